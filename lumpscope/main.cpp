@@ -1,0 +1,6 @@
+#include "wadlib/Output.h"
+
+int main() {
+    wadlib::out().flush();
+    return 0;
+}

@@ -1,0 +1,7 @@
+#include "tool/Banner.h"
+
+namespace sigilfix {
+
+void printBanner() {}
+
+} // namespace sigilfix

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace sigilfix {
+
+void printBanner();
+
+} // namespace sigilfix

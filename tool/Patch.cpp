@@ -1,0 +1,7 @@
+#include "tool/Patch.h"
+
+namespace sigilfix {
+
+void runPatch() {}
+
+} // namespace sigilfix

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace wadlib {
+class WadFile;
+}
+
+namespace sigilfix {
+
+void runPatch();
+
+} // namespace sigilfix

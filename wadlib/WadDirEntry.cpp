@@ -1,0 +1,71 @@
+#include "wadlib/WadDirEntry.h"
+
+#include "wadlib/Endian.h"
+#include "wadlib/FileUtil.h"
+#include "wadlib/Output.h"
+#include "wadlib/StreamIO.h"
+#include "wadlib/WadFile.h"
+#include "wadlib/WadHeader.h"
+
+#include <cstring>
+
+namespace wadlib {
+
+std::size_t WadDirEntry::read(std::FILE* stream) {
+    unsigned char raw[diskSize];
+    std::size_t items = readItem(stream, raw, diskSize);
+    diskStart = loadU32(raw);
+    diskLength = loadU32(raw + 4);
+    std::memcpy(diskName, raw + 8, 8);
+    name = String(diskName, 8);
+    return items;
+}
+
+std::size_t WadDirEntry::write(std::FILE* stream) {
+    putFixedName(name, diskName, 8);
+    unsigned char raw[diskSize];
+    storeU32(raw, diskStart);
+    storeU32(raw + 4, diskLength);
+    std::memcpy(raw + 8, diskName, 8);
+    return writeItem(stream, raw, diskSize);
+}
+
+void WadDirEntry::print(int flag) const {
+    Output& o = out();
+    o.strLeft(name.text(), 12);
+    if (flag != 0) {
+        o.text(" (disk start = ");
+        o.hex(diskStart);
+        o.text(", disk length = ");
+        o.hex(diskLength);
+        o.ch(')');
+    }
+    o.ch('\n');
+}
+
+Bool findResource(WadFile& f, const char* name, WadDirEntry& found) {
+    if (!f.isOpen()) {
+        return false;
+    }
+    WadHeader header;
+    f.seek(0);
+    header.read(f.stream());
+    f.seek(header.diskDirStart);
+    String key(name);
+    key.upper();
+    // Every entry is scanned (no 16-bit cap); the scan stops where the file ends, so a
+    // count larger than the file can hold costs no more than the file's size.
+    for (std::uint32_t i = 0; i < header.numDirEntries; ++i) {
+        WadDirEntry entry;
+        if (entry.read(f.stream()) == 0) {
+            break;
+        }
+        if (entry.name == key) {
+            found = entry;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace wadlib

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "wadlib/String.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+namespace wadlib {
+
+class WadFile;
+
+// One 16-byte directory entry: where a resource's bytes are, how many, and its name.
+class WadDirEntry {
+public:
+    static constexpr std::size_t diskSize = 16;
+
+    std::size_t size() const { return diskSize; }
+    // One block read at the stream's position; returns 1 or 0, never prints or exits. A
+    // short read leaves zeros where bytes were missing.
+    std::size_t read(std::FILE* stream);
+    std::size_t write(std::FILE* stream);
+    // "%-12s\n" for flag 0, else with the start and length in hexadecimal.
+    void print(int flag) const;
+
+    std::uint32_t diskStart = 0;
+    std::uint32_t diskLength = 0;
+    char diskName[8] = {};
+    String name;
+};
+
+static_assert(sizeof WadDirEntry::diskStart + sizeof WadDirEntry::diskLength +
+                  sizeof WadDirEntry::diskName ==
+              WadDirEntry::diskSize);
+
+// Looks name up, upper-cased, in f's directory, comparing stored names exactly; the first
+// of several equal entries wins. Reads the header and scans the directory afresh on every
+// call: linear in the number of entries. On success assigns the entry to found.
+Bool findResource(WadFile& f, const char* name, WadDirEntry& found);
+
+} // namespace wadlib

@@ -1,0 +1,11 @@
+#include "wadlib/dump/PaletteDump.h"
+
+#include "wadlib/dump/RawDump.h"
+
+namespace wadlib {
+
+// Placeholders: these kinds print as raw bytes until their own routines land.
+void dumpPalettes(WadFile& file, WadDirEntry& entry, std::int16_t detail) { dumpRaw(file, entry, detail); }
+void dumpColorMaps(WadFile& file, WadDirEntry& entry, std::int16_t detail) { dumpRaw(file, entry, detail); }
+
+} // namespace wadlib

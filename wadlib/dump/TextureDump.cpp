@@ -1,0 +1,11 @@
+#include "wadlib/dump/TextureDump.h"
+
+#include "wadlib/dump/RawDump.h"
+
+namespace wadlib {
+
+// Placeholders: these kinds print as raw bytes until their own routines land.
+void dumpTextures(WadFile& file, WadDirEntry& entry, std::int16_t detail) { dumpRaw(file, entry, detail); }
+void dumpPatchNames(WadFile& file, WadDirEntry& entry, std::int16_t detail) { dumpRaw(file, entry, detail); }
+
+} // namespace wadlib
