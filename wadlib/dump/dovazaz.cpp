@@ -84,8 +84,8 @@ void printHeaderComment(const char* fileName) {
            "// Please let me know.\n"
            "//\n"
            "// Lumpscope 0.9\n"
-           "// Written by the wadlib project, after the original Lumpscope.\n"
-           "// Reports and formats: the wadlib project's issue tracker.\n"
+           "// Written by the wadlib project.\n"
+           "// Contact: the wadlib project's issue tracker.\n"
            "//\n"
            "//\n");
 }
