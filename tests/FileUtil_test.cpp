@@ -68,10 +68,8 @@ TEST(MoveFile, RenamesPlainNamesAndCopiesOthers) {
     };
     // A backslash or colon is an ordinary file-name character here, so these are real files.
     const Case cases[] = {
-        {"a.wad", "b.wad", 100, true},
-        {"c:a.wad", "b.wad", 0, false},
-        {"a.wad", "dir\\b.wad", 16384, false},
-        {"a.wad", "d:b.wad", 16385, false},
+        {"a.wad", "b.wad", 100, true},           {"c:a.wad", "b.wad", 0, false},
+        {"a.wad", "dir\\b.wad", 16384, false},   {"a.wad", "d:b.wad", 16385, false},
         {"x\\a.wad", "y\\b.wad", 100000, false},
     };
     for (const Case& c : cases) {

@@ -89,8 +89,9 @@ TEST(Output, SignedConversionsMatchSnprintf) {
 }
 
 TEST(Output, StringConversionsMatchSnprintf) {
-    const char* texts[] = {"", "E", "E1M1", "MWALL4_1", "TLITE6_12", "PLAYPAL", "twelve chars",
-                           "a much longer text than any column"};
+    const char* texts[] = {
+        "",          "E",       "E1M1",         "MWALL4_1",
+        "TLITE6_12", "PLAYPAL", "twelve chars", "a much longer text than any column"};
     for (const char* t : texts) {
         for (int width : {8, 12}) {
             CaptureOutput capture;

@@ -16,9 +16,14 @@ const char* sharedEmpty() {
 }
 
 TEST(String, EmptyStringsShareOneTextAndOwnNothing) {
-    const String cases[] = {String(), String(""), String(static_cast<const char*>(nullptr)),
-                            String(0),  String(-3), String('x', 0),
-                            String("abc", 0), String(String("abc"), 0)};
+    const String cases[] = {String(),
+                            String(""),
+                            String(static_cast<const char*>(nullptr)),
+                            String(0),
+                            String(-3),
+                            String('x', 0),
+                            String("abc", 0),
+                            String(String("abc"), 0)};
     for (const String& s : cases) {
         EXPECT_EQ(s.text(), sharedEmpty());
         EXPECT_EQ(s.length(), 0);
@@ -34,15 +39,15 @@ TEST(String, AllocationSizesAreExact) {
         int maxLength;
     };
     const Case cases[] = {
-        {String(5), 0, 5},                    // a positive size owns n + 1 bytes
-        {String("abc"), 3, 3},                // a copy of a text
-        {String('*', 4), 4, 4},               // repeats
-        {String("E1M1\0\0\0\0", 8), 4, 8},    // field reader: capacity n + 1
-        {String("TLITE6_1", 8), 8, 8},        // a full field has no NUL
-        {String("IWADxxxx", 4), 4, 4},        // a 4-byte field
+        {String(5), 0, 5},                                    // a positive size owns n + 1 bytes
+        {String("abc"), 3, 3},                                // a copy of a text
+        {String('*', 4), 4, 4},                               // repeats
+        {String("E1M1\0\0\0\0", 8), 4, 8},                    // field reader: capacity n + 1
+        {String("TLITE6_1", 8), 8, 8},                        // a full field has no NUL
+        {String("IWADxxxx", 4), 4, 4},                        // a 4-byte field
         {String(static_cast<const char*>(nullptr), 8), 0, 8}, // owned, empty
-        {String(String("abcdef"), 3), 3, 3},  // at most n of another String
-        {String(String("ab"), 6), 2, 6},      // never more than it holds
+        {String(String("abcdef"), 3), 3, 3},                  // at most n of another String
+        {String(String("ab"), 6), 2, 6},                      // never more than it holds
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.s.length(), c.length) << c.s.text();

@@ -41,9 +41,9 @@ TEST(FindResource, ComparesUpperCasedKeyWithStoredNamesExactly) {
     TempDir dir;
     WadBuilder wad;
     wad.lump("MWALL4_1", Bytes(3))
-        .lump("gate2", Bytes(4))  // stored in lower case: never found
+        .lump("gate2", Bytes(4)) // stored in lower case: never found
         .lump("GATE1", Bytes(5))
-        .lump("GATE1", Bytes(6))  // the first of two wins
+        .lump("GATE1", Bytes(6)) // the first of two wins
         .lump("ABCDEFGH", Bytes(7));
     wad.writeTo(dir.file("t.wad"));
     struct Case {
@@ -52,9 +52,9 @@ TEST(FindResource, ComparesUpperCasedKeyWithStoredNamesExactly) {
         std::size_t index;
     };
     const Case cases[] = {
-        {"mwall4_1", true, 0}, {"MWALL4_1", true, 0}, {"gate2", false, 0}, {"GATE2", false, 0},
-        {"gate1", true, 2},    {"abcdefgh", true, 4}, {"ABCDEFGHI", false, 0},
-        {"ABCDEFG", false, 0}, {"", false, 0},
+        {"mwall4_1", true, 0},   {"MWALL4_1", true, 0}, {"gate2", false, 0},
+        {"GATE2", false, 0},     {"gate1", true, 2},    {"abcdefgh", true, 4},
+        {"ABCDEFGHI", false, 0}, {"ABCDEFG", false, 0}, {"", false, 0},
     };
     for (const Case& c : cases) {
         Found r = lookUp(dir.file("t.wad"), c.wanted);
@@ -96,10 +96,10 @@ TEST(FindResource, CorruptFilesGiveFalseWithoutHanging) {
          false},
         {"directory past the end", WadBuilder().lump("GATE1", Bytes(4)).dirStart(999999).build(),
          "", false},
-        {"count beyond the file", WadBuilder().lump("GATE1", Bytes(4)).numDirEntries(0xffffffff).build(),
-         "", false},
-        {"count beyond the file, present", WadBuilder().lump("GATE1", Bytes(4)).numDirEntries(0xffffffff).build(),
-         "gate1", true},
+        {"count beyond the file",
+         WadBuilder().lump("GATE1", Bytes(4)).numDirEntries(0xffffffff).build(), "", false},
+        {"count beyond the file, present",
+         WadBuilder().lump("GATE1", Bytes(4)).numDirEntries(0xffffffff).build(), "gate1", true},
         {"directory cut short", Bytes(sound.begin(), sound.end() - 4), "", false},
     };
     for (const Case& c : cases) {
@@ -122,16 +122,18 @@ TEST(WadRecords, PrintAtEachDetail) {
     e.print(2);
     h.print(0);
     h.print(1);
-    EXPECT_EQ(capture.take(), "PLAYPAL     \n"
-                              "PLAYPAL      (disk start = c, disk length = 2a00)\n"
-                              "IWAD        \n"
-                              "IWAD         (number of dir entries = 1f, disk dir start = abcdef12)\n");
+    EXPECT_EQ(capture.take(),
+              "PLAYPAL     \n"
+              "PLAYPAL      (disk start = c, disk length = 2a00)\n"
+              "IWAD        \n"
+              "IWAD         (number of dir entries = 1f, disk dir start = abcdef12)\n");
 }
 
 TEST(WadRecords, ReadAndWriteMirrorEachOther) {
     TempDir dir;
-    const Bytes raw = {'P', 'W', 'A', 'D', 0x34, 0x12, 0, 0, 0xff, 0xff, 0xff, 0xff,
-                       0x10, 0, 0, 0, 0x20, 0, 0, 0, 'T', 'L', 'I', 'T', 'E', '6', '_', '1'};
+    const Bytes raw = {'P',  'W',  'A',  'D', 0x34, 0x12, 0,    0,  0xff, 0xff,
+                       0xff, 0xff, 0x10, 0,   0,    0,    0x20, 0,  0,    0,
+                       'T',  'L',  'I',  'T', 'E',  '6',  '_',  '1'};
     writeFile(dir.file("r.wad"), raw);
     std::FILE* f = std::fopen(dir.file("r.wad").c_str(), "r+b");
     ASSERT_NE(f, nullptr);
@@ -157,7 +159,7 @@ TEST(WadRecords, ReadAndWriteMirrorEachOther) {
     EXPECT_EQ(shortRead.read(g), 0u);
     std::fclose(g);
     EXPECT_EQ(shortRead.diskStart, 0x54494c54u); // the bytes that came are kept...
-    EXPECT_STREQ(shortRead.name.text(), "");      // ...and the rest reads as zero
+    EXPECT_STREQ(shortRead.name.text(), "");     // ...and the rest reads as zero
 }
 
 } // namespace

@@ -36,9 +36,9 @@ TEST(WadFile, OpenFindsTheNameActuallyThere) {
     };
     const Case cases[] = {
         {"doom.wad", "doom.wad", "doom.wad"},
-        {"doom.wad", "doom", "doom.wad"},       // the ".wad" fallback
-        {"DOOM.WAD", "doom.wad", "DOOM.WAD"},   // letter case, as DOS ignored it
-        {"DOOM.WAD", "doom", "DOOM.WAD"},       // both at once
+        {"doom.wad", "doom", "doom.wad"},     // the ".wad" fallback
+        {"DOOM.WAD", "doom.wad", "DOOM.WAD"}, // letter case, as DOS ignored it
+        {"DOOM.WAD", "doom", "DOOM.WAD"},     // both at once
         {"Doom.Wad", "DOOM.WAD", "Doom.Wad"},
         {"doom.wad.bak", "doom.wad", nullptr},
         {"other.wad", "doom.wad", nullptr},

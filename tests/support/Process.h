@@ -7,15 +7,15 @@
 namespace testing_support {
 
 struct RunResult {
-    int status = -1;      // exit status, or 128 + signal number
+    int status = -1; // exit status, or 128 + signal number
     bool timedOut = false;
-    std::string out;      // standard output
-    std::string err;      // standard error
+    std::string out; // standard output
+    std::string err; // standard error
 };
 
 struct RunOptions {
-    std::string cwd;            // empty: the test's own
-    bool unprivileged = false;  // run as nobody (uid/gid 65534)
+    std::string cwd;           // empty: the test's own
+    bool unprivileged = false; // run as nobody (uid/gid 65534)
     int timeoutSeconds = 120;
     std::size_t outputLimit = std::size_t{1} << 30; // bytes kept of each stream
 };

@@ -17,7 +17,9 @@ void putU32(Bytes& b, std::uint32_t v) {
     }
 }
 
-Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
+Bytes bytesOf(std::string_view text) {
+    return Bytes(text.begin(), text.end());
+}
 
 Bytes fixedName(std::string_view name, std::size_t width) {
     Bytes b(width, 0);
@@ -76,7 +78,9 @@ std::uint32_t WadBuilder::offsetOf(std::size_t index) const {
     return static_cast<std::uint32_t>(offset);
 }
 
-std::uint32_t WadBuilder::directoryOffset() const { return offsetOf(lumps.size()); }
+std::uint32_t WadBuilder::directoryOffset() const {
+    return offsetOf(lumps.size());
+}
 
 Bytes WadBuilder::build() const {
     Bytes out = fixedName(ident, 4);
@@ -98,7 +102,9 @@ Bytes WadBuilder::build() const {
     return out;
 }
 
-void WadBuilder::writeTo(const std::string& path) const { writeFile(path, build()); }
+void WadBuilder::writeTo(const std::string& path) const {
+    writeFile(path, build());
+}
 
 Bytes readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -110,7 +116,8 @@ Bytes readFile(const std::string& path) {
 
 void writeFile(const std::string& path, const Bytes& bytes) {
     std::ofstream o(path, std::ios::binary | std::ios::trunc);
-    o.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    o.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
     if (!o) {
         throw std::runtime_error("cannot write " + path);
     }
