@@ -63,8 +63,15 @@ inline constexpr std::size_t resourceKindRowCount = 1785;
 extern const ResourceKindRow resourceKindTable[resourceKindRowCount];
 
 // The kind of the first row whose name equals name (exact, unless name is a
-// CaselessString); NotKnown when no row does.
+// CaselessString); NotKnown when no row does. Constant time: a short probe of an index
+// built at compile time.
 ResourceKind resourceKindOf(const String& name);
+// The kind of the entry's name String as it stands now (a level name the dump has
+// upper-cased in place is looked up upper case).
 ResourceKind resourceKindOf(const WadDirEntry& entry);
+
+// The same answer as resourceKindOf(name), by comparing name with every row in order:
+// up to 1785 string comparisons. The reference the index is checked against.
+ResourceKind resourceKindOfByScan(const String& name);
 
 } // namespace wadlib

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "wadlib/ResourceKind.h"
 #include "wadlib/String.h"
+#include "wadlib/dump/DumpRoutine.h"
 
 #include <cstdint>
 
@@ -13,5 +15,8 @@ class WadFile;
 // when its name equals selection, or when it is a level resource of the level selection
 // names. Opens file (for update, unless the caller opened it already) and closes it.
 void dumpWad(WadFile& file, std::int16_t detail, const String& selection);
+
+// The routine that prints a resource of kind; dumpUnrecognised for a kind without one.
+DumpRoutine dumpRoutineFor(ResourceKind kind);
 
 } // namespace wadlib

@@ -65,11 +65,6 @@ constexpr std::array<DumpRoutine, 39> dispatch = {
     dumpRaw,          // Flat
 };
 
-DumpRoutine routineFor(ResourceKind kind) {
-    auto k = static_cast<std::size_t>(kind);
-    return k < dispatch.size() ? dispatch[k] : dumpUnrecognised;
-}
-
 void printHeaderComment(const char* fileName) {
     Output& o = out();
     o.text("//\n");
@@ -91,6 +86,11 @@ void printHeaderComment(const char* fileName) {
 }
 
 } // namespace
+
+DumpRoutine dumpRoutineFor(ResourceKind kind) {
+    auto k = static_cast<std::size_t>(kind);
+    return k < dispatch.size() ? dispatch[k] : dumpUnrecognised;
+}
 
 void dumpWad(WadFile& file, std::int16_t detail, const String& selection) {
     file.open();
@@ -120,7 +120,7 @@ void dumpWad(WadFile& file, std::int16_t detail, const String& selection) {
         if (all || selected) {
             entry.print(detail);
             if (detail == 2) {
-                routineFor(resourceKindOf(entry))(file, entry, detail);
+                dumpRoutineFor(resourceKindOf(entry))(file, entry, detail);
             }
         }
         if (whole == 0) {
