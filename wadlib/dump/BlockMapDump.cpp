@@ -1,10 +1,21 @@
 #include "wadlib/dump/BlockMapDump.h"
 
-#include "wadlib/dump/RawDump.h"
+#include "wadlib/WadDirEntry.h"
+#include "wadlib/WadFile.h"
+#include "wadlib/dump/BlockMap.h"
+#include "wadlib/dump/Extent.h"
 
 namespace wadlib {
 
-// Placeholders: these kinds print as raw bytes until their own routines land.
-void dumpBlockMap(WadFile& file, WadDirEntry& entry, std::int16_t detail) { dumpRaw(file, entry, detail); }
+void dumpBlockMap(WadFile& file, WadDirEntry& entry, std::int16_t /*detail*/) {
+    std::int64_t position = file.tell();
+    file.seek(entry.diskStart);
+    {
+        BlockMap map;
+        map.read(file.stream(), bytesInFile(file, entry));
+        map.print();
+    }
+    file.seek(position);
+}
 
 } // namespace wadlib

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+namespace wadlib {
+
+// One record of a level's LINEDEFS: a line between two vertexes, with its sides.
+class Linedef {
+public:
+    static constexpr std::size_t diskSize = 14;
+
+    std::size_t size() const { return diskSize; }
+    // One block read or write at the stream's position; returns 1 or 0, never prints or
+    // exits. A short read leaves zeros where bytes were missing.
+    std::size_t read(std::FILE* stream);
+    std::size_t write(std::FILE* stream);
+    // Decodes or encodes the diskSize bytes at raw.
+    void load(const unsigned char* raw);
+    void store(unsigned char* raw) const;
+    // Index -1 prints the variants without the row number.
+    void printHeader(int index) const;
+    void print(int index) const;
+
+    std::int16_t fromVertex = 0;
+    std::int16_t toVertex = 0;
+    std::int16_t attributes = 0;
+    std::int16_t type = 0;
+    std::int16_t trigger = 0;
+    std::int16_t rightSidedef = 0;
+    std::int16_t leftSidedef = 0;
+};
+
+static_assert(sizeof Linedef::fromVertex + sizeof Linedef::toVertex + sizeof Linedef::attributes +
+                  sizeof Linedef::type + sizeof Linedef::trigger + sizeof Linedef::rightSidedef +
+                  sizeof Linedef::leftSidedef ==
+              Linedef::diskSize);
+
+} // namespace wadlib

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace wadlib {
+
+// One row of a level table, built in memory so that it reaches standard output in one
+// piece. Text that would not fit is passed on as it comes, so no row is ever cut. The
+// common operations are inline: a dump of millions of rows spends its time here.
+class TableRow {
+public:
+    TableRow() = default;
+    TableRow(const TableRow&) = delete;
+    TableRow& operator=(const TableRow&) = delete;
+
+    // A literal, whose length is known without a scan.
+    template <std::size_t N> TableRow& text(const char (&s)[N]) { return put(s, N - 1); }
+    // "%*x".
+    TableRow& hex(std::uint32_t v, int width) {
+        char digits[8];
+        char* end = digits + sizeof digits;
+        char* p = end;
+        do {
+            *--p = hexDigits[v & 15];
+            v >>= 4;
+        } while (v != 0);
+        return padded(p, static_cast<std::size_t>(end - p), width);
+    }
+    // "%4x" of a stored 16-bit field: its bit pattern, so -1 shows as ffff.
+    TableRow& field(std::int16_t v) { return hex(static_cast<std::uint16_t>(v), 4); }
+    // "%*d".
+    TableRow& dec(std::int32_t v, int width);
+    // "%*s": right-aligned; a longer text prints whole.
+    TableRow& name(const char* s, int width);
+    // "%*s" of a fixed name field: its characters up to the first NUL, at most fieldWidth.
+    TableRow& fixedName(const char* field, int fieldWidth, int width);
+    // The row prefix: plain for index -1, else before + "(%4x)" + after.
+    template <std::size_t B, std::size_t A, std::size_t P>
+    TableRow& prefix(int index, const char (&before)[B], const char (&after)[A],
+                     const char (&plain)[P]) {
+        if (index == -1) {
+            return text(plain);
+        }
+        // Past ffff the number just grows wider, as "%4x" of an int does.
+        return text(before)
+            .text("(")
+            .hex(static_cast<std::uint32_t>(index), 4)
+            .text(")")
+            .text(after);
+    }
+
+    // Hands the row to standard output.
+    void emit();
+
+private:
+    static constexpr char hexDigits[] = "0123456789abcdef";
+
+    TableRow& put(const char* s, std::size_t n) {
+        if (n > sizeof buffer - used) {
+            return putSlow(s, n);
+        }
+        std::memcpy(buffer + used, s, n);
+        used += n;
+        return *this;
+    }
+    // Right-aligned in width columns, blank-padded.
+    TableRow& padded(const char* s, std::size_t n, int width) {
+        auto w = width > 0 ? static_cast<std::size_t>(width) : 0;
+        std::size_t fill = w > n ? w - n : 0;
+        if (fill + n > sizeof buffer - used) {
+            return paddedSlow(s, n, fill);
+        }
+        std::memset(buffer + used, ' ', fill);
+        std::memcpy(buffer + used + fill, s, n);
+        used += fill + n;
+        return *this;
+    }
+    TableRow& putSlow(const char* s, std::size_t n);
+    TableRow& paddedSlow(const char* s, std::size_t n, std::size_t fill);
+
+    char buffer[192];
+    std::size_t used = 0;
+};
+
+} // namespace wadlib
