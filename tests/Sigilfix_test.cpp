@@ -21,7 +21,7 @@ namespace {
 const std::string banner =
     "Sigilfix.exe - removes pentagrams from Doom walls and floors.\n"
     "Credit: sigilfix is written by the wadlib project.\n"
-    "Contact: report problems to the wadlib project (no e-mail address).\n"
+    "Contact: the wadlib project's issue tracker.\n"
     "\n"
     "Run sigilfix.exe in the same directory as your doom.wad file.\n"
     "\n"

@@ -5,7 +5,6 @@
 #include "wadlib/Output.h"
 #include "wadlib/WadDirEntry.h"
 #include "wadlib/WadFile.h"
-#include "wadlib/dump/Extent.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -68,4 +68,14 @@ Bool findResource(WadFile& f, const char* name, WadDirEntry& found) {
     return false;
 }
 
+std::uint32_t bytesInFile(const WadFile& file, const WadDirEntry& entry) {
+    std::int64_t size = file.size();
+    if (size <= static_cast<std::int64_t>(entry.diskStart)) {
+        return 0;
+    }
+    std::int64_t room = size - static_cast<std::int64_t>(entry.diskStart);
+    return room < static_cast<std::int64_t>(entry.diskLength) ? static_cast<std::uint32_t>(room)
+                                                              : entry.diskLength;
+}
+
 } // namespace wadlib

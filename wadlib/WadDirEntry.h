@@ -38,4 +38,7 @@ static_assert(sizeof WadDirEntry::diskStart + sizeof WadDirEntry::diskLength +
 // call: linear in the number of entries. On success assigns the entry to found.
 Bool findResource(WadFile& f, const char* name, WadDirEntry& found);
 
+// How many of entry's bytes lie inside f: a directory may claim any length.
+std::uint32_t bytesInFile(const WadFile& f, const WadDirEntry& entry);
+
 } // namespace wadlib

@@ -1,20 +1,8 @@
 #include "wadlib/dump/Extent.h"
 
 #include "wadlib/Output.h"
-#include "wadlib/WadDirEntry.h"
-#include "wadlib/WadFile.h"
 
 namespace wadlib {
-
-std::uint32_t bytesInFile(const WadFile& file, const WadDirEntry& entry) {
-    std::int64_t size = file.size();
-    if (size <= static_cast<std::int64_t>(entry.diskStart)) {
-        return 0;
-    }
-    std::int64_t room = size - static_cast<std::int64_t>(entry.diskStart);
-    return room < static_cast<std::int64_t>(entry.diskLength) ? static_cast<std::uint32_t>(room)
-                                                              : entry.diskLength;
-}
 
 void notePastEnd(std::uint32_t missing) {
     if (missing == 0) {
