@@ -17,9 +17,13 @@ constinit Output standardOutput;
 
 } // namespace
 
-Output& out() { return standardOutput; }
+Output& out() {
+    return standardOutput;
+}
 
-Output::~Output() { flush(); }
+Output::~Output() {
+    flush();
+}
 
 void Output::blanks(std::size_t n) {
     while (n > 0) {
@@ -32,17 +36,21 @@ void Output::blanks(std::size_t n) {
 void Output::padded(const char* digits, std::size_t len, int width, char pad) {
     std::size_t w = width > 0 ? static_cast<std::size_t>(width) : 0;
     std::size_t fill = w > len ? w - len : 0;
-    if (fill + len <= 64) {
-        char* p = reserve(fill + len);
-        std::memset(p, pad, fill);
-        std::memcpy(p + fill, digits, len);
-        used += fill + len;
-        return;
+    if (fill > 64) {
+        for (std::size_t i = 0; i < fill; ++i) {
+            ch(pad);
+        }
+        fill = 0;
     }
+    char* p = reserve(fill + len);
+    // Byte loops: the counts are a few characters, too short to pay for a library call.
     for (std::size_t i = 0; i < fill; ++i) {
-        ch(pad);
+        p[i] = pad;
     }
-    text(digits, len);
+    for (std::size_t i = 0; i < len; ++i) {
+        p[fill + i] = digits[i];
+    }
+    used += fill + len;
 }
 
 void Output::hexPadded(std::uint32_t v, int width, char pad) {
@@ -113,7 +121,9 @@ void Output::textSlow(const char* s, std::size_t n) {
     }
 }
 
-void Output::drain() { flush(); }
+void Output::drain() {
+    flush();
+}
 
 void Output::flush() {
     if (used == 0) {

@@ -15,10 +15,16 @@ constexpr int maxChars = 32767;
 
 char standBy[3];
 
-char foldUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-char foldLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char foldUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+char foldLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
-int clampLength(std::size_t n) { return n > maxChars ? maxChars : static_cast<int>(n); }
+int clampLength(std::size_t n) {
+    return n > maxChars ? maxChars : static_cast<int>(n);
+}
 
 int compareTexts(const char* a, const char* b, Bool exact) {
     for (;; ++a, ++b) {
@@ -35,7 +41,9 @@ int compareTexts(const char* a, const char* b, Bool exact) {
 
 } // namespace
 
-Bool isBlank(char c) { return c == ' ' || c == '\t'; }
+Bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 void String::release() {
     if (storage != emptyText) {
@@ -155,11 +163,31 @@ String& String::operator=(String&& s) noexcept {
     return *this;
 }
 
-String::~String() { becomeEmpty(); }
+String& String::assignField(const char* t, int n) {
+    if (n <= 0 || n > maxChars || cap != n + 1 || t == nullptr) {
+        return *this = String(t, n);
+    }
+    int k = 0;
+    while (k < n && t[k] != '\0') {
+        storage[k] = t[k];
+        ++k;
+    }
+    storage[k] = '\0';
+    len = static_cast<std::int16_t>(k);
+    return *this;
+}
 
-Bool String::isCaseSensitive() const { return true; }
+String::~String() {
+    becomeEmpty();
+}
 
-void String::clear() { becomeEmpty(); }
+Bool String::isCaseSensitive() const {
+    return true;
+}
+
+void String::clear() {
+    becomeEmpty();
+}
 
 char& String::operator[](int i) {
     if (i >= 0 && i <= len) {
@@ -368,7 +396,9 @@ String& String::trimRight() {
     return *this;
 }
 
-String& String::trim() { return trimLeft().trimRight(); }
+String& String::trim() {
+    return trimLeft().trimRight();
+}
 
 void String::collapseLeadingBlanks() {
     while (len > 1 && isBlank(storage[0]) && isBlank(storage[1])) {
@@ -441,9 +471,13 @@ int String::find(const String& s) const {
     return hit == nullptr ? len : static_cast<int>(hit - hay.storage);
 }
 
-int String::find(const char* t) const { return find(String(t)); }
+int String::find(const char* t) const {
+    return find(String(t));
+}
 
-int String::find(char c) const { return find(String(c, 1)); }
+int String::find(char c) const {
+    return find(String(c, 1));
+}
 
 int String::compare(const String& s) const {
     return compareTexts(storage, s.storage, isCaseSensitive());
@@ -515,7 +549,9 @@ String operator+(char c, const String& b) {
     return r;
 }
 
-std::ostream& operator<<(std::ostream& os, String s) { return os << s.text(); }
+std::ostream& operator<<(std::ostream& os, String s) {
+    return os << s.text();
+}
 
 CaselessString CaselessString::operator=(const String& s) {
     String::operator=(s);
@@ -524,6 +560,8 @@ CaselessString CaselessString::operator=(const String& s) {
 
 CaselessString::~CaselessString() = default;
 
-Bool CaselessString::isCaseSensitive() const { return false; }
+Bool CaselessString::isCaseSensitive() const {
+    return false;
+}
 
 } // namespace wadlib

@@ -24,6 +24,9 @@ public:
     String(String&& s) noexcept;
     String& operator=(const String& s);
     String& operator=(String&& s) noexcept;
+    // The same as assigning String(t, n), but reuses storage of exactly n + 1 bytes: records
+    // read in a loop then fill their names without allocating.
+    String& assignField(const char* t, int n);
     virtual ~String();
 
     virtual Bool isCaseSensitive() const;

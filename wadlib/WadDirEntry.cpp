@@ -17,7 +17,7 @@ std::size_t WadDirEntry::read(std::FILE* stream) {
     diskStart = loadU32(raw);
     diskLength = loadU32(raw + 4);
     std::memcpy(diskName, raw + 8, 8);
-    name = String(diskName, 8);
+    name.assignField(diskName, 8);
     return items;
 }
 

@@ -33,8 +33,8 @@ void Sector::load(const unsigned char* raw) {
     brightness = loadI16(raw + 20);
     special = loadI16(raw + 22);
     trigger = loadI16(raw + 24);
-    floorName = String(diskFloorName, 8);
-    ceilingName = String(diskCeilingName, 8);
+    floorName.assignField(diskFloorName, 8);
+    ceilingName.assignField(diskCeilingName, 8);
 }
 
 void Sector::store(unsigned char* raw) const {

@@ -33,9 +33,9 @@ void Sidedef::load(const unsigned char* raw) {
     std::memcpy(diskLowerName, raw + 12, 8);
     std::memcpy(diskFullName, raw + 20, 8);
     sector = loadI16(raw + 28);
-    upperName = String(diskUpperName, 8);
-    lowerName = String(diskLowerName, 8);
-    fullName = String(diskFullName, 8);
+    upperName.assignField(diskUpperName, 8);
+    lowerName.assignField(diskLowerName, 8);
+    fullName.assignField(diskFullName, 8);
 }
 
 void Sidedef::store(unsigned char* raw) const {

@@ -72,8 +72,14 @@ private:
         if (fill + n > sizeof buffer - used) {
             return paddedSlow(s, n, fill);
         }
-        std::memset(buffer + used, ' ', fill);
-        std::memcpy(buffer + used + fill, s, n);
+        // Byte loops: a field is a few characters, too short to pay for a library call.
+        char* p = buffer + used;
+        for (std::size_t i = 0; i < fill; ++i) {
+            p[i] = ' ';
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            p[fill + i] = s[i];
+        }
         used += fill + n;
         return *this;
     }
