@@ -65,6 +65,16 @@ RunResult collect(pid_t pid, int outFd, int errFd, const RunOptions& options) {
     return r;
 }
 
+// In a child: standard output and error go to the write ends of the two pipes.
+void redirectOutput(const int outPipe[2], const int errPipe[2]) {
+    ::dup2(outPipe[1], STDOUT_FILENO);
+    ::dup2(errPipe[1], STDERR_FILENO);
+    ::close(outPipe[0]);
+    ::close(outPipe[1]);
+    ::close(errPipe[0]);
+    ::close(errPipe[1]);
+}
+
 } // namespace
 
 RunResult run(const std::vector<std::string>& argv, const RunOptions& options) {
@@ -80,12 +90,7 @@ RunResult run(const std::vector<std::string>& argv, const RunOptions& options) {
     }
     pid_t pid = ::fork();
     if (pid == 0) {
-        ::dup2(outPipe[1], STDOUT_FILENO);
-        ::dup2(errPipe[1], STDERR_FILENO);
-        ::close(outPipe[0]);
-        ::close(outPipe[1]);
-        ::close(errPipe[0]);
-        ::close(errPipe[1]);
+        redirectOutput(outPipe, errPipe);
         int devNull = ::open("/dev/null", O_RDONLY);
         ::dup2(devNull, STDIN_FILENO);
         if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) {
@@ -112,12 +117,7 @@ RunResult runInChild(const std::function<void()>& fn) {
     }
     pid_t pid = ::fork();
     if (pid == 0) {
-        ::dup2(outPipe[1], STDOUT_FILENO);
-        ::dup2(errPipe[1], STDERR_FILENO);
-        ::close(outPipe[0]);
-        ::close(outPipe[1]);
-        ::close(errPipe[0]);
-        ::close(errPipe[1]);
+        redirectOutput(outPipe, errPipe);
         wadlib::out().captureTo(nullptr);
         fn();
         wadlib::out().flush();
