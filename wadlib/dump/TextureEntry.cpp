@@ -1,0 +1,104 @@
+#include "wadlib/dump/TextureEntry.h"
+
+#include "wadlib/Endian.h"
+#include "wadlib/FileUtil.h"
+#include "wadlib/Output.h"
+#include "wadlib/StreamIO.h"
+
+#include <cstring>
+#include <limits>
+
+namespace wadlib {
+
+std::size_t TextureEntry::read(std::FILE* stream) {
+    std::uint32_t unlimited = std::numeric_limits<std::uint32_t>::max();
+    return read(stream, unlimited);
+}
+
+std::size_t TextureEntry::read(std::FILE* stream, std::uint32_t& left) {
+    patches.clear();
+    name = String();
+    unsigned char raw[diskSize];
+    std::size_t whole = readWithin(stream, raw, diskSize, left);
+    std::memcpy(diskName, raw, 8);
+    foo1 = loadI16(raw + 8);
+    foo2 = loadI16(raw + 10);
+    width = loadI16(raw + 12);
+    height = loadI16(raw + 14);
+    foo3 = loadI16(raw + 16);
+    foo4 = loadI16(raw + 18);
+    patchCount = loadU16(raw + 20);
+    if (whole == 0) {
+        return 0;
+    }
+    name = String(diskName, 8);
+    for (std::uint32_t i = 0; i < patchCount; ++i) {
+        TexturePatch patch;
+        if (patch.read(stream, left) == 0) {
+            return 0;
+        }
+        patches.append(patch);
+    }
+    return 1;
+}
+
+std::size_t TextureEntry::write(std::FILE* stream) {
+    putFixedName(name, diskName, 8);
+    unsigned char raw[diskSize];
+    std::memcpy(raw, diskName, 8);
+    storeI16(raw + 8, foo1);
+    storeI16(raw + 10, foo2);
+    storeI16(raw + 12, width);
+    storeI16(raw + 14, height);
+    storeI16(raw + 16, foo3);
+    storeI16(raw + 18, foo4);
+    storeU16(raw + 20, patchCount);
+    std::size_t result = writeItem(stream, raw, diskSize);
+    if (result == 0) {
+        return 0;
+    }
+    // Walked by node, not by index, which would cost patchCount squared steps.
+    const ListNode<TexturePatch>* node = patches.headNode();
+    const TexturePatch standIn;
+    for (std::uint32_t i = 0; i < patchCount; ++i) {
+        result = (node != nullptr ? node->value : standIn).write(stream);
+        if (node != nullptr) {
+            node = node->next();
+        }
+    }
+    return result;
+}
+
+void TextureEntry::print(std::int16_t detail) const {
+    Output& o = out();
+    o.text("//                                     num |      x      y  PNAME\n"
+           "//  name foo foo width height foo foo Desc | offset offset number foo foo\n");
+    o.str(name.text(), 8);
+    o.ch(' ');
+    o.hex(static_cast<std::uint16_t>(foo1), 3);
+    o.ch(' ');
+    o.hex(static_cast<std::uint16_t>(foo2), 3);
+    o.text("  ");
+    o.hex(static_cast<std::uint16_t>(width), 4);
+    o.text("   ");
+    o.hex(static_cast<std::uint16_t>(height), 4);
+    o.ch(' ');
+    o.hex(static_cast<std::uint16_t>(foo3), 3);
+    o.ch(' ');
+    o.hex(static_cast<std::uint16_t>(foo4), 3);
+    o.ch(' ');
+    o.hex(patchCount, 4);
+    o.ch('\n');
+    std::uint32_t shown = 0;
+    for (const ListNode<TexturePatch>* node = patches.headNode();
+         node != nullptr && shown < patchCount; node = node->next(), ++shown) {
+        node->value.print(detail);
+    }
+    if (shown < patchCount) {
+        o.text("// ");
+        o.hex(patchCount - shown);
+        o.text(" patches past the end of the resource not shown\n");
+    }
+}
+
+} // namespace wadlib
