@@ -185,7 +185,7 @@ TEST(TextureDump, CountsLargerThanTheResource) {
 
     const Case cases[] = {
         {"entry count 0xffffffff", hugeCount,
-         "// 4294967295 texture entries\n"
+         "// -1 texture entries\n"
          "// offsets\n"
          "         1    2 \n"
          "// fffffffd offsets past the end of the resource not shown\n"

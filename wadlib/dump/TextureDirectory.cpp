@@ -53,8 +53,9 @@ std::size_t TextureDirectory::read(std::FILE* stream, std::uint32_t length) {
 
 void TextureDirectory::print(std::int16_t detail) const {
     Output& o = out();
+    // "%ld": the stored count as the old machine's signed long, so 0xffffffff shows as -1.
     o.text("// ");
-    o.udec(entryCount);
+    o.dec(static_cast<std::int32_t>(entryCount));
     o.text(" texture entries\n");
     o.text("// offsets\n");
     o.blanks(6);
