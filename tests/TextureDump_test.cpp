@@ -113,6 +113,17 @@ std::string dumpTextures(const Bytes& resource) {
                   wadlib::dumpTextures);
 }
 
+// "%3x" is a minimum width: a word of four digits widens its column.
+TEST(TextureDump, FooWordsOfFourDigits) {
+    Texture t = {"WIDE", 1, 1, {{0, 0, 0, -1, 0x1234}}, {-1, 0x1000, 0x7fff, -32768}};
+    EXPECT_EQ(dumpTextures(textureResource({t})),
+              "// 1 texture entries\n"
+              "// offsets\n"
+              "         8 \n" +
+                  heads + "    WIDE ffff 1000     1      1 7fff 8000    1\n" + patchIndent +
+                  "     0      0      0 ffff 1234\n");
+}
+
 TEST(TextureDump, EntriesAndPatches) {
     std::vector<Texture> textures = {
         {"BIGDOOR1", 0x80, 0x48, {{-10, 8, 0x1a}, {0x40, -1, 0x1b, 0, 0x7f}}, {1, 2, 3, 4}},

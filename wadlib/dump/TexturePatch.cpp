@@ -72,7 +72,8 @@ std::size_t TexturePatch::write(std::FILE* stream) const {
 }
 
 void TexturePatch::print(std::int16_t /*detail*/) const {
-    char line[45 + 2 + 4 + 3 + 4 + 3 + 4 + 1 + 3 + 1 + 3 + 1];
+    // Every value may take four digits: "%3x" is a minimum width, not a maximum.
+    char line[45 + 2 + 4 + 3 + 4 + 3 + 4 + 1 + 4 + 1 + 4 + 1];
     // The gaps between the values are these blanks.
     std::memset(line, ' ', sizeof line);
     char* p = putWord(line + 47, static_cast<std::uint16_t>(xOffset), 4);
