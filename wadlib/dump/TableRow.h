@@ -28,8 +28,21 @@ public:
         } while (v != 0);
         return padded(p, static_cast<std::size_t>(end - p), width);
     }
-    // "%4x" of a stored 16-bit field: its bit pattern, so -1 shows as ffff.
-    TableRow& field(std::int16_t v) { return hex(static_cast<std::uint16_t>(v), 4); }
+    // "%4x" of a stored 16-bit field: its bit pattern, so -1 shows as ffff. A 16-bit value
+    // always takes exactly four columns, so the digits go straight into place.
+    TableRow& field(std::int16_t v) {
+        if (sizeof buffer - used < 4) {
+            return hex(static_cast<std::uint16_t>(v), 4);
+        }
+        auto u = static_cast<std::uint16_t>(v);
+        char* p = buffer + used;
+        p[3] = hexDigits[u & 15];
+        p[2] = u > 0xf ? hexDigits[(u >> 4) & 15] : ' ';
+        p[1] = u > 0xff ? hexDigits[(u >> 8) & 15] : ' ';
+        p[0] = u > 0xfff ? hexDigits[u >> 12] : ' ';
+        used += 4;
+        return *this;
+    }
     // "%*d".
     TableRow& dec(std::int32_t v, int width);
     // "%*s": right-aligned; a longer text prints whole.
