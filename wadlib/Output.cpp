@@ -1,5 +1,7 @@
 #include "wadlib/Output.h"
 
+#include "wadlib/HexText.h"
+
 #include <cerrno>
 #include <unistd.h>
 
@@ -7,7 +9,6 @@ namespace wadlib {
 
 namespace {
 
-constexpr char hexDigits[] = "0123456789abcdef";
 constexpr char spaces[] = "                                                                "
                           "                                                                ";
 

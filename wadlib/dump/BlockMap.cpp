@@ -1,6 +1,7 @@
 #include "wadlib/dump/BlockMap.h"
 
 #include "wadlib/Endian.h"
+#include "wadlib/HexText.h"
 #include "wadlib/Output.h"
 
 #include <cstring>
@@ -31,21 +32,6 @@ std::uint32_t measureList(const unsigned char* bytes, std::uint32_t length, std:
     return 0;
 }
 
-constexpr char hexDigits[] = "0123456789abcdef";
-
-// "%4x" of a 16-bit value: always four characters.
-char* putHex4(char* p, std::uint32_t v) {
-    int i = 3;
-    do {
-        p[i--] = hexDigits[v & 15];
-        v >>= 4;
-    } while (v != 0 && i >= 0);
-    while (i >= 0) {
-        p[i--] = ' ';
-    }
-    return p + 4;
-}
-
 // Prints lead, then the words as "%4x " eight to a line; each further line starts with as
 // many blanks as lead is wide. One output call per line.
 void printWordLines(const char* lead, std::size_t leadWidth, const std::uint16_t* words,
@@ -57,7 +43,7 @@ void printWordLines(const char* lead, std::size_t leadWidth, const std::uint16_t
     do {
         char* p = line + leadWidth;
         for (std::size_t k = 0; k < perLine && i < count; ++k, ++i) {
-            p = putHex4(p, words[i]);
+            p = putHex(p, words[i], 4);
             *p++ = ' ';
         }
         *p++ = '\n';
@@ -157,11 +143,11 @@ void BlockMap::print() const {
             char* p = lead;
             *p++ = ' ';
             *p++ = '(';
-            p = putHex4(p, r);
+            p = putHex(p, r, 4);
             std::memcpy(p, "   ", 3);
-            p = putHex4(p + 3, c);
+            p = putHex(p + 3, c, 4);
             std::memcpy(p, "  ", 2);
-            p = putHex4(p + 2, blockOffsets[b]);
+            p = putHex(p + 2, blockOffsets[b], 4);
             std::memcpy(p, ") ", 2);
             printWordLines(lead, sizeof lead, list->data(), list->count());
         }

@@ -1,6 +1,7 @@
 #include "wadlib/dump/LevelDump.h"
 
 #include "wadlib/Buf.h"
+#include "wadlib/HexText.h"
 #include "wadlib/Output.h"
 #include "wadlib/StreamIO.h"
 #include "wadlib/WadDirEntry.h"
@@ -20,8 +21,6 @@
 namespace wadlib {
 
 namespace {
-
-constexpr char hexDigits[] = "0123456789abcdef";
 
 // Resources are read this many bytes at a time (a table's chunk is cut down to whole
 // records), so memory stays bounded whatever their length. A multiple of 16, so no REJECT

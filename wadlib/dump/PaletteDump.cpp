@@ -1,6 +1,7 @@
 #include "wadlib/dump/PaletteDump.h"
 
 #include "wadlib/Buf.h"
+#include "wadlib/HexText.h"
 #include "wadlib/Output.h"
 #include "wadlib/StreamIO.h"
 #include "wadlib/WadDirEntry.h"
@@ -11,24 +12,13 @@ namespace wadlib {
 
 namespace {
 
-constexpr char hexDigits[] = "0123456789abcdef";
-
 constexpr std::uint32_t paletteBytes = 768;
 constexpr std::uint32_t colorMapBytes = 256;
 
 // Writes "(%4x:) " for an index below 0x10000 and returns the position after it.
 char* putIndex(char* p, std::uint32_t index) {
     *p++ = '(';
-    char* end = p + 4;
-    char* q = end;
-    do {
-        *--q = hexDigits[index & 15];
-        index >>= 4;
-    } while (index != 0 && q > p);
-    while (q > p) {
-        *--q = ' ';
-    }
-    p = end;
+    p = putHex(p, index, 4);
     *p++ = ':';
     *p++ = ')';
     *p++ = ' ';

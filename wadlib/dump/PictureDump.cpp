@@ -2,6 +2,7 @@
 
 #include "wadlib/Buf.h"
 #include "wadlib/Endian.h"
+#include "wadlib/HexText.h"
 #include "wadlib/Output.h"
 #include "wadlib/WadDirEntry.h"
 #include "wadlib/WadFile.h"
@@ -12,8 +13,6 @@
 namespace wadlib {
 
 namespace {
-
-constexpr char hexDigits[] = "0123456789abcdef";
 
 // The window never grows past this: pictures are far smaller, and a larger resource is
 // read piecewise, the way the stream would have read it.
@@ -104,23 +103,6 @@ private:
     std::uint32_t chunk = 0;
     std::uint64_t taken = 0;
 };
-
-// "%*x" of v, blank-padded to width, at p; returns the position after it.
-char* putHex(char* p, std::uint32_t v, int width) {
-    char tmp[8];
-    int n = 0;
-    do {
-        tmp[n++] = hexDigits[v & 15];
-        v >>= 4;
-    } while (v != 0);
-    for (int i = n; i < width; ++i) {
-        *p++ = ' ';
-    }
-    while (n > 0) {
-        *p++ = tmp[--n];
-    }
-    return p;
-}
 
 // "%2x " of every byte value.
 struct ByteCells {

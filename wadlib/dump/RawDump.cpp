@@ -1,6 +1,7 @@
 #include "wadlib/dump/RawDump.h"
 
 #include "wadlib/Buf.h"
+#include "wadlib/HexText.h"
 #include "wadlib/Output.h"
 #include "wadlib/StreamIO.h"
 #include "wadlib/WadDirEntry.h"
@@ -13,8 +14,6 @@
 namespace wadlib {
 
 namespace {
-
-constexpr char hexDigits[] = "0123456789abcdef";
 
 // "%02x " of every byte value, padded to four bytes so that a field is one store; the
 // fourth byte is overwritten by what follows.

@@ -14,6 +14,12 @@ TableRow& TableRow::putSlow(const char* s, std::size_t n) {
     return put(s, n);
 }
 
+TableRow& TableRow::hexSlow(std::uint32_t v, int width) {
+    char digits[8];
+    char* end = putHex(digits, v, 0);
+    return padded(digits, static_cast<std::size_t>(end - digits), width);
+}
+
 TableRow& TableRow::paddedSlow(const char* s, std::size_t n, std::size_t fill) {
     out().text(buffer, used);
     used = 0;

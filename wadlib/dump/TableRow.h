@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wadlib/HexText.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -19,14 +21,11 @@ public:
     template <std::size_t N> TableRow& text(const char (&s)[N]) { return put(s, N - 1); }
     // "%*x".
     TableRow& hex(std::uint32_t v, int width) {
-        char digits[8];
-        char* end = digits + sizeof digits;
-        char* p = end;
-        do {
-            *--p = hexDigits[v & 15];
-            v >>= 4;
-        } while (v != 0);
-        return padded(p, static_cast<std::size_t>(end - p), width);
+        if (width < 0 || static_cast<std::size_t>(width) + 8 > sizeof buffer - used) {
+            return hexSlow(v, width);
+        }
+        used = static_cast<std::size_t>(putHex(buffer + used, v, width) - buffer);
+        return *this;
     }
     // "%4x" of a stored 16-bit field: its bit pattern, so -1 shows as ffff. A 16-bit value
     // always takes exactly four columns, so the digits go straight into place.
@@ -68,8 +67,6 @@ public:
     void emit();
 
 private:
-    static constexpr char hexDigits[] = "0123456789abcdef";
-
     TableRow& put(const char* s, std::size_t n) {
         if (n > sizeof buffer - used) {
             return putSlow(s, n);
@@ -97,6 +94,7 @@ private:
         return *this;
     }
     TableRow& putSlow(const char* s, std::size_t n);
+    TableRow& hexSlow(std::uint32_t v, int width);
     TableRow& paddedSlow(const char* s, std::size_t n, std::size_t fill);
 
     char buffer[192];

@@ -1,6 +1,7 @@
 #include "wadlib/dump/TextureDump.h"
 
 #include "wadlib/Exit.h"
+#include "wadlib/HexText.h"
 #include "wadlib/Output.h"
 #include "wadlib/StreamIO.h"
 #include "wadlib/WadDirEntry.h"
@@ -14,8 +15,6 @@
 namespace wadlib {
 
 namespace {
-
-constexpr char hexDigits[] = "0123456789abcdef";
 
 // The names are read this many at a time, so memory stays bounded whatever the count.
 constexpr std::uint32_t namesPerChunk = 512;
@@ -32,22 +31,11 @@ constexpr std::uint32_t namesPerChunk = 512;
 
 // "  (%4x) %-8s\n" for index i and the name in the 8-byte field raw; returns its length.
 std::size_t patchNameRow(char* line, std::uint32_t i, const unsigned char* raw) {
-    char digits[8];
-    int n = 0;
-    do {
-        digits[n++] = hexDigits[i & 15];
-        i >>= 4;
-    } while (i != 0);
     char* p = line;
     *p++ = ' ';
     *p++ = ' ';
     *p++ = '(';
-    for (int k = n; k < 4; ++k) {
-        *p++ = ' ';
-    }
-    while (n > 0) {
-        *p++ = digits[--n];
-    }
+    p = putHex(p, i, 4);
     *p++ = ')';
     *p++ = ' ';
     int k = 0;

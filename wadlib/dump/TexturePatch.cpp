@@ -1,6 +1,7 @@
 #include "wadlib/dump/TexturePatch.h"
 
 #include "wadlib/Endian.h"
+#include "wadlib/HexText.h"
 #include "wadlib/Output.h"
 #include "wadlib/StreamIO.h"
 
@@ -9,28 +10,7 @@
 
 namespace wadlib {
 
-namespace {
-
-constexpr char hexDigits[] = "0123456789abcdef";
-
-// "%*x" of a 16-bit pattern, blank-padded to width.
-char* putWord(char* p, std::uint16_t v, int width) {
-    char tmp[4];
-    int n = 0;
-    do {
-        tmp[n++] = hexDigits[v & 15];
-        v = static_cast<std::uint16_t>(v >> 4);
-    } while (v != 0);
-    for (int i = n; i < width; ++i) {
-        *p++ = ' ';
-    }
-    while (n > 0) {
-        *p++ = tmp[--n];
-    }
-    return p;
-}
-
-} // namespace
+namespace {} // namespace
 
 std::size_t readWithin(std::FILE* stream, void* buffer, std::size_t n, std::uint32_t& left) {
     if (n <= left) {
@@ -76,11 +56,11 @@ void TexturePatch::print(std::int16_t /*detail*/) const {
     char line[45 + 2 + 4 + 3 + 4 + 3 + 4 + 1 + 4 + 1 + 4 + 1];
     // The gaps between the values are these blanks.
     std::memset(line, ' ', sizeof line);
-    char* p = putWord(line + 47, static_cast<std::uint16_t>(xOffset), 4);
-    p = putWord(p + 3, static_cast<std::uint16_t>(yOffset), 4);
-    p = putWord(p + 3, static_cast<std::uint16_t>(pnameNumber), 4);
-    p = putWord(p + 1, static_cast<std::uint16_t>(foo1), 3);
-    p = putWord(p + 1, static_cast<std::uint16_t>(foo2), 3);
+    char* p = putHex(line + 47, static_cast<std::uint16_t>(xOffset), 4);
+    p = putHex(p + 3, static_cast<std::uint16_t>(yOffset), 4);
+    p = putHex(p + 3, static_cast<std::uint16_t>(pnameNumber), 4);
+    p = putHex(p + 1, static_cast<std::uint16_t>(foo1), 3);
+    p = putHex(p + 1, static_cast<std::uint16_t>(foo2), 3);
     *p++ = '\n';
     out().text(line, static_cast<std::size_t>(p - line));
 }
