@@ -343,7 +343,7 @@ TEST(PictureDump, SharedEndlessChainsAreBounded) {
 
     // Every column walks the chain to the end of the file, and reads one byte more there.
     std::uint64_t fileSize = start + pic.size();
-    std::uint64_t budget = 8 + 4 * width + 64 * fileSize + (16u << 20);
+    std::uint64_t budget = 8 + 4 * width + 64 * fileSize + (1u << 20);
     unsigned shown = static_cast<unsigned>((budget - (8 + 4 * width)) / (chain + 1) + 1);
     ASSERT_LT(shown, width);
     std::size_t at = text.find("// Column Row Count Pixels\n");

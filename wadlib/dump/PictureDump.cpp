@@ -21,7 +21,7 @@ constexpr std::uint32_t windowCap = std::uint32_t{1} << 20;
 // offsets that jump about cost little each.
 constexpr std::uint32_t missChunk = 4096;
 // What the posts of a picture may read beyond 64 times the file's size.
-constexpr std::uint64_t postBudgetSlack = std::uint64_t{16} << 20;
+constexpr std::uint64_t postBudgetSlack = std::uint64_t{1} << 20;
 
 // Sequential and random byte reads of a file through one memory window. A picture seeks
 // once per column and then reads bytes one at a time; doing that through the stream costs
