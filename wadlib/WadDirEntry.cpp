@@ -14,11 +14,15 @@ namespace wadlib {
 std::size_t WadDirEntry::read(std::FILE* stream) {
     unsigned char raw[diskSize];
     std::size_t items = readItem(stream, raw, diskSize);
+    load(raw);
+    return items;
+}
+
+void WadDirEntry::load(const unsigned char* raw) {
     diskStart = loadU32(raw);
     diskLength = loadU32(raw + 4);
     std::memcpy(diskName, raw + 8, 8);
     name.assignField(diskName, 8);
-    return items;
 }
 
 std::size_t WadDirEntry::write(std::FILE* stream) {
@@ -43,6 +47,16 @@ void WadDirEntry::print(int flag) const {
     o.ch('\n');
 }
 
+namespace {
+
+// Whether a stored name field, taken up to its first NUL, equals key exactly.
+bool nameIs(const unsigned char* field, const String& key) {
+    const auto n = static_cast<std::size_t>(key.length());
+    return n <= 8 && std::memcmp(field, key.text(), n) == 0 && (n == 8 || field[n] == 0);
+}
+
+} // namespace
+
 Bool findResource(WadFile& f, const char* name, WadDirEntry& found) {
     if (!f.isOpen()) {
         return false;
@@ -53,17 +67,27 @@ Bool findResource(WadFile& f, const char* name, WadDirEntry& found) {
     f.seek(header.diskDirStart);
     String key(name);
     key.upper();
-    // Every entry is scanned (no 16-bit cap); the scan stops where the file ends, so a
-    // count larger than the file can hold costs no more than the file's size.
-    for (std::uint32_t i = 0; i < header.numDirEntries; ++i) {
-        WadDirEntry entry;
-        if (entry.read(f.stream()) == 0) {
+    // Every entry is scanned (no 16-bit cap), a block of entries per read; the scan stops
+    // at the first entry the file does not hold whole, so a count larger than the file can
+    // hold costs no more than the file's size.
+    constexpr std::uint32_t perBlock = 256;
+    unsigned char block[perBlock * WadDirEntry::diskSize];
+    for (std::uint32_t left = header.numDirEntries; left > 0;) {
+        const std::uint32_t n = left < perBlock ? left : perBlock;
+        const std::size_t whole =
+            std::fread(block, 1, std::size_t{n} * WadDirEntry::diskSize, f.stream()) /
+            WadDirEntry::diskSize;
+        for (std::size_t i = 0; i < whole; ++i) {
+            const unsigned char* raw = block + i * WadDirEntry::diskSize;
+            if (nameIs(raw + 8, key)) {
+                found.load(raw);
+                return true;
+            }
+        }
+        if (whole < n) {
             break;
         }
-        if (entry.name == key) {
-            found = entry;
-            return true;
-        }
+        left -= n;
     }
     return false;
 }

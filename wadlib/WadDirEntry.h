@@ -20,6 +20,8 @@ public:
     // short read leaves zeros where bytes were missing.
     std::size_t read(std::FILE* stream);
     std::size_t write(std::FILE* stream);
+    // Decodes the 16 bytes of an entry as stored.
+    void load(const unsigned char* raw);
     // "%-12s\n" for flag 0, else with the start and length in hexadecimal.
     void print(int flag) const;
 
