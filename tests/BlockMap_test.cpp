@@ -7,6 +7,7 @@
 #include "wadlib/dump/BlockMapHeader.h"
 
 #include "support/Capture.h"
+#include "support/DumpText.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
 #include "support/WadBuilder.h"
@@ -24,6 +25,8 @@ using testing_support::CaptureOutput;
 using testing_support::putU16;
 using testing_support::TempDir;
 using testing_support::WadBuilder;
+
+using testing_support::format;
 
 namespace {
 
@@ -66,12 +69,6 @@ Bytes sequential(const Grid& g, const std::vector<Words>& lists, Words* offsetsO
         *offsetsOut = offsets;
     }
     return blockMapBytes(g, offsets, rest);
-}
-
-template <typename... A> std::string format(const char* f, A... args) {
-    char tmp[128];
-    std::snprintf(tmp, sizeof tmp, f, args...);
-    return tmp;
 }
 
 // The dump text written out with printf conversions: lists[b] is block b's list, and

@@ -2,6 +2,7 @@
 #include "wadlib/Output.h"
 
 #include "support/Capture.h"
+#include "support/DumpText.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -11,13 +12,9 @@
 
 using testing_support::CaptureOutput;
 
-namespace {
+using testing_support::format;
 
-template <typename... A> std::string format(const char* f, A... args) {
-    char tmp[256];
-    std::snprintf(tmp, sizeof tmp, f, args...);
-    return tmp;
-}
+namespace {
 
 // Every 16-bit value, then a spread of 32-bit values around each power of two and the limits.
 std::vector<std::uint32_t> sampleValues() {

@@ -3,6 +3,7 @@
 #include "wadlib/dump/PaletteDump.h"
 
 #include "support/Capture.h"
+#include "support/DumpText.h"
 #include "support/TempDir.h"
 #include "support/WadBuilder.h"
 #include "wadlib/WadDirEntry.h"
@@ -18,31 +19,10 @@ using testing_support::CaptureOutput;
 using testing_support::TempDir;
 using testing_support::WadBuilder;
 
+using testing_support::dumpResource;
+using testing_support::format;
+
 namespace {
-
-template <typename... A> std::string format(const char* f, A... args) {
-    char tmp[256];
-    std::snprintf(tmp, sizeof tmp, f, args...);
-    return tmp;
-}
-
-// Dumps the resource name of wad with routine, from a stream position that must come back.
-std::string dumpOf(const WadBuilder& wad, const char* name, wadlib::DumpRoutine routine) {
-    TempDir dir;
-    std::string path = dir.file("t.wad");
-    wad.writeTo(path);
-    wadlib::WadFile file(path.c_str());
-    file.openReadOnly();
-    wadlib::WadDirEntry entry;
-    EXPECT_TRUE(wadlib::findResource(file, name, entry));
-    file.seek(7);
-    CaptureOutput capture;
-    routine(file, entry, 2);
-    std::string text = capture.take();
-    EXPECT_EQ(file.tell(), 7);
-    file.close();
-    return text;
-}
 
 Bytes pattern(std::size_t n, unsigned seed) {
     Bytes b(n);
@@ -89,7 +69,8 @@ TEST(PaletteDump, ColoursReadBlueGreenRed) {
     pal[2] = 0x03;
     pal[3 * 15] = 0xff; // colour 15: red only
     pal[3 * 255 + 2] = 0xab;
-    std::string text = dumpOf(WadBuilder().lump("PLAYPAL", pal), "PLAYPAL", wadlib::dumpPalettes);
+    std::string text =
+        dumpResource(WadBuilder().lump("PLAYPAL", pal), "PLAYPAL", wadlib::dumpPalettes);
     std::string z = "000000 ";
     std::string expected = "palette 0 (each three bytes = RGB, low byte = R)\n"
                            "(   0:) 030201 " +
@@ -115,12 +96,13 @@ TEST(PaletteDump, CountFollowsLength) {
         for (unsigned p = 0; p < c.palettes; ++p) {
             expected += printfPalette(p, bytes.data() + 768 * p);
         }
-        EXPECT_EQ(dumpOf(WadBuilder().lump("PLAYPAL", bytes), "PLAYPAL", wadlib::dumpPalettes),
-                  expected);
+        EXPECT_EQ(
+            dumpResource(WadBuilder().lump("PLAYPAL", bytes), "PLAYPAL", wadlib::dumpPalettes),
+            expected);
     }
     // The eleventh title: hexadecimal with nothing around it.
-    std::string eleven =
-        dumpOf(WadBuilder().lump("PLAYPAL", pattern(11 * 768, 0)), "PLAYPAL", wadlib::dumpPalettes);
+    std::string eleven = dumpResource(WadBuilder().lump("PLAYPAL", pattern(11 * 768, 0)), "PLAYPAL",
+                                      wadlib::dumpPalettes);
     EXPECT_NE(eleven.find("\n\npalette a (each three bytes = RGB, low byte = R)\n(   0:) "),
               std::string::npos);
 }
@@ -137,14 +119,15 @@ TEST(ColorMapDump, CountFollowsLengthAndBytesAreZeroPadded) {
         for (unsigned m = 0; m < c.maps; ++m) {
             expected += printfColorMap(m, bytes.data() + 256 * m);
         }
-        EXPECT_EQ(dumpOf(WadBuilder().lump("COLORMAP", bytes), "COLORMAP", wadlib::dumpColorMaps),
-                  expected);
+        EXPECT_EQ(
+            dumpResource(WadBuilder().lump("COLORMAP", bytes), "COLORMAP", wadlib::dumpColorMaps),
+            expected);
     }
     Bytes map(256, 0);
     map[0] = 5;
     map[17] = 0xc0;
     std::string text =
-        dumpOf(WadBuilder().lump("COLORMAP", map), "COLORMAP", wadlib::dumpColorMaps);
+        dumpResource(WadBuilder().lump("COLORMAP", map), "COLORMAP", wadlib::dumpColorMaps);
     std::string zeros = "00 00 00 00 00 00 00 00 00 00 00 00 00 00 ";
     EXPECT_EQ(text.substr(0, 12 + 2 * 57), "color map 0\n"
                                            "(   0:) 05 00 " +
@@ -168,7 +151,7 @@ TEST(PaletteDump, ResourcePastTheEndOfTheFile) {
 
     Bytes second(tail.begin() + 768, tail.end());
     second.resize(768, 0);
-    EXPECT_EQ(dumpOf(wad, "PLAYPAL", wadlib::dumpPalettes),
+    EXPECT_EQ(dumpResource(wad, "PLAYPAL", wadlib::dumpPalettes),
               printfPalette(0, tail.data()) + printfPalette(1, second.data()) +
                   "// 300 bytes past the end of the file not shown\n");
 
@@ -179,7 +162,7 @@ TEST(PaletteDump, ResourcePastTheEndOfTheFile) {
     for (unsigned m = 0; m < 4; ++m) {
         maps += printfColorMap(m, padded.data() + 256 * m);
     }
-    EXPECT_EQ(dumpOf(wad, "COLORMAP", wadlib::dumpColorMaps),
+    EXPECT_EQ(dumpResource(wad, "COLORMAP", wadlib::dumpColorMaps),
               maps + "// fffffb00 bytes past the end of the file not shown\n");
 }
 

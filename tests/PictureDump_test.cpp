@@ -3,6 +3,7 @@
 #include "wadlib/dump/PictureDump.h"
 
 #include "support/Capture.h"
+#include "support/DumpText.h"
 #include "support/TempDir.h"
 #include "support/WadBuilder.h"
 #include "wadlib/ResourceKind.h"
@@ -25,13 +26,9 @@ using testing_support::putU32;
 using testing_support::TempDir;
 using testing_support::WadBuilder;
 
-namespace {
+using testing_support::format;
 
-template <typename... A> std::string format(const char* f, A... args) {
-    char tmp[256];
-    std::snprintf(tmp, sizeof tmp, f, args...);
-    return tmp;
-}
+namespace {
 
 const std::string labels = "//                left  right\n"
                            "// width height offset offset\n";

@@ -3,6 +3,7 @@
 #include "wadlib/dump/TextureDump.h"
 
 #include "support/Capture.h"
+#include "support/DumpText.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
 #include "support/WadBuilder.h"
@@ -28,6 +29,9 @@ using testing_support::putU16;
 using testing_support::putU32;
 using testing_support::TempDir;
 using testing_support::WadBuilder;
+
+using testing_support::dumpResource;
+using testing_support::format;
 
 namespace {
 
@@ -89,28 +93,11 @@ Bytes textureResource(const std::vector<Texture>& textures,
     return b;
 }
 
-std::string dumpOf(const WadBuilder& wad, const char* name, wadlib::DumpRoutine routine) {
-    TempDir dir;
-    std::string path = dir.file("t.wad");
-    wad.writeTo(path);
-    wadlib::WadFile file(path.c_str());
-    file.openReadOnly();
-    wadlib::WadDirEntry entry;
-    EXPECT_TRUE(wadlib::findResource(file, name, entry));
-    file.seek(9);
-    CaptureOutput capture;
-    routine(file, entry, 2);
-    std::string text = capture.take();
-    EXPECT_EQ(file.tell(), 9);
-    file.close();
-    return text;
-}
-
 std::string dumpTextures(const Bytes& resource) {
     // The resource that follows must never be read as part of the texture resource.
     Bytes after = entryBytes({"STRAY", 1, 1, {{1, 2, 3}, {4, 5, 6}}});
-    return dumpOf(WadBuilder().lump("TEXTURE1", resource).lump("AFTER", after), "TEXTURE1",
-                  wadlib::dumpTextures);
+    return dumpResource(WadBuilder().lump("TEXTURE1", resource).lump("AFTER", after), "TEXTURE1",
+                        wadlib::dumpTextures);
 }
 
 // "%3x" is a minimum width: a word of four digits widens its column.
@@ -353,13 +340,14 @@ TEST(PatchNamesDump, Rows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(dumpOf(WadBuilder().lump("PNAMES", c.resource), "PNAMES", wadlib::dumpPatchNames),
-                  c.text);
+        EXPECT_EQ(
+            dumpResource(WadBuilder().lump("PNAMES", c.resource), "PNAMES", wadlib::dumpPatchNames),
+            c.text);
     }
     // 0x123 names: the index column widens past nothing, the count stays 4 wide.
     std::vector<std::string> many(0x123, "N");
-    std::string text = dumpOf(WadBuilder().lump("PNAMES", patchNames(0x123, many)), "PNAMES",
-                              wadlib::dumpPatchNames);
+    std::string text = dumpResource(WadBuilder().lump("PNAMES", patchNames(0x123, many)), "PNAMES",
+                                    wadlib::dumpPatchNames);
     EXPECT_EQ(text.substr(0, 4), " 123");
     EXPECT_EQ(text.substr(text.size() - 36), "  ( 121) N       \n  ( 122) N       \n");
 }
@@ -370,7 +358,7 @@ TEST(PatchNamesDump, ResourcePastTheEndOfTheFile) {
     WadBuilder wad;
     wad.lump("PNAMES", Bytes{});
     wad.entryStart(0, wad.directoryOffset() + 16).entryLength(0, 4 + 4 * 8).trailer(resource);
-    EXPECT_EQ(dumpOf(wad, "PNAMES", wadlib::dumpPatchNames),
+    EXPECT_EQ(dumpResource(wad, "PNAMES", wadlib::dumpPatchNames),
               "   4" + pnameHeads +
                   "  (   0) FIRST   \n"
                   "  (   1) SEC     \n"

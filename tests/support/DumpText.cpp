@@ -1,5 +1,13 @@
 #include "support/DumpText.h"
 
+#include "support/Capture.h"
+#include "support/TempDir.h"
+
+#include "wadlib/WadDirEntry.h"
+#include "wadlib/WadFile.h"
+
+#include <gtest/gtest.h>
+
 namespace testing_support {
 
 std::string dumpHeaderComment(const std::string& fileName) {
@@ -19,6 +27,23 @@ std::string dumpHeaderComment(const std::string& fileName) {
            "// Contact: the wadlib project's issue tracker.\n"
            "//\n"
            "//\n";
+}
+
+std::string dumpResource(const WadBuilder& wad, const char* name, wadlib::DumpRoutine routine) {
+    TempDir dir;
+    const std::string path = dir.file("t.wad");
+    wad.writeTo(path);
+    wadlib::WadFile file(path.c_str());
+    file.openReadOnly();
+    wadlib::WadDirEntry entry;
+    EXPECT_TRUE(wadlib::findResource(file, name, entry)) << name;
+    file.seek(7);
+    CaptureOutput capture;
+    routine(file, entry, 2);
+    std::string text = capture.take();
+    EXPECT_EQ(file.tell(), 7) << "the stream position comes back";
+    file.close();
+    return text;
 }
 
 } // namespace testing_support

@@ -1,8 +1,25 @@
 #pragma once
 
+#include "support/WadBuilder.h"
+
+#include "wadlib/dump/DumpRoutine.h"
+
+#include <cstdio>
 #include <string>
 
 namespace testing_support {
+
+// snprintf into a string: the oracle for the dump's hand-made conversions.
+template <typename... A> std::string format(const char* f, A... args) {
+    int n = std::snprintf(nullptr, 0, f, args...);
+    std::string s(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+    std::snprintf(s.data(), s.size() + 1, f, args...);
+    return s;
+}
+
+// What routine prints for the resource name of wad, written to a scratch file. The routine is
+// called from another stream position, which must come back.
+std::string dumpResource(const WadBuilder& wad, const char* name, wadlib::DumpRoutine routine);
 
 // The fourteen comment lines every dump begins with.
 std::string dumpHeaderComment(const std::string& fileName);
