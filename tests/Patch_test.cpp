@@ -311,3 +311,39 @@ TEST(Patch, ResourcePastTheEndOfTheFileFailsBeforeItsPairWritesAnything) {
 }
 
 } // namespace
+
+namespace {
+
+// A target over the header or the directory would change what the later pairs find.
+TEST(Patch, TargetOverTheHeaderOrDirectoryIsAFailedWrite) {
+    struct Case {
+        const char* what;
+        std::int64_t start; // of the target; relative to the directory when fromDirectory
+        bool fromDirectory;
+    };
+    const Case cases[] = {
+        {"over the header", 0, false},
+        {"into the directory", -8, true},
+        {"inside the directory", 8, true},
+    };
+    for (const Case& c : cases) {
+        WadBuilder wad;
+        wad.lump("MWALL4_2", pattern(64, 1))
+            .lump("MWALL4_1", pattern(64, 2))
+            .lump("W98_1", pattern(32, 3))
+            .lump("W103_1", pattern(32, 4));
+        const std::int64_t base = c.fromDirectory ? wad.directoryOffset() : 0;
+        wad.entryStart(3, static_cast<std::uint32_t>(base + c.start));
+        TempDir dir;
+        const Bytes original = wad.build();
+        writeFile(dir.file("doom.wad"), original);
+        RunResult r = sigilfix(dir);
+        EXPECT_EQ(r.status, 255) << c.what;
+        EXPECT_EQ(r.out, banner() + "mwall4_2 copied to mwall4_1\nerror writing file doom.wad\n")
+            << c.what;
+        EXPECT_TRUE(readFile(dir.file("doom.wad")) == withPairs(original, {patchList[0]}))
+            << c.what;
+    }
+}
+
+} // namespace

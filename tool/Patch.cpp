@@ -5,6 +5,7 @@
 #include "wadlib/Output.h"
 #include "wadlib/WadDirEntry.h"
 #include "wadlib/WadFile.h"
+#include "wadlib/WadHeader.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -60,6 +61,23 @@ bool liesInFile(const WadFile& f, const WadDirEntry& e) {
     return wadlib::bytesInFile(f, e) == e.diskLength;
 }
 
+// Whether e's bytes stay clear of the header and of the directory as far as the file holds
+// it. Writing over either would change what the later pairs look up, and the patch never
+// changes the directory.
+bool clearOfDirectory(WadFile& f, const WadDirEntry& e) {
+    wadlib::WadHeader header;
+    f.seek(0);
+    header.read(f.stream());
+    const std::int64_t start = e.diskStart;
+    const std::int64_t end = start + e.diskLength;
+    const std::int64_t dirStart = header.diskDirStart;
+    const std::int64_t dirEnd =
+        std::min<std::int64_t>(f.size(), dirStart + std::int64_t{16} * header.numDirEntries);
+    const bool overHeader = start < static_cast<std::int64_t>(wadlib::WadHeader::diskSize);
+    const bool overDirectory = start < dirEnd && dirStart < end;
+    return !overHeader && !overDirectory;
+}
+
 // Copies from's bytes over to's, which has the same length. Should the two overlap, the
 // target still ends up with the source's original bytes: the chunks go in the direction in
 // which no chunk is read after part of it has been overwritten.
@@ -80,8 +98,9 @@ void copyBytes(WadFile& f, const WadDirEntry& from, const WadDirEntry& to) {
         const std::uint32_t offset = backward ? length - done - n : done;
         f.seek(std::int64_t{from.diskStart} + offset);
         f.read(chunk.data(), n);
-        // Writing past the end would grow the archive, which the patch never does.
-        if (done == 0 && !liesInFile(f, to)) {
+        // Writing past the end would grow the archive, and writing over the directory
+        // would change it: the patch does neither.
+        if (done == 0 && (!liesInFile(f, to) || !clearOfDirectory(f, to))) {
             failTransfer("error writing file ", f);
         }
         f.seek(std::int64_t{to.diskStart} + offset);
