@@ -15,7 +15,9 @@ namespace {
 std::string printed;
 std::string folder;
 
-[[noreturn]] void throwExit(int status) { throw ProcessExit{status}; }
+[[noreturn]] void throwExit(int status) {
+    throw ProcessExit{status};
+}
 
 } // namespace
 
@@ -38,7 +40,9 @@ void setUp() {
     });
 }
 
-std::string scratchFile(const char* name) { return folder + "/" + name; }
+std::string scratchFile(const char* name) {
+    return folder + "/" + name;
+}
 
 void writeInput(const std::string& path, const std::uint8_t* data, std::size_t size) {
     std::FILE* f = std::fopen(path.c_str(), "wb");

@@ -77,11 +77,11 @@ int main(int argc, char** argv) {
         unsigned kind;
         const char* name;
     };
-    const KindSeed kinds[] = {{1, "PLAYPAL"},  {2, "COLORMAP"}, {5, "THINGS"},   {6, "LINEDEFS"},
-                              {7, "SIDEDEFS"}, {8, "VERTEXES"}, {9, "SEGS"},     {10, "SSECTORS"},
-                              {11, "NODES"},   {12, "SECTORS"}, {13, "REJECT"},  {14, "BLOCKMAP"},
-                              {15, "TEXTURE1"}, {16, "PNAMES"}, {18, "STFST01"}, {18, "TITLEPIC"},
-                              {20, "DMXGUS"},  {38, "FLOOR0_1"}, {3, "ENDOOM"}};
+    const KindSeed kinds[] = {{1, "PLAYPAL"},   {2, "COLORMAP"},  {5, "THINGS"},   {6, "LINEDEFS"},
+                              {7, "SIDEDEFS"},  {8, "VERTEXES"},  {9, "SEGS"},     {10, "SSECTORS"},
+                              {11, "NODES"},    {12, "SECTORS"},  {13, "REJECT"},  {14, "BLOCKMAP"},
+                              {15, "TEXTURE1"}, {16, "PNAMES"},   {18, "STFST01"}, {18, "TITLEPIC"},
+                              {20, "DMXGUS"},   {38, "FLOOR0_1"}, {3, "ENDOOM"}};
     for (const KindSeed& k : kinds) {
         const Resource* r = find(freedoom, k.name);
         if (r == nullptr || r->bytes.size() > 200000) {
@@ -132,9 +132,9 @@ int main(int argc, char** argv) {
 
     // The patch harness: the eleven pairs, and pairs that must be skipped.
     WadBuilder pairs;
-    for (const char* n : {"MWALL4_2", "MWALL4_1", "W98_1", "W103_1", "W98_2", "W103_2", "DEM1_5",
-                          "DEM1_1", "DEM1_2", "DEM1_3", "DEM1_4", "TLITE6_1", "GATE1", "GATE2",
-                          "GATE3", "GATE4"}) {
+    for (const char* n :
+         {"MWALL4_2", "MWALL4_1", "W98_1", "W103_1", "W98_2", "W103_2", "DEM1_5", "DEM1_1",
+          "DEM1_2", "DEM1_3", "DEM1_4", "TLITE6_1", "GATE1", "GATE2", "GATE3", "GATE4"}) {
         if (const Resource* r = find(freedoom, n)) {
             pairs.lump(n, r->bytes);
         }

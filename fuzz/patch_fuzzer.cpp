@@ -21,9 +21,9 @@ std::uint32_t le32(const std::uint8_t* p) {
 // For each byte, whether some target's first directory entry covers it. Independent of the
 // library's lookup on purpose: the check must not share the code it checks.
 std::vector<bool> targetBytes(const std::uint8_t* data, std::size_t size) {
-    static const char* const targets[] = {"MWALL4_1", "W103_1", "W103_2", "DEM1_1", "DEM1_2",
-                                          "DEM1_3",   "DEM1_4", "GATE1",  "GATE2",  "GATE3",
-                                          "GATE4"};
+    static const char* const targets[] = {"MWALL4_1", "W103_1", "W103_2", "DEM1_1",
+                                          "DEM1_2",   "DEM1_3", "DEM1_4", "GATE1",
+                                          "GATE2",    "GATE3",  "GATE4"};
     std::vector<bool> covered(size, false);
     if (size < 12) {
         return covered;

@@ -29,7 +29,9 @@ inline void storeU16(unsigned char* p, std::uint16_t v) {
     p[1] = static_cast<unsigned char>(v >> 8);
 }
 
-inline void storeI16(unsigned char* p, std::int16_t v) { storeU16(p, static_cast<std::uint16_t>(v)); }
+inline void storeI16(unsigned char* p, std::int16_t v) {
+    storeU16(p, static_cast<std::uint16_t>(v));
+}
 
 inline void storeU32(unsigned char* p, std::uint32_t v) {
     p[0] = static_cast<unsigned char>(v);
@@ -38,6 +40,8 @@ inline void storeU32(unsigned char* p, std::uint32_t v) {
     p[3] = static_cast<unsigned char>(v >> 24);
 }
 
-inline void storeI32(unsigned char* p, std::int32_t v) { storeU32(p, static_cast<std::uint32_t>(v)); }
+inline void storeI32(unsigned char* p, std::int32_t v) {
+    storeU32(p, static_cast<std::uint32_t>(v));
+}
 
 } // namespace wadlib

@@ -90,9 +90,13 @@ void WadFile::openWith(const char* mode) {
     failWith("error opening input file ", path.text(), 1);
 }
 
-void WadFile::open() { openWith("r+b"); }
+void WadFile::open() {
+    openWith("r+b");
+}
 
-void WadFile::openReadOnly() { openWith("rb"); }
+void WadFile::openReadOnly() {
+    openWith("rb");
+}
 
 void WadFile::close() {
     if (stream_ == nullptr) {
