@@ -1,6 +1,6 @@
 #include "wadlib/Output.h"
 
-#include "wadlib/HexText.h"
+#include "wadlib/NumberText.h"
 
 #include <cerrno>
 #include <unistd.h>
@@ -68,27 +68,14 @@ void Output::hexPadded(std::uint32_t v, int width, char pad) {
 void Output::dec(std::int32_t v, int width) {
     char tmp[12];
     char* end = tmp + sizeof tmp;
-    char* p = end;
-    // Negate in unsigned arithmetic so that INT32_MIN has a magnitude.
-    std::uint32_t m = v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
-    do {
-        *--p = static_cast<char>('0' + m % 10);
-        m /= 10;
-    } while (m != 0);
-    if (v < 0) {
-        *--p = '-';
-    }
+    char* p = putDecimalBefore(end, v);
     padded(p, static_cast<std::size_t>(end - p), width, ' ');
 }
 
 void Output::udec(std::uint32_t v) {
     char tmp[10];
     char* end = tmp + sizeof tmp;
-    char* p = end;
-    do {
-        *--p = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v != 0);
+    char* p = putDecimalBefore(end, v);
     text(p, static_cast<std::size_t>(end - p));
 }
 

@@ -1,5 +1,7 @@
 #include "wadlib/String.h"
 
+#include "wadlib/NumberText.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
@@ -262,17 +264,8 @@ String& String::insert(char c, int pos) {
 String& String::appendDecimal(long v) {
     char tmp[24];
     char* end = tmp + sizeof tmp - 1;
-    char* p = end;
-    *p = '\0';
-    unsigned long m = v < 0 ? 0ul - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
-    do {
-        *--p = static_cast<char>('0' + m % 10);
-        m /= 10;
-    } while (m != 0);
-    if (v < 0) {
-        *--p = '-';
-    }
-    return append(p);
+    *end = '\0';
+    return append(putDecimalBefore(end, v));
 }
 
 String& String::remove(int pos, int n) {

@@ -1,7 +1,7 @@
 #include "wadlib/dump/BlockMap.h"
 
 #include "wadlib/Endian.h"
-#include "wadlib/HexText.h"
+#include "wadlib/NumberText.h"
 #include "wadlib/Output.h"
 
 #include <cstring>

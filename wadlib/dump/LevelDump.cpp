@@ -1,7 +1,7 @@
 #include "wadlib/dump/LevelDump.h"
 
 #include "wadlib/Buf.h"
-#include "wadlib/HexText.h"
+#include "wadlib/NumberText.h"
 #include "wadlib/Output.h"
 #include "wadlib/StreamIO.h"
 #include "wadlib/WadDirEntry.h"

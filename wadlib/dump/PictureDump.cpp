@@ -2,7 +2,7 @@
 
 #include "wadlib/Buf.h"
 #include "wadlib/Endian.h"
-#include "wadlib/HexText.h"
+#include "wadlib/NumberText.h"
 #include "wadlib/Output.h"
 #include "wadlib/WadDirEntry.h"
 #include "wadlib/WadFile.h"

@@ -30,16 +30,7 @@ TableRow& TableRow::paddedSlow(const char* s, std::size_t n, std::size_t fill) {
 TableRow& TableRow::dec(std::int32_t v, int width) {
     char digits[12];
     char* end = digits + sizeof digits;
-    char* p = end;
-    // Negated in unsigned arithmetic, so that INT32_MIN has a magnitude.
-    std::uint32_t m = v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
-    do {
-        *--p = static_cast<char>('0' + m % 10);
-        m /= 10;
-    } while (m != 0);
-    if (v < 0) {
-        *--p = '-';
-    }
+    char* p = putDecimalBefore(end, v);
     return padded(p, static_cast<std::size_t>(end - p), width);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wadlib/HexText.h"
+#include "wadlib/NumberText.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "wadlib/dump/TextureDump.h"
 
 #include "wadlib/Exit.h"
-#include "wadlib/HexText.h"
+#include "wadlib/NumberText.h"
 #include "wadlib/Output.h"
 #include "wadlib/StreamIO.h"
 #include "wadlib/WadDirEntry.h"

@@ -1,7 +1,7 @@
 #include "wadlib/dump/TexturePatch.h"
 
 #include "wadlib/Endian.h"
-#include "wadlib/HexText.h"
+#include "wadlib/NumberText.h"
 #include "wadlib/Output.h"
 #include "wadlib/StreamIO.h"
 
