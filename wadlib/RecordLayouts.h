@@ -1,0 +1,115 @@
+#pragma once
+
+#include "wadlib/RecordField.h"
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace wadlib {
+
+// The on-disk layout of every fixed-size record the library decodes, described once. Field
+// names are the column names programs print. Coordinates, offsets, heights, light levels and
+// angles are signed; numbers of other records, counts, flags, types, tags and specials are
+// unsigned (a sidedef number of 0xffff means none).
+
+namespace layout {
+
+using enum FieldType;
+
+inline constexpr RecordField thingFields[] = {
+    {"x", 0, 2, Signed},      {"y", 2, 2, Signed},       {"angle", 4, 2, Signed},
+    {"type", 6, 2, Unsigned}, {"flags", 8, 2, Unsigned},
+};
+
+inline constexpr RecordField linedefFields[] = {
+    {"startVertex", 0, 2, Unsigned},  {"endVertex", 2, 2, Unsigned},
+    {"flags", 4, 2, Unsigned},        {"special", 6, 2, Unsigned},
+    {"tag", 8, 2, Unsigned},          {"rightSidedef", 10, 2, Unsigned},
+    {"leftSidedef", 12, 2, Unsigned},
+};
+
+inline constexpr RecordField sidedefFields[] = {
+    {"xOffset", 0, 2, Signed},     {"yOffset", 2, 2, Signed},      {"upperTexture", 4, 8, Name},
+    {"lowerTexture", 12, 8, Name}, {"middleTexture", 20, 8, Name}, {"sector", 28, 2, Unsigned},
+};
+
+inline constexpr RecordField vertexFields[] = {
+    {"x", 0, 2, Signed},
+    {"y", 2, 2, Signed},
+};
+
+inline constexpr RecordField segFields[] = {
+    {"startVertex", 0, 2, Unsigned}, {"endVertex", 2, 2, Unsigned}, {"angle", 4, 2, Signed},
+    {"linedef", 6, 2, Unsigned},     {"direction", 8, 2, Unsigned}, {"offset", 10, 2, Signed},
+};
+
+inline constexpr RecordField subSectorFields[] = {
+    {"segCount", 0, 2, Unsigned},
+    {"firstSeg", 2, 2, Unsigned},
+};
+
+// A child number with bit 15 set is a subsector, else a node.
+inline constexpr RecordField nodeFields[] = {
+    {"x", 0, 2, Signed},
+    {"y", 2, 2, Signed},
+    {"dx", 4, 2, Signed},
+    {"dy", 6, 2, Signed},
+    {"rightTop", 8, 2, Signed},
+    {"rightBottom", 10, 2, Signed},
+    {"rightLeft", 12, 2, Signed},
+    {"rightRight", 14, 2, Signed},
+    {"leftTop", 16, 2, Signed},
+    {"leftBottom", 18, 2, Signed},
+    {"leftLeft", 20, 2, Signed},
+    {"leftRight", 22, 2, Signed},
+    {"rightChild", 24, 2, Unsigned},
+    {"leftChild", 26, 2, Unsigned},
+};
+
+inline constexpr RecordField sectorFields[] = {
+    {"floorHeight", 0, 2, Signed},   {"ceilingHeight", 2, 2, Signed}, {"floorTexture", 4, 8, Name},
+    {"ceilingTexture", 12, 8, Name}, {"light", 20, 2, Signed},        {"special", 22, 2, Unsigned},
+    {"tag", 24, 2, Unsigned},
+};
+
+inline constexpr RecordField dirEntryFields[] = {
+    {"offset", 0, 4, Unsigned},
+    {"size", 4, 4, Unsigned},
+    {"name", 8, 8, Name},
+};
+
+} // namespace layout
+
+inline constexpr RecordLayout thingLayout{"THINGS", 10, layout::thingFields};
+inline constexpr RecordLayout linedefLayout{"LINEDEFS", 14, layout::linedefFields};
+inline constexpr RecordLayout sidedefLayout{"SIDEDEFS", 30, layout::sidedefFields};
+inline constexpr RecordLayout vertexLayout{"VERTEXES", 4, layout::vertexFields};
+inline constexpr RecordLayout segLayout{"SEGS", 12, layout::segFields};
+inline constexpr RecordLayout subSectorLayout{"SSECTORS", 4, layout::subSectorFields};
+inline constexpr RecordLayout nodeLayout{"NODES", 28, layout::nodeFields};
+inline constexpr RecordLayout sectorLayout{"SECTORS", 26, layout::sectorFields};
+inline constexpr RecordLayout dirEntryLayout{"directory entry", 16, layout::dirEntryFields};
+
+// The eight level records in the order their lumps follow a map marker; REJECT and
+// BLOCKMAP, which come after them, are not tables of records.
+inline constexpr std::array<const RecordLayout*, 8> levelRecordLayouts = {
+    &thingLayout, &linedefLayout,   &sidedefLayout, &vertexLayout,
+    &segLayout,   &subSectorLayout, &nodeLayout,    &sectorLayout,
+};
+
+// The layout of the level records stored in the lump called lump; null for another name.
+constexpr const RecordLayout* levelRecordLayout(std::string_view lump) {
+    for (const RecordLayout* l : levelRecordLayouts) {
+        if (lump == l->lump) {
+            return l;
+        }
+    }
+    return nullptr;
+}
+
+static_assert(thingLayout.isTiled() && linedefLayout.isTiled() && sidedefLayout.isTiled() &&
+              vertexLayout.isTiled() && segLayout.isTiled() && subSectorLayout.isTiled() &&
+              nodeLayout.isTiled() && sectorLayout.isTiled() && dirEntryLayout.isTiled());
+
+} // namespace wadlib
