@@ -1,17 +1,10 @@
 // The level table dumps and the REJECT dump, on built files and on freedoom1.wad.
 #include "wadlib/dump/LevelDump.h"
+#include "wadlib/dump/LevelRecords.h"
 
 #include "wadlib/WadDirEntry.h"
 #include "wadlib/WadFile.h"
 #include "wadlib/WadHeader.h"
-#include "wadlib/dump/Linedef.h"
-#include "wadlib/dump/Node.h"
-#include "wadlib/dump/Sector.h"
-#include "wadlib/dump/Seg.h"
-#include "wadlib/dump/Sidedef.h"
-#include "wadlib/dump/SubSector.h"
-#include "wadlib/dump/Thing.h"
-#include "wadlib/dump/Vertex.h"
 
 #include "support/Capture.h"
 #include "support/Process.h"

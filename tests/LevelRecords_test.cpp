@@ -1,12 +1,5 @@
 // The level record classes: their table texts, and read/write as each other's mirror.
-#include "wadlib/dump/Linedef.h"
-#include "wadlib/dump/Node.h"
-#include "wadlib/dump/Sector.h"
-#include "wadlib/dump/Seg.h"
-#include "wadlib/dump/Sidedef.h"
-#include "wadlib/dump/SubSector.h"
-#include "wadlib/dump/Thing.h"
-#include "wadlib/dump/Vertex.h"
+#include "wadlib/dump/LevelRecords.h"
 
 #include "support/Capture.h"
 #include "support/WadBuilder.h"

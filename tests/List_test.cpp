@@ -2,6 +2,7 @@
 
 #include "wadlib/Buf.h"
 #include "wadlib/ListIterator.h"
+#include "wadlib/dump/BlockMap.h" // the equality of block lists
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -258,6 +259,7 @@ TEST(List, SharedDefaultValues) {
     c.last() = "";
 }
 
+// Block lists, whose equality the block map defines.
 TEST(List, FindUsesTheElementEquality) {
     List<Buf<std::uint16_t>> buffers;
     Buf<std::uint16_t> three(3);

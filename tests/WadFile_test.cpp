@@ -1,5 +1,7 @@
 #include "wadlib/WadFile.h"
 
+#include "wadlib/Output.h"
+
 #include "support/Process.h"
 #include "support/TempDir.h"
 #include "support/WadBuilder.h"
@@ -108,19 +110,19 @@ TEST(WadFile, ReadsAndWritesAreFatalOnFailure) {
         enter(dir);
         WadFile f("w");
         unsigned char b[4];
-        wadlib::out().dec(static_cast<int>(f.read(b, 4))); // closed: nothing happens
+        wadlib::out().text(std::to_string(f.read(b, 4))); // closed: nothing happens
         f.open();
         f.open(); // already open: nothing happens
-        wadlib::out().dec(static_cast<int>(f.read(b, 0)));
+        wadlib::out().text(std::to_string(f.read(b, 0)));
         f.seekFromEnd(-4);
-        wadlib::out().dec(static_cast<int>(f.read(b, 4)));
-        wadlib::out().dec(static_cast<int>(f.tell()));
+        wadlib::out().text(std::to_string(f.read(b, 4)));
+        wadlib::out().text(std::to_string(f.tell()));
         f.seek(0);
         f.seekFromCurrent(3);
-        wadlib::out().dec(static_cast<int>(f.tell()));
+        wadlib::out().text(std::to_string(f.tell()));
         f.close();
         f.close();
-        wadlib::out().dec(static_cast<int>(f.tell()));
+        wadlib::out().text(std::to_string(f.tell()));
     });
     EXPECT_EQ(harmless.status, 0);
     EXPECT_EQ(harmless.out, "001203-1");

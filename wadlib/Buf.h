@@ -1,13 +1,14 @@
 #pragma once
 
-#include "wadlib/Output.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <new>
 #include <utility>
 
 namespace wadlib {
+
+// The report of an overwritten guard byte, on standard output; execution goes on.
+void reportBufOverrun(std::size_t elementSize, std::uint32_t count);
 
 // A fixed-count heap array with a '%' guard byte after its last element. An overwritten
 // guard is reported when the buffer is destroyed; an index out of range yields the
@@ -43,7 +44,7 @@ public:
             return;
         }
         if (reinterpret_cast<unsigned char*>(storage)[bytes()] != guardByte) {
-            reportOverrun(sizeof(T), n);
+            reportBufOverrun(sizeof(T), n);
         }
         release();
     }
@@ -103,16 +104,6 @@ private:
             storage = nullptr;
         }
         n = 0;
-    }
-
-    static void reportOverrun(std::size_t elementSize, std::uint32_t count) {
-        Output& o = out();
-        o.text("Error: User write beyond end of Buf<T> variable storage\n");
-        o.text("       sizeof(T) ");
-        o.dec(static_cast<std::uint32_t>(elementSize));
-        o.text(" count ");
-        o.dec(count);
-        o.ch('\n');
     }
 
     T* storage = nullptr;

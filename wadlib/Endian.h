@@ -20,10 +20,6 @@ inline std::uint32_t loadU32(const unsigned char* p) {
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-inline std::int32_t loadI32(const unsigned char* p) {
-    return static_cast<std::int32_t>(loadU32(p));
-}
-
 inline void storeU16(unsigned char* p, std::uint16_t v) {
     p[0] = static_cast<unsigned char>(v);
     p[1] = static_cast<unsigned char>(v >> 8);
@@ -38,10 +34,6 @@ inline void storeU32(unsigned char* p, std::uint32_t v) {
     p[1] = static_cast<unsigned char>(v >> 8);
     p[2] = static_cast<unsigned char>(v >> 16);
     p[3] = static_cast<unsigned char>(v >> 24);
-}
-
-inline void storeI32(unsigned char* p, std::int32_t v) {
-    storeU32(p, static_cast<std::uint32_t>(v));
 }
 
 } // namespace wadlib

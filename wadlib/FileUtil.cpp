@@ -3,6 +3,7 @@
 #include "wadlib/Buf.h"
 #include "wadlib/Exit.h"
 #include "wadlib/Output.h"
+#include "wadlib/TextLine.h"
 
 #include <cstdio>
 #include <cstring>
@@ -20,12 +21,9 @@ void putFixedName(const String& name, char* field, int width) {
         field[k] = '\0';
     }
     if (chopped) {
-        Output& o = out();
-        o.text("Warning WAD structure name ");
-        o.text(text);
-        o.text(" chopped to fit in ");
-        o.dec(width);
-        o.text(" bytes\n");
+        TextLine line;
+        line.text("Warning WAD structure name ").name(text, 0).text(" chopped to fit in ");
+        line.dec(width).text(" bytes\n").emit();
     }
 }
 

@@ -16,14 +16,6 @@ template <typename T> struct ListElementEquality {
     static Bool equal(const T& /*a*/, const T& /*b*/) { return false; }
 };
 
-// Word buffers are equal when they share their storage, so any two empty buffers are equal
-// and a buffer equals none of its copies.
-template <> struct ListElementEquality<Buf<std::uint16_t>> {
-    static Bool equal(const Buf<std::uint16_t>& a, const Buf<std::uint16_t>& b) {
-        return a.data() == b.data();
-    }
-};
-
 // A doubly linked list that owns its nodes and keeps its elements by value.
 //
 // Positional access walks from the head on every call: reading all n elements by index

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <type_traits>
 
@@ -12,19 +13,15 @@ inline constexpr char hexDigits[] = "0123456789abcdef";
 // wider when v needs more digits. Returns the position after it; at most max(width, 8)
 // characters are written.
 inline char* putHex(char* p, std::uint32_t v, int width, char pad = ' ') {
-    char digits[8];
-    int n = 0;
-    do {
-        digits[n++] = hexDigits[v & 15];
-        v >>= 4;
-    } while (v != 0);
+    const int n = (std::bit_width(v | 1u) + 3) / 4;
     for (int i = n; i < width; ++i) {
         *p++ = pad;
     }
-    while (n > 0) {
-        *p++ = digits[--n];
+    // Right to left into place.
+    for (int i = n - 1; i >= 0; --i, v >>= 4) {
+        p[i] = hexDigits[v & 15];
     }
-    return p;
+    return p + n;
 }
 
 // Writes v in decimal, with a leading '-' when negative, so that it ends just before end;

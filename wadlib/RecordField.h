@@ -25,7 +25,8 @@ struct RecordField {
         const unsigned char* p = raw + offset;
         switch (type) {
         case FieldType::Signed:
-            return width == 2 ? std::int64_t{loadI16(p)} : std::int64_t{loadI32(p)};
+            return width == 2 ? std::int64_t{loadI16(p)}
+                              : std::int64_t{static_cast<std::int32_t>(loadU32(p))};
         case FieldType::Unsigned:
             return width == 2 ? std::int64_t{loadU16(p)} : std::int64_t{loadU32(p)};
         case FieldType::Name:

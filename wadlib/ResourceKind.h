@@ -52,6 +52,9 @@ enum class ResourceKind : std::uint16_t {
     Flat = 38,
 };
 
+// How many kinds there are: the codes run from 0 to resourceKindCount - 1.
+inline constexpr std::size_t resourceKindCount = static_cast<std::size_t>(ResourceKind::Flat) + 1;
+
 struct ResourceKindRow {
     const char* name;
     ResourceKind kind;

@@ -1,9 +1,7 @@
 #include "wadlib/WadDirEntry.h"
 
-#include "wadlib/Endian.h"
 #include "wadlib/FileUtil.h"
-#include "wadlib/Output.h"
-#include "wadlib/StreamIO.h"
+#include "wadlib/TextLine.h"
 #include "wadlib/WadFile.h"
 #include "wadlib/WadHeader.h"
 
@@ -11,40 +9,18 @@
 
 namespace wadlib {
 
-std::size_t WadDirEntry::read(std::FILE* stream) {
-    unsigned char raw[diskSize];
-    std::size_t items = readItem(stream, raw, diskSize);
-    load(raw);
-    return items;
-}
-
-void WadDirEntry::load(const unsigned char* raw) {
-    diskStart = loadU32(raw);
-    diskLength = loadU32(raw + 4);
-    std::memcpy(diskName, raw + 8, 8);
-    name.assignField(diskName, 8);
-}
-
-std::size_t WadDirEntry::write(std::FILE* stream) {
+void WadDirEntry::namesToFields() {
     putFixedName(name, diskName, 8);
-    unsigned char raw[diskSize];
-    storeU32(raw, diskStart);
-    storeU32(raw + 4, diskLength);
-    std::memcpy(raw + 8, diskName, 8);
-    return writeItem(stream, raw, diskSize);
 }
 
 void WadDirEntry::print(int flag) const {
-    Output& o = out();
-    o.strLeft(name.text(), 12);
+    TextLine line;
+    line.nameLeft(name.text(), 12);
     if (flag != 0) {
-        o.text(" (disk start = ");
-        o.hex(diskStart);
-        o.text(", disk length = ");
-        o.hex(diskLength);
-        o.ch(')');
+        line.text(" (disk start = ").hex(diskStart).text(", disk length = ").hex(diskLength);
+        line.ch(')');
     }
-    o.ch('\n');
+    line.ch('\n').emit();
 }
 
 namespace {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "wadlib/RecordBinding.h"
+#include "wadlib/RecordLayouts.h"
+#include "wadlib/StoredRecord.h"
 #include "wadlib/String.h"
 
 #include <cstddef>
@@ -11,17 +14,14 @@ namespace wadlib {
 class WadFile;
 
 // One 16-byte directory entry: where a resource's bytes are, how many, and its name.
-class WadDirEntry {
+class WadDirEntry : public StoredRecord<WadDirEntry> {
 public:
-    static constexpr std::size_t diskSize = 16;
+    static constexpr std::size_t diskSize = dirEntryLayout.size;
 
-    std::size_t size() const { return diskSize; }
-    // One block read at the stream's position; returns 1 or 0, never prints or exits. A
-    // short read leaves zeros where bytes were missing.
-    std::size_t read(std::FILE* stream);
-    std::size_t write(std::FILE* stream);
-    // Decodes the 16 bytes of an entry as stored.
-    void load(const unsigned char* raw);
+    // The name String from the field; and back, with a warning for a name over 8
+    // characters.
+    void namesFromFields() { name.assignField(diskName, 8); }
+    void namesToFields();
     // "%-12s\n" for flag 0, else with the start and length in hexadecimal.
     void print(int flag) const;
 
@@ -29,11 +29,10 @@ public:
     std::uint32_t diskLength = 0;
     char diskName[8] = {};
     String name;
-};
 
-static_assert(sizeof WadDirEntry::diskStart + sizeof WadDirEntry::diskLength +
-                  sizeof WadDirEntry::diskName ==
-              WadDirEntry::diskSize);
+    using Fields = RecordBinding<dirEntryLayout, &WadDirEntry::diskStart, &WadDirEntry::diskLength,
+                                 &WadDirEntry::diskName>;
+};
 
 // Looks name up, upper-cased, in f's directory, comparing stored names exactly; the first
 // of several equal entries wins. Reads the header and scans the directory afresh on every

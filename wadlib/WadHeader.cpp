@@ -2,8 +2,8 @@
 
 #include "wadlib/Endian.h"
 #include "wadlib/FileUtil.h"
-#include "wadlib/Output.h"
 #include "wadlib/StreamIO.h"
+#include "wadlib/TextLine.h"
 
 #include <cstring>
 
@@ -29,16 +29,13 @@ std::size_t WadHeader::write(std::FILE* stream) {
 }
 
 void WadHeader::print(int flag) const {
-    Output& o = out();
-    o.strLeft(id.text(), 12);
+    TextLine line;
+    line.nameLeft(id.text(), 12);
     if (flag != 0) {
-        o.text(" (number of dir entries = ");
-        o.hex(numDirEntries);
-        o.text(", disk dir start = ");
-        o.hex(diskDirStart);
-        o.ch(')');
+        line.text(" (number of dir entries = ").hex(numDirEntries);
+        line.text(", disk dir start = ").hex(diskDirStart).ch(')');
     }
-    o.ch('\n');
+    line.ch('\n').emit();
 }
 
 } // namespace wadlib

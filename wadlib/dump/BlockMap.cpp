@@ -1,10 +1,7 @@
 #include "wadlib/dump/BlockMap.h"
 
 #include "wadlib/Endian.h"
-#include "wadlib/NumberText.h"
-#include "wadlib/Output.h"
-
-#include <cstring>
+#include "wadlib/TextLine.h"
 
 namespace wadlib {
 
@@ -32,23 +29,20 @@ std::uint32_t measureList(const unsigned char* bytes, std::uint32_t length, std:
     return 0;
 }
 
-// Prints lead, then the words as "%4x " eight to a line; each further line starts with as
-// many blanks as lead is wide. One output call per line.
-void printWordLines(const char* lead, std::size_t leadWidth, const std::uint16_t* words,
+// The words as "%4x " eight to a line after what line holds, leadWidth columns; each
+// further line starts with as many blanks.
+void printWordLines(TextLine& line, std::size_t leadWidth, const std::uint16_t* words,
                     std::uint32_t count) {
-    constexpr std::size_t perLine = 8;
-    char line[32 + perLine * 5 + 1];
-    std::memcpy(line, lead, leadWidth);
+    constexpr std::uint32_t perLine = 8;
     std::uint32_t i = 0;
     do {
-        char* p = line + leadWidth;
-        for (std::size_t k = 0; k < perLine && i < count; ++k, ++i) {
-            p = putHex(p, words[i], 4);
-            *p++ = ' ';
+        if (i > 0) {
+            line.blanks(leadWidth);
         }
-        *p++ = '\n';
-        out().text(line, static_cast<std::size_t>(p - line));
-        std::memset(line, ' ', leadWidth);
+        for (std::uint32_t k = 0; k < perLine && i < count; ++k, ++i) {
+            line.hex(words[i], 4).ch(' ');
+        }
+        line.ch('\n').emit();
     } while (i < count);
 }
 
@@ -126,37 +120,29 @@ const BlockMap::Words* BlockMap::listOf(std::uint32_t block) const {
 }
 
 void BlockMap::print() const {
-    Output& o = out();
     mapHeader.printHeader();
     mapHeader.print();
-    o.text("// offsets\n");
-    printWordLines("      ", 6, blockOffsets.data(), blockOffsets.count());
-    o.text("// Row Column Offset List\n");
+    TextLine line;
+    line.text("// offsets\n").emit();
+    line.text("      ");
+    printWordLines(line, 6, blockOffsets.data(), blockOffsets.count());
+    line.text("// Row Column Offset List\n").emit();
 
     // Every row gets its empty line; only blocks with a list get lines of their own, so the
     // time taken follows what was read, not what the header claims.
-    char lead[21];
     std::uint32_t b = 0;
     for (std::uint32_t r = 0; r < mapHeader.numRows; ++r) {
         for (std::uint32_t c = 0; c < mapHeader.numColumns && b < listed; ++c, ++b) {
             const Words* list = listOf(b);
-            char* p = lead;
-            *p++ = ' ';
-            *p++ = '(';
-            p = putHex(p, r, 4);
-            std::memcpy(p, "   ", 3);
-            p = putHex(p + 3, c, 4);
-            std::memcpy(p, "  ", 2);
-            p = putHex(p + 2, blockOffsets[b], 4);
-            std::memcpy(p, ") ", 2);
-            printWordLines(lead, sizeof lead, list->data(), list->count());
+            line.text(" (").hex(r, 4).text("   ").hex(c, 4).text("  ").hex(blockOffsets[b], 4);
+            line.text(") ");
+            printWordLines(line, 21, list->data(), list->count());
         }
-        o.ch('\n');
+        line.ch('\n').emit();
     }
     if (listed < mapHeader.numBlocks) {
-        o.text("// ");
-        o.hex(mapHeader.numBlocks - listed);
-        o.text(" blocks without a list not shown\n");
+        line.text("// ").hex(mapHeader.numBlocks - listed);
+        line.text(" blocks without a list not shown\n").emit();
     }
 }
 

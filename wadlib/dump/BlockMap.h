@@ -10,6 +10,14 @@
 
 namespace wadlib {
 
+// Block lists are equal when they share their storage, so any two empty lists are equal and
+// a list equals none of its copies.
+template <> struct ListElementEquality<Buf<std::uint16_t>> {
+    static Bool equal(const Buf<std::uint16_t>& a, const Buf<std::uint16_t>& b) {
+        return a.data() == b.data();
+    }
+};
+
 // A whole BLOCKMAP resource in memory: the header, the offset table and the block lists.
 //
 // Each block's list is found at its stored offset, counted in 16-bit words from the start

@@ -3,6 +3,7 @@
 #include "wadlib/Endian.h"
 #include "wadlib/Output.h"
 #include "wadlib/StreamIO.h"
+#include "wadlib/TextLine.h"
 
 #include <cstring>
 
@@ -46,16 +47,9 @@ void BlockMapHeader::printHeader() const {
 }
 
 void BlockMapHeader::print() const {
-    Output& o = out();
-    o.text("      ");
-    o.hex(static_cast<std::uint16_t>(xOrigin), 4);
-    o.text("    ");
-    o.hex(static_cast<std::uint16_t>(yOrigin), 4);
-    o.text("       ");
-    o.hex(numColumns, 4);
-    o.text("    ");
-    o.hex(numRows, 4);
-    o.ch('\n');
+    TextLine line;
+    line.text("      ").field(xOrigin).text("    ").field(yOrigin);
+    line.text("       ").hex(numColumns, 4).text("    ").hex(numRows, 4).ch('\n').emit();
 }
 
 } // namespace wadlib

@@ -1,22 +1,12 @@
 #include "wadlib/dump/LevelDump.h"
+#include "wadlib/dump/LevelRecords.h"
 
 #include "wadlib/Buf.h"
-#include "wadlib/NumberText.h"
-#include "wadlib/Output.h"
+#include "wadlib/ResourceScope.h"
 #include "wadlib/StreamIO.h"
+#include "wadlib/TextLine.h"
 #include "wadlib/WadDirEntry.h"
 #include "wadlib/WadFile.h"
-#include "wadlib/dump/Extent.h"
-#include "wadlib/dump/Linedef.h"
-#include "wadlib/dump/Node.h"
-#include "wadlib/dump/Sector.h"
-#include "wadlib/dump/Seg.h"
-#include "wadlib/dump/Sidedef.h"
-#include "wadlib/dump/SubSector.h"
-#include "wadlib/dump/Thing.h"
-#include "wadlib/dump/Vertex.h"
-
-#include <cstring>
 
 namespace wadlib {
 
@@ -32,12 +22,10 @@ constexpr std::uint32_t chunkSize = 32768;
 template <typename Record> void dumpTable(WadFile& file, WadDirEntry& entry) {
     constexpr std::uint32_t recordSize = Record::diskSize;
     constexpr std::uint32_t perChunk = chunkSize / recordSize;
-    std::int64_t position = file.tell();
-    file.seek(entry.diskStart);
+    ResourceScope scope(file, entry);
     std::uint32_t rows = entry.diskLength / recordSize;
-    std::uint32_t inFile = bytesInFile(file, entry);
     // Rows past the end of the file would only show bytes the file does not hold.
-    std::uint32_t shown = inFile / recordSize < rows ? inFile / recordSize : rows;
+    std::uint32_t shown = scope.inFile() / recordSize < rows ? scope.inFile() / recordSize : rows;
     Record record;
     record.printHeader(0);
     Buf<unsigned char> chunk((shown < perChunk ? shown : perChunk) * recordSize);
@@ -49,8 +37,7 @@ template <typename Record> void dumpTable(WadFile& file, WadDirEntry& entry) {
             record.print(static_cast<int>(row));
         }
     }
-    notePastEnd(entry.diskLength - inFile);
-    file.seek(position);
+    scope.notePastEnd();
 }
 
 } // namespace
@@ -88,49 +75,36 @@ void dumpSectors(WadFile& file, WadDirEntry& entry, std::int16_t /*detail*/) {
 }
 
 void dumpReject(WadFile& file, WadDirEntry& entry, std::int16_t /*detail*/) {
-    std::int64_t position = file.tell();
-    file.seek(entry.diskStart);
+    ResourceScope scope(file, entry);
     if (entry.diskLength == 0) {
-        out().text("(REJECT length = 0\n");
-        file.seek(position);
+        TextLine line;
+        line.text("(REJECT length = 0\n").emit();
         return;
     }
-    std::uint32_t inFile = bytesInFile(file, entry);
-    if (inFile < entry.diskLength) {
+    if (scope.pastEnd() != 0) {
         // The resource used to be read in one transfer, which fails before a byte is
         // printed. Keep that outcome: read the chunk that crosses the end of the file, and
         // let the file's read report the failure.
-        std::uint32_t skip = inFile - inFile % chunkSize;
+        std::uint32_t skip = scope.inFile() - scope.inFile() % chunkSize;
         std::uint32_t left = entry.diskLength - skip;
         Buf<unsigned char> crossing(left < chunkSize ? left : chunkSize);
-        file.seek(std::int64_t{entry.diskStart} + skip);
+        scope.seek(skip);
         file.read(crossing);
-        file.seek(position);
         return;
     }
-    Output& o = out();
     Buf<unsigned char> chunk(entry.diskLength < chunkSize ? entry.diskLength : chunkSize);
-    // One line: four blanks, sixteen "%02x " values, "\n".
-    char line[4 + 16 * 3 + 1] = {' ', ' ', ' ', ' '};
+    TextLine line;
     for (std::uint32_t done = 0; done < entry.diskLength;) {
         std::uint32_t left = entry.diskLength - done;
         std::uint32_t n = left < chunkSize ? left : chunkSize;
         file.read(chunk.data(), n);
-        const unsigned char* b = chunk.data();
+        // Four blanks, then sixteen "%02x " values a line.
         for (std::uint32_t start = 0; start < n; start += 16) {
             std::uint32_t count = n - start < 16 ? n - start : 16;
-            char* p = line + 4;
-            for (std::uint32_t i = 0; i < count; ++i) {
-                *p++ = hexDigits[b[start + i] >> 4];
-                *p++ = hexDigits[b[start + i] & 15];
-                *p++ = ' ';
-            }
-            *p++ = '\n';
-            o.text(line, static_cast<std::size_t>(p - line));
+            line.text("    ").bytes(chunk.data() + start, count).ch('\n').emit();
         }
         done += n;
     }
-    file.seek(position);
 }
 
 } // namespace wadlib

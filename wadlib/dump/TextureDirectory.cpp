@@ -2,7 +2,8 @@
 
 #include "wadlib/Endian.h"
 #include "wadlib/ListIterator.h"
-#include "wadlib/Output.h"
+#include "wadlib/StreamIO.h"
+#include "wadlib/TextLine.h"
 
 #include <sys/stat.h>
 
@@ -52,38 +53,27 @@ std::size_t TextureDirectory::read(std::FILE* stream, std::uint32_t length) {
 }
 
 void TextureDirectory::print(std::int16_t detail) const {
-    Output& o = out();
+    TextLine line;
     // "%ld": the stored count as the old machine's signed long, so 0xffffffff shows as -1.
-    o.text("// ");
-    o.dec(static_cast<std::int32_t>(entryCount));
-    o.text(" texture entries\n");
-    o.text("// offsets\n");
-    o.blanks(6);
+    line.text("// ").dec(static_cast<std::int32_t>(entryCount)).text(" texture entries\n").emit();
+    line.text("// offsets\n").emit();
+    line.blanks(6);
     for (std::uint32_t i = 0; i < offsets.count(); ++i) {
         if (i > 0 && i % 8 == 0) {
-            o.ch('\n');
-            o.blanks(6);
+            line.ch('\n').emit();
+            line.blanks(6);
         }
-        o.hex(offsets[i], 4);
-        o.ch(' ');
+        line.hex(offsets[i], 4).ch(' ');
     }
-    o.ch('\n');
-    if (offsets.count() < entryCount) {
-        o.text("// ");
-        o.hex(entryCount - offsets.count());
-        o.text(" offsets past the end of the resource not shown\n");
-    }
+    line.ch('\n').emit();
+    notShown(entryCount - offsets.count(), " offsets past the end of the resource not shown\n");
     std::uint32_t shown = 0;
     ListIterator walk(entries);
     for (const ListNode<TextureEntry>* node = walk.next(); node != nullptr && shown < entryCount;
          node = walk.next(), ++shown) {
         node->value.print(detail);
     }
-    if (shown < entryCount) {
-        o.text("// ");
-        o.hex(entryCount - shown);
-        o.text(" texture entries past the end of the resource not shown\n");
-    }
+    notShown(entryCount - shown, " texture entries past the end of the resource not shown\n");
 }
 
 } // namespace wadlib

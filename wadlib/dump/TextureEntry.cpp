@@ -2,8 +2,8 @@
 
 #include "wadlib/Endian.h"
 #include "wadlib/FileUtil.h"
-#include "wadlib/Output.h"
 #include "wadlib/StreamIO.h"
+#include "wadlib/TextLine.h"
 
 #include <cstring>
 #include <limits>
@@ -70,34 +70,25 @@ std::size_t TextureEntry::write(std::FILE* stream) {
 }
 
 void TextureEntry::print(std::int16_t detail) const {
-    Output& o = out();
-    o.text("//                                     num |      x      y  PNAME\n"
-           "//  name foo foo width height foo foo Desc | offset offset number foo foo\n");
-    o.str(name.text(), 8);
-    o.ch(' ');
-    o.hex(static_cast<std::uint16_t>(foo1), 3);
-    o.ch(' ');
-    o.hex(static_cast<std::uint16_t>(foo2), 3);
-    o.text("  ");
-    o.hex(static_cast<std::uint16_t>(width), 4);
-    o.text("   ");
-    o.hex(static_cast<std::uint16_t>(height), 4);
-    o.ch(' ');
-    o.hex(static_cast<std::uint16_t>(foo3), 3);
-    o.ch(' ');
-    o.hex(static_cast<std::uint16_t>(foo4), 3);
-    o.ch(' ');
-    o.hex(patchCount, 4);
-    o.ch('\n');
+    TextLine line;
+    line.text("//                                     num |      x      y  PNAME\n"
+              "//  name foo foo width height foo foo Desc | offset offset number foo foo\n");
+    line.name(name.text(), 8).ch(' ').hex(static_cast<std::uint16_t>(foo1), 3).ch(' ');
+    line.hex(static_cast<std::uint16_t>(foo2), 3).text("  ").field(width).text("   ").field(height);
+    line.ch(' ').hex(static_cast<std::uint16_t>(foo3), 3).ch(' ');
+    line.hex(static_cast<std::uint16_t>(foo4), 3).ch(' ').hex(patchCount, 4).ch('\n').emit();
     std::uint32_t shown = 0;
     for (const ListNode<TexturePatch>* node = patches.headNode();
          node != nullptr && shown < patchCount; node = node->next(), ++shown) {
         node->value.print(detail);
     }
-    if (shown < patchCount) {
-        o.text("// ");
-        o.hex(patchCount - shown);
-        o.text(" patches past the end of the resource not shown\n");
+    notShown(patchCount - shown, " patches past the end of the resource not shown\n");
+}
+
+void notShown(std::uint32_t count, const char* what) {
+    if (count != 0) {
+        TextLine line;
+        line.text("// ").hex(count).name(what, 0).emit();
     }
 }
 

@@ -47,6 +47,10 @@ public:
     List<TexturePatch> patches;
 };
 
+// "// %x" then what, when count is not 0: the comment that counts what a texture resource
+// claims but does not hold.
+void notShown(std::uint32_t count, const char* what);
+
 static_assert(sizeof TextureEntry::diskName + 6 * sizeof(std::int16_t) +
                   sizeof TextureEntry::patchCount ==
               TextureEntry::diskSize);

@@ -6,12 +6,6 @@
 
 namespace wadlib {
 
-// The texture records' bounded read: reads n bytes as one item, but takes at most left of
-// them from the stream, as if the stream ended there, and lowers left by what it took. What
-// was not read is zero-filled. Returns 1 when all n bytes came, else 0, and then sets left
-// to 0, since nothing after a short read belongs to the same record chain.
-std::size_t readWithin(std::FILE* stream, void* buffer, std::size_t n, std::uint32_t& left);
-
 // One patch of a texture: a picture placed at an offset in the texture's rectangle. Its
 // five words are held in disk order, so its memory image is the 10-byte disk record. The
 // words named foo have no known meaning; they are kept and printed unchanged.

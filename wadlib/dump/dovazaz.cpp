@@ -23,7 +23,7 @@ namespace wadlib {
 namespace {
 
 // Indexed by ResourceKind; a kind past the end goes to dumpUnrecognised.
-constexpr std::array<DumpRoutine, 39> dispatch = {
+constexpr auto dispatch = std::to_array<DumpRoutine>({
     dumpUnrecognised, // NotKnown
     dumpPalettes,     // Playpal
     dumpColorMaps,    // Colormap
@@ -63,7 +63,8 @@ constexpr std::array<DumpRoutine, 39> dispatch = {
     dumpNothing,      // Flats2Start
     dumpNothing,      // Flats2End
     dumpRaw,          // Flat
-};
+});
+static_assert(dispatch.size() == resourceKindCount, "one routine for every kind");
 
 void printHeaderComment(const char* fileName) {
     Output& o = out();
