@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fuzzing::setUp();
     static const std::string path = fuzzing::scratchFile("input.wad");
-    const auto kind = static_cast<wadlib::ResourceKind>(data[0] % 40);
+    // One value past the last kind, which goes to the routine of unknown names.
+    const auto kind = static_cast<wadlib::ResourceKind>(data[0] % (wadlib::resourceKindCount + 1));
     const bool overlong = (data[0] & 0x80) != 0;
     const std::size_t length = size - 1;
 

@@ -1,9 +1,11 @@
 // Writes the harnesses' seed corpus: small fixtures made with the test helper, and small
 // slices cut from an installed freedoom1.wad (when there is one).
 #include "support/WadBuilder.h"
+#include "support/WadDirectory.h"
+
+#include "wadlib/ResourceKind.h"
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,23 +28,9 @@ std::vector<Resource> readWad(const std::string& path) {
     } catch (...) {
         return all;
     }
-    auto u32 = [&](std::size_t at) {
-        return static_cast<std::uint32_t>(wad[at]) | wad[at + 1] << 8 | wad[at + 2] << 16 |
-               static_cast<std::uint32_t>(wad[at + 3]) << 24;
-    };
-    if (wad.size() < 12) {
-        return all;
-    }
-    std::uint32_t count = u32(4);
-    std::uint32_t dir = u32(8);
-    for (std::uint32_t i = 0; i < count && dir + 16ull * i + 16 <= wad.size(); ++i) {
-        std::size_t e = dir + 16ull * i;
-        std::uint32_t start = u32(e);
-        std::uint32_t length = u32(e + 4);
-        char name[9] = {};
-        std::memcpy(name, &wad[e + 8], 8);
-        if (static_cast<std::uint64_t>(start) + length <= wad.size()) {
-            all.push_back({name, Bytes(wad.begin() + start, wad.begin() + start + length)});
+    for (const testing_support::DirEntry& e : testing_support::readDirectory(wad)) {
+        if (std::uint64_t{e.offset} + e.size <= wad.size()) {
+            all.push_back({e.name, Bytes(wad.begin() + e.offset, wad.begin() + e.offset + e.size)});
         }
     }
     return all;
@@ -91,7 +79,7 @@ int main(int argc, char** argv) {
         seed.insert(seed.end(), r->bytes.begin(), r->bytes.end());
         save(out / "dump_kind", std::string("freedoom-") + k.name, seed);
     }
-    for (unsigned kind = 0; kind < 40; ++kind) {
+    for (unsigned kind = 0; kind <= wadlib::resourceKindCount; ++kind) {
         save(out / "dump_kind", "empty-" + std::to_string(kind),
              Bytes{static_cast<unsigned char>(kind)});
     }

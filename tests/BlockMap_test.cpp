@@ -106,15 +106,9 @@ std::string expectedDump(const Grid& g, const Words& offsets, const std::vector<
     return s;
 }
 
-struct Dumped {
-    std::string text;
-    bool positionKept = false;
-};
-
 // Dumps resource as the BLOCKMAP of a small WAD, between a level marker and a lump of
 // 0xff bytes, so that a read past the resource's end would find list ends there.
-Dumped dumpAsLump(const Bytes& resource, std::optional<std::uint32_t> claimedLength = {}) {
-    TempDir dir;
+std::string dumpAsLump(const Bytes& resource, std::optional<std::uint32_t> claimedLength = {}) {
     WadBuilder wad;
     wad.lump("E1M1", Bytes{});
     wad.lump("BLOCKMAP", resource);
@@ -122,21 +116,7 @@ Dumped dumpAsLump(const Bytes& resource, std::optional<std::uint32_t> claimedLen
     if (claimedLength) {
         wad.entryLength(1, *claimedLength);
     }
-    wad.writeTo(dir.file("b.wad"));
-    wadlib::WadFile f(dir.file("b.wad").c_str());
-    f.openReadOnly();
-    wadlib::WadDirEntry entry;
-    EXPECT_TRUE(wadlib::findResource(f, "BLOCKMAP", entry));
-    f.seek(7);
-    Dumped d;
-    {
-        CaptureOutput capture;
-        wadlib::dumpBlockMap(f, entry, 2);
-        d.text = capture.take();
-    }
-    d.positionKept = f.tell() == 7;
-    f.close();
-    return d;
+    return testing_support::dumpResource(wad, "BLOCKMAP", wadlib::dumpBlockMap);
 }
 
 std::string printed(const wadlib::BlockMap& map) {
@@ -177,16 +157,15 @@ TEST(BlockMapHeader, RecordOperations) {
 TEST(BlockMap, TwoColumnsOneRow) {
     Grid g{0x10, -2, 2, 1};
     Bytes raw = blockMapBytes(g, {6, 9}, {0, 5, 0xffff, 0, 0xffff});
-    Dumped d = dumpAsLump(raw);
-    EXPECT_EQ(d.text, "// xOrigin yOrigin numColumns numRows\n"
-                      "        10    fffe          2       1\n"
-                      "// offsets\n"
-                      "         6    9 \n"
-                      "// Row Column Offset List\n"
-                      " (   0      0     6)    0    5 ffff \n"
-                      " (   0      1     9)    0 ffff \n"
-                      "\n");
-    EXPECT_TRUE(d.positionKept);
+    std::string d = dumpAsLump(raw);
+    EXPECT_EQ(d, "// xOrigin yOrigin numColumns numRows\n"
+                 "        10    fffe          2       1\n"
+                 "// offsets\n"
+                 "         6    9 \n"
+                 "// Row Column Offset List\n"
+                 " (   0      0     6)    0    5 ffff \n"
+                 " (   0      1     9)    0 ffff \n"
+                 "\n");
 
     wadlib::BlockMap map;
     EXPECT_EQ(map.read(raw.data(), static_cast<std::uint32_t>(raw.size())), 1u);
@@ -203,28 +182,28 @@ TEST(BlockMap, LineBreaks) {
     std::vector<Words> lists = {{0, 1, 2, 3, 4, 5, 6, 7, 0xffff}, {0, 1, 2, 3, 4, 5, 6, 0xffff}};
     lists.resize(9, Words{0, 0xffff});
     Words offsets;
-    Dumped d = dumpAsLump(sequential(g, lists, &offsets));
-    EXPECT_EQ(d.text, expectedDump(g, offsets, lists, 9));
-    EXPECT_NE(d.text.find("// offsets\n"
-                          "         d   16   1e   20   22   24   26   28 \n"
-                          "        2a \n"),
+    std::string d = dumpAsLump(sequential(g, lists, &offsets));
+    EXPECT_EQ(d, expectedDump(g, offsets, lists, 9));
+    EXPECT_NE(d.find("// offsets\n"
+                     "         d   16   1e   20   22   24   26   28 \n"
+                     "        2a \n"),
               std::string::npos);
-    EXPECT_NE(d.text.find(" (   0      0     d)    0    1    2    3    4    5    6    7 \n" +
-                          std::string(21, ' ') + "ffff \n" +
-                          " (   0      1    16)    0    1    2    3    4    5    6 ffff \n" +
-                          " (   0      2    1e)    0 ffff \n\n"),
+    EXPECT_NE(d.find(" (   0      0     d)    0    1    2    3    4    5    6    7 \n" +
+                     std::string(21, ' ') + "ffff \n" +
+                     " (   0      1    16)    0    1    2    3    4    5    6 ffff \n" +
+                     " (   0      2    1e)    0 ffff \n\n"),
               std::string::npos);
 }
 
 TEST(BlockMap, NoColumnsThreeRows) {
     Bytes raw = blockMapBytes({1, 2, 0, 3}, {}, {0, 0xffff});
-    Dumped d = dumpAsLump(raw);
-    EXPECT_EQ(d.text, "// xOrigin yOrigin numColumns numRows\n"
-                      "         1       2          0       3\n"
-                      "// offsets\n"
-                      "      \n"
-                      "// Row Column Offset List\n"
-                      "\n\n\n");
+    std::string d = dumpAsLump(raw);
+    EXPECT_EQ(d, "// xOrigin yOrigin numColumns numRows\n"
+                 "         1       2          0       3\n"
+                 "// offsets\n"
+                 "      \n"
+                 "// Row Column Offset List\n"
+                 "\n\n\n");
     wadlib::BlockMap map;
     EXPECT_EQ(map.read(raw.data(), static_cast<std::uint32_t>(raw.size())), 0u)
         << "an empty table counts as a failed read";
@@ -246,9 +225,8 @@ TEST(BlockMap, SharedListsAreReadAtTheirOffsets) {
     Bytes shared = blockMapBytes(g, offsets, rest);
     const std::vector<Words> perBlock = {a, empty, b, empty, empty, a};
 
-    Dumped d = dumpAsLump(shared);
-    EXPECT_EQ(d.text, expectedDump(g, offsets, perBlock, 6));
-    EXPECT_TRUE(d.positionKept);
+    std::string d = dumpAsLump(shared);
+    EXPECT_EQ(d, expectedDump(g, offsets, perBlock, 6));
 
     wadlib::BlockMap map;
     EXPECT_EQ(map.read(shared.data(), static_cast<std::uint32_t>(shared.size())), 1u);
@@ -259,7 +237,7 @@ TEST(BlockMap, SharedListsAreReadAtTheirOffsets) {
 
     Words seqOffsets;
     Bytes seq = sequential(g, perBlock, &seqOffsets);
-    EXPECT_EQ(dumpAsLump(seq).text, expectedDump(g, seqOffsets, perBlock, 6));
+    EXPECT_EQ(dumpAsLump(seq), expectedDump(g, seqOffsets, perBlock, 6));
     EXPECT_EQ(map.read(seq.data(), static_cast<std::uint32_t>(seq.size())), 1u);
     EXPECT_EQ(map.lists().count(), 6u) << "re-reading starts afresh";
 }
@@ -311,9 +289,8 @@ TEST(BlockMap, CorruptBlockMaps) {
          expectedDump(two, {6, 6}, {{0, 0xffff}, {0, 0xffff}}, 2)},
     };
     for (const Case& c : cases) {
-        Dumped d = dumpAsLump(c.resource, c.claimedLength);
-        EXPECT_EQ(d.text, c.expected) << c.what;
-        EXPECT_TRUE(d.positionKept) << c.what;
+        std::string d = dumpAsLump(c.resource, c.claimedLength);
+        EXPECT_EQ(d, c.expected) << c.what;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "support/Process.h"
 #include "support/TempDir.h"
 #include "support/WadBuilder.h"
+#include "support/WadDirectory.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -23,11 +24,7 @@ using testing_support::writeFile;
 
 namespace {
 
-struct Lump {
-    std::string name;
-    std::uint32_t start;
-    std::uint32_t length;
-};
+using Lump = testing_support::DirEntry;
 
 std::uint32_t u32(const Bytes& b, std::size_t at) {
     return static_cast<std::uint32_t>(b[at]) | b[at + 1] << 8 | b[at + 2] << 16 |
@@ -35,25 +32,12 @@ std::uint32_t u32(const Bytes& b, std::size_t at) {
 }
 
 std::vector<Lump> directoryOf(const Bytes& wad) {
-    std::vector<Lump> lumps;
-    if (wad.size() < 12) {
-        return lumps;
-    }
-    const std::uint64_t dir = u32(wad, 8);
-    for (std::uint64_t i = 0; i < u32(wad, 4) && dir + 16 * i + 16 <= wad.size(); ++i) {
-        std::size_t e = dir + 16 * i;
-        char name[9] = {};
-        std::memcpy(name, &wad[e + 8], 8);
-        lumps.push_back({name, u32(wad, e), u32(wad, e + 4)});
-    }
-    return lumps;
+    return testing_support::readDirectory(wad);
 }
 
 const Lump& lump(const std::vector<Lump>& lumps, const std::string& name) {
-    for (const Lump& l : lumps) {
-        if (l.name == name) {
-            return l;
-        }
+    if (const Lump* l = testing_support::findEntry(lumps, name)) {
+        return *l;
     }
     throw std::runtime_error("no " + name);
 }
@@ -67,8 +51,8 @@ Bytes directoryFirst(const Bytes& wad) {
     putU32(out, static_cast<std::uint32_t>(lumps.size()));
     putU32(out, 12);
     for (const Lump& l : lumps) {
-        putU32(out, l.start + shift);
-        putU32(out, l.length);
+        putU32(out, l.offset + shift);
+        putU32(out, l.size);
         Bytes name = testing_support::fixedName(l.name, 8);
         out.insert(out.end(), name.begin(), name.end());
     }
@@ -105,7 +89,7 @@ std::vector<Case> corruptWads() {
     const Bytes moved = directoryFirst(freedoom);
     const std::uint32_t shift = static_cast<std::uint32_t>(16 * lumps.size());
     auto inside = [&](const char* name, std::uint32_t into) {
-        return lump(lumps, name).start + shift + into;
+        return lump(lumps, name).offset + shift + into;
     };
     std::vector<Case> cases = {
         {"cut inside the header", cut(freedoom, 7)},
@@ -164,8 +148,8 @@ std::vector<bool> targetBytes(const Bytes& wad) {
                           "GATE1", "GATE2", "GATE3", "GATE4"}) {
         for (const Lump& l : lumps) {
             if (l.name == t) {
-                for (std::uint64_t b = l.start;
-                     b < std::uint64_t{l.start} + l.length && b < wad.size(); ++b) {
+                for (std::uint64_t b = l.offset;
+                     b < std::uint64_t{l.offset} + l.size && b < wad.size(); ++b) {
                     covered[b] = true;
                 }
                 break;

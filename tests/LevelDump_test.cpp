@@ -7,6 +7,7 @@
 #include "wadlib/WadHeader.h"
 
 #include "support/Capture.h"
+#include "support/DumpText.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
 #include "support/WadBuilder.h"
@@ -109,15 +110,9 @@ public:
         return e;
     }
 
-    // What routine prints for the entry. The stream must be where it was before the call;
-    // a position the dump never visits shows that it was restored, not merely left at 0.
+    // What routine prints for the entry; the stream must be where it was before the call.
     std::string dump(Routine routine, wadlib::WadDirEntry e) {
-        file.seek(7);
-        CaptureOutput capture;
-        routine(file, e, 2);
-        std::string printed = capture.take();
-        EXPECT_EQ(file.tell(), 7);
-        return printed;
+        return testing_support::dumpEntry(file, e, routine);
     }
 
     TempDir dir;

@@ -87,31 +87,8 @@ Bytes concat(std::initializer_list<Bytes> parts) {
 
 const Bytes end = {0xff};
 
-struct Dumped {
-    std::string text;
-    std::int64_t positionAfter;
-};
-
-Dumped dumpFile(const std::string& path, const char* name) {
-    wadlib::WadFile file(path.c_str());
-    file.openReadOnly();
-    wadlib::WadDirEntry entry;
-    EXPECT_TRUE(wadlib::findResource(file, name, entry));
-    file.seek(3);
-    CaptureOutput capture;
-    wadlib::dumpPicture(file, entry, 2);
-    Dumped d{capture.take(), file.tell()};
-    file.close();
-    return d;
-}
-
 std::string dumpOf(const WadBuilder& wad, const char* name = "PIC") {
-    TempDir dir;
-    std::string path = dir.file("t.wad");
-    wad.writeTo(path);
-    Dumped d = dumpFile(path, name);
-    EXPECT_EQ(d.positionAfter, 3);
-    return d.text;
+    return testing_support::dumpResource(wad, name, wadlib::dumpPicture);
 }
 
 // A picture placed after the directory, so that the file ends where the picture does.
@@ -408,9 +385,8 @@ TEST(PictureDump, SameAsPlainReadingOfRandomPictures) {
         wadlib::WadDirEntry entry;
         ASSERT_TRUE(wadlib::findResource(file, "PIC", entry));
         file.close();
-        Dumped d = dumpFile(path, "PIC");
-        ASSERT_EQ(d.text, referenceDump(image, entry.diskStart));
-        EXPECT_EQ(d.positionAfter, 3);
+        ASSERT_EQ(testing_support::dumpResource(path, "PIC", wadlib::dumpPicture),
+                  referenceDump(image, entry.diskStart));
     }
 }
 

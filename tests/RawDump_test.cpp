@@ -4,6 +4,7 @@
 #include "wadlib/WadFile.h"
 
 #include "support/Capture.h"
+#include "support/DumpText.h"
 #include "support/TempDir.h"
 #include "support/WadBuilder.h"
 
@@ -69,23 +70,11 @@ class DumpRawSizes : public testing::TestWithParam<RawCase> {};
 
 TEST_P(DumpRawSizes, AddressesCountFromTheResourceStartAcrossChunks) {
     const RawCase c = GetParam();
-    TempDir dir;
     Bytes data = counting(c.length);
-    WadBuilder wad;
-    wad.lump("DEMO1", data);
-    wad.writeTo(dir.file("r.wad"));
-    wadlib::WadFile f(dir.file("r.wad").c_str());
-    f.openReadOnly();
-    wadlib::WadDirEntry e;
-    ASSERT_TRUE(wadlib::findResource(f, "DEMO1", e));
-    f.seek(5);
-    CaptureOutput capture;
-    wadlib::dumpRaw(f, e, 2);
-    std::string text = capture.take();
-    EXPECT_EQ(f.tell(), 5);
+    std::string text =
+        testing_support::dumpResource(WadBuilder().lump("DEMO1", data), "DEMO1", wadlib::dumpRaw);
     EXPECT_EQ(text, expectedHex(data, 0));
     EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), c.lines);
-    f.close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DumpRawSizes,

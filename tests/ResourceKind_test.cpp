@@ -67,15 +67,15 @@ TEST(ResourceKindTable, HoldsAsManyRowsOfEachKindAsTheArchive) {
         {ResourceKind::Flats2Start, 1},     {ResourceKind::Flats2End, 1},
         {ResourceKind::Flat, 107},
     };
-    static_assert(std::size(expected) == 39);
-    int counted[39] = {};
+    static_assert(std::size(expected) == wadlib::resourceKindCount);
+    int counted[wadlib::resourceKindCount] = {};
     for (const wadlib::ResourceKindRow& row : resourceKindTable) {
         int kind = static_cast<int>(row.kind);
         ASSERT_GE(kind, 0);
-        ASSERT_LE(kind, 38) << row.name;
+        ASSERT_LT(kind, static_cast<int>(wadlib::resourceKindCount)) << row.name;
         ++counted[kind];
     }
-    for (int kind = 0; kind <= 38; ++kind) {
+    for (int kind = 0; kind < static_cast<int>(wadlib::resourceKindCount); ++kind) {
         ASSERT_EQ(static_cast<int>(expected[kind].kind), kind);
         EXPECT_EQ(counted[kind], expected[kind].rows) << "kind " << kind;
     }

@@ -29,21 +29,32 @@ std::string dumpHeaderComment(const std::string& fileName) {
            "//\n";
 }
 
-std::string dumpResource(const WadBuilder& wad, const char* name, wadlib::DumpRoutine routine) {
-    TempDir dir;
-    const std::string path = dir.file("t.wad");
-    wad.writeTo(path);
+std::string dumpEntry(wadlib::WadFile& file, const wadlib::WadDirEntry& entry,
+                      wadlib::DumpRoutine routine) {
+    wadlib::WadDirEntry e = entry;
+    file.seek(7);
+    CaptureOutput capture;
+    routine(file, e, 2);
+    std::string text = capture.take();
+    EXPECT_EQ(file.tell(), 7) << "the stream position comes back";
+    return text;
+}
+
+std::string dumpResource(const std::string& path, const char* name, wadlib::DumpRoutine routine) {
     wadlib::WadFile file(path.c_str());
     file.openReadOnly();
     wadlib::WadDirEntry entry;
     EXPECT_TRUE(wadlib::findResource(file, name, entry)) << name;
-    file.seek(7);
-    CaptureOutput capture;
-    routine(file, entry, 2);
-    std::string text = capture.take();
-    EXPECT_EQ(file.tell(), 7) << "the stream position comes back";
+    std::string text = dumpEntry(file, entry, routine);
     file.close();
     return text;
+}
+
+std::string dumpResource(const WadBuilder& wad, const char* name, wadlib::DumpRoutine routine) {
+    TempDir dir;
+    const std::string path = dir.file("t.wad");
+    wad.writeTo(path);
+    return dumpResource(path, name, routine);
 }
 
 } // namespace testing_support

@@ -4,6 +4,11 @@
 
 #include "wadlib/dump/DumpRoutine.h"
 
+namespace wadlib {
+class WadFile;
+class WadDirEntry;
+} // namespace wadlib
+
 #include <cstdio>
 #include <string>
 
@@ -17,8 +22,13 @@ template <typename... A> std::string format(const char* f, A... args) {
     return s;
 }
 
-// What routine prints for the resource name of wad, written to a scratch file. The routine is
-// called from another stream position, which must come back.
+// What routine prints for entry of the open file. The routine is called from a stream
+// position it never visits, which must come back.
+std::string dumpEntry(wadlib::WadFile& file, const wadlib::WadDirEntry& entry,
+                      wadlib::DumpRoutine routine);
+// The same for the resource name of the WAD file at path, or of wad, written to a scratch
+// file.
+std::string dumpResource(const std::string& path, const char* name, wadlib::DumpRoutine routine);
 std::string dumpResource(const WadBuilder& wad, const char* name, wadlib::DumpRoutine routine);
 
 // The fourteen comment lines every dump begins with.
