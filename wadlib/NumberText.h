@@ -13,6 +13,13 @@ inline constexpr char hexDigits[] = "0123456789abcdef";
 // wider when v needs more digits. Returns the position after it; at most max(width, 8)
 // characters are written.
 inline char* putHex(char* p, std::uint32_t v, int width, char pad = ' ') {
+    if (width >= 8) {
+        // Every digit fits: the whole width right to left, padding where the digits end.
+        for (int i = width - 1; i >= 0; --i, v >>= 4) {
+            p[i] = v != 0 || i == width - 1 ? hexDigits[v & 15] : pad;
+        }
+        return p + width;
+    }
     const int n = (std::bit_width(v | 1u) + 3) / 4;
     for (int i = n; i < width; ++i) {
         *p++ = pad;

@@ -4,14 +4,15 @@
 
 namespace wadlib {
 
-TextLine& TextLine::cellsSlow(const unsigned char* b, std::size_t n, const char (&texts)[256][2]) {
+TextLine& TextLine::cellsSlow(const unsigned char* b, std::size_t n, const char (&texts)[256][4]) {
     while (n > 0) {
+        // The fast path wants one byte of room more than the cells take.
         std::size_t room = (capacity - used) / 3;
-        if (room == 0) {
+        if (room < 2) {
             passOn();
             continue;
         }
-        std::size_t k = n < room ? n : room;
+        std::size_t k = n < room - 1 ? n : room - 1;
         cells(b, k, texts);
         b += k;
         n -= k;
@@ -70,11 +71,6 @@ TextLine& TextLine::paddedSlow(const char* s, std::size_t n, std::size_t fill, c
         return putSlow(s, n);
     }
     return padded(s, n, fill + n, pad);
-}
-
-void TextLine::emit() {
-    out().text(buffer, used);
-    used = 0;
 }
 
 } // namespace wadlib

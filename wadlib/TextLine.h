@@ -1,6 +1,7 @@
 #pragma once
 
 #include "wadlib/NumberText.h"
+#include "wadlib/Output.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,15 +13,19 @@ namespace detail {
 
 // "%02x " and "%2x " of every byte value, and the character of every byte value in a
 // printable column.
+// Each cell is padded to four bytes so that it is one store; the fourth byte is overwritten
+// by what follows.
 struct ByteTexts {
-    char zeroPadded[256][2];
-    char blankPadded[256][2];
+    char zeroPadded[256][4];
+    char blankPadded[256][4];
     char printable[256];
     constexpr ByteTexts() : zeroPadded(), blankPadded(), printable() {
         for (int v = 0; v < 256; ++v) {
             zeroPadded[v][0] = hexDigits[v >> 4];
             blankPadded[v][0] = v > 0xf ? hexDigits[v >> 4] : ' ';
             zeroPadded[v][1] = blankPadded[v][1] = hexDigits[v & 15];
+            zeroPadded[v][2] = blankPadded[v][2] = ' ';
+            zeroPadded[v][3] = blankPadded[v][3] = ' ';
             printable[v] = v >= 0x20 && v <= 0x7e ? static_cast<char>(v) : '.';
         }
     }
@@ -131,8 +136,11 @@ public:
         return text(before).ch('(').hex(static_cast<std::uint32_t>(index), 4).ch(')').text(after);
     }
 
-    // Hands the line to standard output and starts an empty one.
-    void emit();
+    // Hands the line to the output and starts an empty one.
+    void emit() {
+        out().text(buffer, used);
+        used = 0;
+    }
 
 private:
     TextLine& put(const char* s, std::size_t n) {
@@ -184,20 +192,19 @@ private:
         }
         return n;
     }
-    TextLine& cells(const unsigned char* b, std::size_t n, const char (&texts)[256][2]) {
-        if (n > (capacity - used) / 3) {
+    TextLine& cells(const unsigned char* b, std::size_t n, const char (&texts)[256][4]) {
+        // One byte of room more than the cells take, for the last cell's fourth byte.
+        if (n >= (capacity - used) / 3) {
             return cellsSlow(b, n, texts);
         }
         char* p = buffer + used;
-        for (std::size_t i = 0; i < n; ++i, p += 3) {
-            p[0] = texts[b[i]][0];
-            p[1] = texts[b[i]][1];
-            p[2] = ' ';
+        for (std::size_t i = 0; i < n; ++i) {
+            std::memcpy(p + 3 * i, texts[b[i]], 4);
         }
         used += 3 * n;
         return *this;
     }
-    TextLine& cellsSlow(const unsigned char* b, std::size_t n, const char (&texts)[256][2]);
+    TextLine& cellsSlow(const unsigned char* b, std::size_t n, const char (&texts)[256][4]);
     TextLine& printableSlow(const unsigned char* b, std::size_t n);
     void passOn();
     TextLine& hexSlow(std::uint32_t v, int width, char pad);
