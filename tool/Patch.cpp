@@ -1,5 +1,7 @@
 #include "tool/Patch.h"
 
+#include "tool/PatchList.h"
+
 #include "wadlib/Buf.h"
 #include "wadlib/Exit.h"
 #include "wadlib/Output.h"
@@ -16,29 +18,6 @@ namespace {
 
 using wadlib::WadDirEntry;
 using wadlib::WadFile;
-
-struct Pair {
-    const char* source;
-    const char* target;
-};
-
-// Each target shows a pentagram; its source is a resource of the same size that does not.
-// No source is also a target, so the order of the pairs does not change the result.
-// clang-format off
-constexpr Pair patchList[] = {
-    {"mwall4_2", "mwall4_1"},
-    {"w98_1", "w103_1"},
-    {"w98_2", "w103_2"},
-    {"dem1_5", "dem1_1"},
-    {"dem1_5", "dem1_2"},
-    {"dem1_5", "dem1_3"},
-    {"dem1_5", "dem1_4"},
-    {"tlite6_1", "gate1"},
-    {"tlite6_1", "gate2"},
-    {"tlite6_1", "gate3"},
-    {"tlite6_1", "gate4"},
-};
-// clang-format on
 
 // Bounds the memory of one copy, however long the resources are.
 constexpr std::uint32_t chunkSize = 64 * 1024;
@@ -119,7 +98,7 @@ void runPatch() {
 }
 
 void applyPatchList(WadFile& f) {
-    for (const Pair& p : patchList) {
+    for (const PatchPair& p : patchList) {
         copyResource(f, p.source, p.target);
     }
 }
