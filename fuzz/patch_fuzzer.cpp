@@ -42,12 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::string path = fuzzing::scratchFile("doom.wad");
     fuzzing::writeInput(path, data, size);
     wadlib::WadFile file(path.c_str());
-    try {
-        file.open();
-        sigilfix::applyPatchList(file);
-        file.close();
-    } catch (const fuzzing::ProcessExit&) {
-        file.close();
+    // The patch reports its failures instead of exiting; the file must hold up either way.
+    if (file.tryOpen()) {
+        const sigilfix::PatchFailure failure =
+            sigilfix::applyPatchList(file, [](const sigilfix::PatchPair&, sigilfix::PairResult) {});
+        if (failure) {
+            file.discard();
+        } else {
+            file.close();
+        }
     }
     fuzzing::discardOutput();
 

@@ -1,21 +1,17 @@
 // The patch run of the built tool, checked against what the file must hold afterwards.
+#include "support/PatchModel.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
 #include "support/WadBuilder.h"
-#include "support/WadDirectory.h"
 #include "tool/PatchList.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <string>
 #include <vector>
 
 using testing_support::Bytes;
-using testing_support::DirEntry;
-using testing_support::findEntry;
-using testing_support::readDirectory;
 using testing_support::readFile;
 using testing_support::run;
 using testing_support::RunOptions;
@@ -27,10 +23,11 @@ using testing_support::writeFile;
 namespace {
 
 using sigilfix::patchList;
-using Pair = sigilfix::PatchPair;
-using Pairs = std::vector<Pair>;
-
-const Pairs allPairs(std::begin(patchList), std::end(patchList));
+using testing_support::allPairs;
+using testing_support::copiedLines;
+using testing_support::Pairs;
+using testing_support::upper;
+using testing_support::withPairs;
 
 RunResult sigilfix(const TempDir& dir, const std::vector<std::string>& args = {}) {
     std::vector<std::string> argv{SIGILFIX_EXE};
@@ -49,36 +46,6 @@ const std::string& banner() {
     return text;
 }
 
-std::string upper(std::string s) {
-    for (char& c : s) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return s;
-}
-
-// What the file must hold after the pairs: each target has its source's bytes as they were
-// before that pair, even where the two overlap.
-Bytes withPairs(Bytes wad, const Pairs& pairs) {
-    const auto dir = readDirectory(wad);
-    for (const Pair& p : pairs) {
-        const DirEntry* from = findEntry(dir, upper(p.source));
-        const DirEntry* to = findEntry(dir, upper(p.target));
-        Bytes moved(wad.begin() + from->offset, wad.begin() + from->offset + from->size);
-        std::copy(moved.begin(), moved.end(), wad.begin() + to->offset);
-    }
-    return wad;
-}
-
-std::string copiedLines(const Pairs& pairs) {
-    std::string s;
-    for (const Pair& p : pairs) {
-        s += std::string(p.source) + " copied to " + p.target + "\n";
-    }
-    return s;
-}
-
 // Bytes that differ from position to position and from one seed to another.
 Bytes pattern(std::size_t n, std::uint32_t seed) {
     Bytes b(n);
@@ -92,7 +59,7 @@ Bytes pattern(std::size_t n, std::uint32_t seed) {
 
 TEST(Patch, FreedoomGetsAllElevenPairsAndASecondRunChangesNothing) {
     const Bytes original = readFile(FREEDOOM1_WAD);
-    const Bytes patched = withPairs(original, allPairs);
+    const Bytes patched = withPairs(original, allPairs());
     ASSERT_NE(patched, original);
     // DOS found the file whatever the case of its name.
     for (const char* name : {"doom.wad", "DOOM.WAD"}) {
@@ -101,7 +68,7 @@ TEST(Patch, FreedoomGetsAllElevenPairsAndASecondRunChangesNothing) {
         for (int round = 1; round <= 2; ++round) {
             RunResult r = sigilfix(dir);
             EXPECT_EQ(r.status, 0) << name << round;
-            EXPECT_EQ(r.out, banner() + copiedLines(allPairs)) << name << round;
+            EXPECT_EQ(r.out, banner() + copiedLines(allPairs())) << name << round;
             EXPECT_EQ(r.err, "") << name << round;
             EXPECT_TRUE(readFile(dir.file(name)) == patched) << name << round;
         }
@@ -125,11 +92,11 @@ TEST(Patch, ReportsEachPairAndWritesOnlyPairsOfEqualLength) {
 
     WadBuilder targetsOnly;
     targetsOnly.lump("PLAYPAL", Bytes(768, 1));
-    for (const Pair& p : patchList) {
+    for (const sigilfix::PatchPair& p : patchList) {
         targetsOnly.lump(upper(p.target), flat);
     }
     std::string missingSources;
-    for (const Pair& p : patchList) {
+    for (const sigilfix::PatchPair& p : patchList) {
         missingSources += "Could not find resource " + std::string(p.source) + "\n";
     }
     cases.push_back({"no sources", targetsOnly, missingSources, {}});
@@ -139,7 +106,7 @@ TEST(Patch, ReportsEachPairAndWritesOnlyPairsOfEqualLength) {
         sourcesOnly.lump(s, clean);
     }
     std::string missingTargets;
-    for (const Pair& p : patchList) {
+    for (const sigilfix::PatchPair& p : patchList) {
         missingTargets += "Could not find resource " + std::string(p.target) + "\n";
     }
     cases.push_back({"no targets", sourcesOnly, missingTargets, {}});
