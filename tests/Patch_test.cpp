@@ -1,15 +1,14 @@
 // The patch run of the built tool, checked against what the file must hold afterwards.
+#include "support/PatchModel.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
 #include "support/WadBuilder.h"
+#include "tool/PatchList.h"
 
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 using testing_support::Bytes;
@@ -23,13 +22,12 @@ using testing_support::writeFile;
 
 namespace {
 
-using Pair = std::pair<std::string, std::string>;
-
-const std::vector<Pair> patchList = {
-    {"mwall4_2", "mwall4_1"}, {"w98_1", "w103_1"},   {"w98_2", "w103_2"},   {"dem1_5", "dem1_1"},
-    {"dem1_5", "dem1_2"},     {"dem1_5", "dem1_3"},  {"dem1_5", "dem1_4"},  {"tlite6_1", "gate1"},
-    {"tlite6_1", "gate2"},    {"tlite6_1", "gate3"}, {"tlite6_1", "gate4"},
-};
+using sigilfix::patchList;
+using testing_support::allPairs;
+using testing_support::copiedLines;
+using testing_support::Pairs;
+using testing_support::upper;
+using testing_support::withPairs;
 
 RunResult sigilfix(const TempDir& dir, const std::vector<std::string>& args = {}) {
     std::vector<std::string> argv{SIGILFIX_EXE};
@@ -48,59 +46,6 @@ const std::string& banner() {
     return text;
 }
 
-std::string upper(std::string s) {
-    for (char& c : s) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return s;
-}
-
-std::uint32_t u32(const Bytes& b, std::size_t at) {
-    return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
-           static_cast<std::uint32_t>(b[at + 2]) << 16 |
-           static_cast<std::uint32_t>(b[at + 3]) << 24;
-}
-
-struct Extent {
-    std::uint32_t start;
-    std::uint32_t length;
-};
-
-// The directory of a well-formed WAD, by stored name; the first of equal names wins.
-std::map<std::string, Extent> directoryOf(const Bytes& wad) {
-    std::map<std::string, Extent> dir;
-    std::uint32_t count = u32(wad, 4);
-    std::uint32_t at = u32(wad, 8);
-    for (std::uint32_t i = 0; i < count; ++i, at += 16) {
-        const char* raw = reinterpret_cast<const char*>(&wad[at + 8]);
-        dir.emplace(std::string(raw, ::strnlen(raw, 8)), Extent{u32(wad, at), u32(wad, at + 4)});
-    }
-    return dir;
-}
-
-// What the file must hold after the pairs: each target has its source's bytes as they were
-// before that pair, even where the two overlap.
-Bytes withPairs(Bytes wad, const std::vector<Pair>& pairs) {
-    const auto dir = directoryOf(wad);
-    for (const Pair& p : pairs) {
-        Extent from = dir.at(upper(p.first));
-        Extent to = dir.at(upper(p.second));
-        Bytes moved(wad.begin() + from.start, wad.begin() + from.start + from.length);
-        std::copy(moved.begin(), moved.end(), wad.begin() + to.start);
-    }
-    return wad;
-}
-
-std::string copiedLines(const std::vector<Pair>& pairs) {
-    std::string s;
-    for (const Pair& p : pairs) {
-        s += p.first + " copied to " + p.second + "\n";
-    }
-    return s;
-}
-
 // Bytes that differ from position to position and from one seed to another.
 Bytes pattern(std::size_t n, std::uint32_t seed) {
     Bytes b(n);
@@ -114,7 +59,7 @@ Bytes pattern(std::size_t n, std::uint32_t seed) {
 
 TEST(Patch, FreedoomGetsAllElevenPairsAndASecondRunChangesNothing) {
     const Bytes original = readFile(FREEDOOM1_WAD);
-    const Bytes patched = withPairs(original, patchList);
+    const Bytes patched = withPairs(original, allPairs());
     ASSERT_NE(patched, original);
     // DOS found the file whatever the case of its name.
     for (const char* name : {"doom.wad", "DOOM.WAD"}) {
@@ -123,7 +68,7 @@ TEST(Patch, FreedoomGetsAllElevenPairsAndASecondRunChangesNothing) {
         for (int round = 1; round <= 2; ++round) {
             RunResult r = sigilfix(dir);
             EXPECT_EQ(r.status, 0) << name << round;
-            EXPECT_EQ(r.out, banner() + copiedLines(patchList)) << name << round;
+            EXPECT_EQ(r.out, banner() + copiedLines(allPairs())) << name << round;
             EXPECT_EQ(r.err, "") << name << round;
             EXPECT_TRUE(readFile(dir.file(name)) == patched) << name << round;
         }
@@ -141,18 +86,18 @@ TEST(Patch, ReportsEachPairAndWritesOnlyPairsOfEqualLength) {
         const char* what;
         WadBuilder wad;
         std::string lines;
-        std::vector<Pair> applied;
+        Pairs applied;
     };
     std::vector<Case> cases;
 
     WadBuilder targetsOnly;
     targetsOnly.lump("PLAYPAL", Bytes(768, 1));
-    for (const Pair& p : patchList) {
-        targetsOnly.lump(upper(p.second), flat);
+    for (const sigilfix::PatchPair& p : patchList) {
+        targetsOnly.lump(upper(p.target), flat);
     }
     std::string missingSources;
-    for (const Pair& p : patchList) {
-        missingSources += "Could not find resource " + p.first + "\n";
+    for (const sigilfix::PatchPair& p : patchList) {
+        missingSources += "Could not find resource " + std::string(p.source) + "\n";
     }
     cases.push_back({"no sources", targetsOnly, missingSources, {}});
 
@@ -161,8 +106,8 @@ TEST(Patch, ReportsEachPairAndWritesOnlyPairsOfEqualLength) {
         sourcesOnly.lump(s, clean);
     }
     std::string missingTargets;
-    for (const Pair& p : patchList) {
-        missingTargets += "Could not find resource " + p.second + "\n";
+    for (const sigilfix::PatchPair& p : patchList) {
+        missingTargets += "Could not find resource " + std::string(p.target) + "\n";
     }
     cases.push_back({"no targets", sourcesOnly, missingTargets, {}});
 
@@ -206,8 +151,8 @@ TEST(Patch, ReportsEachPairAndWritesOnlyPairsOfEqualLength) {
 // Only the first pair can apply in these files; the rest report a missing source.
 std::string restMissing() {
     std::string s;
-    for (std::size_t i = 1; i < patchList.size(); ++i) {
-        s += "Could not find resource " + patchList[i].first + "\n";
+    for (std::size_t i = 1; i < std::size(patchList); ++i) {
+        s += "Could not find resource " + std::string(patchList[i].source) + "\n";
     }
     return s;
 }

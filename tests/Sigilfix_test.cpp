@@ -60,16 +60,18 @@ TEST(Sigilfix, UnopenableDoomWadEndsAfterTheBannerWithStatus1) {
         const char* what;
         void (*prepare)(const TempDir&);
         bool unprivileged;
+        const char* reason; // on standard error, beside the design's line
     };
     const Case cases[] = {
-        {"missing", [](const TempDir&) {}, false},
-        {"a folder", [](const TempDir& d) { ::mkdir(d.file("doom.wad").c_str(), 0777); }, false},
+        {"missing", [](const TempDir&) {}, false, "No such file or directory"},
+        {"a folder", [](const TempDir& d) { ::mkdir(d.file("doom.wad").c_str(), 0777); }, false,
+         "Is a directory"},
         {"read-only",
          [](const TempDir& d) {
              testing_support::writeFile(d.file("doom.wad"), patchableWad());
              ::chmod(d.file("doom.wad").c_str(), 0444);
          },
-         true},
+         true, "Permission denied"},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -77,12 +79,13 @@ TEST(Sigilfix, UnopenableDoomWadEndsAfterTheBannerWithStatus1) {
         RunResult r = sigilfix(dir, {}, c.unprivileged);
         EXPECT_EQ(r.status, 1) << c.what;
         EXPECT_EQ(r.out, banner + "error opening input file doom.wad\n") << c.what;
-        EXPECT_EQ(r.err, "") << c.what;
+        EXPECT_EQ(r.err, std::string("sigilfix: doom.wad: ") + c.reason + "\n") << c.what;
     }
 }
 
 TEST(Sigilfix, OneArgumentShowsTheBannerOnlyWhateverItsText) {
-    for (const char* arg : {"x", "doom.wad", "-h", "--patch", ""}) {
+    for (const char* arg : {"x", "doom.wad", "-h", "--help", "--patch", "", "--version=1",
+                            "--VERSION", "-version", "--version "}) {
         // Without a doom.wad an attempt to open one would print its error.
         TempDir empty;
         RunResult r = sigilfix(empty, {arg});
@@ -96,6 +99,20 @@ TEST(Sigilfix, OneArgumentShowsTheBannerOnlyWhateverItsText) {
         EXPECT_EQ(r.out, banner) << arg;
         EXPECT_EQ(readFile(dir.file("doom.wad")), patchableWad()) << arg;
     }
+}
+
+// A departure: the one argument that is looked at.
+TEST(Sigilfix, VersionAloneNamesTheVersion) {
+    TempDir dir;
+    testing_support::writeFile(dir.file("doom.wad"), patchableWad());
+    RunResult r = sigilfix(dir, {"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "sigilfix (wadlib) 1.0.0\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(readFile(dir.file("doom.wad")), patchableWad());
+    // With another argument it is no longer alone: nothing, as for any two arguments.
+    r = sigilfix(dir, {"--version", "x"});
+    EXPECT_EQ(r.out, "");
 }
 
 TEST(Sigilfix, TwoOrMoreArgumentsDoNothing) {

@@ -6,9 +6,12 @@
 #include "support/TempDir.h"
 #include "support/WadBuilder.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 using testing_support::runInChild;
 using testing_support::TempDir;
@@ -140,6 +143,49 @@ TEST(WadFile, DataThatNeverReachesTheFileIsAFailedWrite) {
     });
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(r.out, "written\nerror writing file /dev/full\n");
+}
+
+} // namespace
+
+namespace {
+
+// The name of a new pipe's reading end, for the process that calls it.
+std::string pipeName() {
+    int ends[2];
+    if (::pipe(ends) != 0) {
+        ::_exit(97);
+    }
+    return "/proc/self/fd/" + std::to_string(ends[0]);
+}
+
+// A pipe cannot be positioned: every positioning call fails, and is a failed read.
+TEST(WadFile, FailedPositioningIsAFailedRead) {
+    const std::pair<const char*, void (*)(WadFile&)> calls[] = {
+        {"seek", [](WadFile& f) { f.seek(4); }},
+        {"seekFromCurrent", [](WadFile& f) { f.seekFromCurrent(4); }},
+        {"seekFromEnd", [](WadFile& f) { f.seekFromEnd(-4); }},
+        {"tell", [](WadFile& f) { f.tell(); }},
+    };
+    for (const auto& [what, call] : calls) {
+        auto r = runInChild([call = call] {
+            WadFile f(pipeName().c_str());
+            f.openReadOnly();
+            call(f);
+            wadlib::out().text("not reached");
+        });
+        EXPECT_EQ(r.status, 255) << what;
+        EXPECT_EQ(r.out.rfind("error reading file /proc/self/fd/", 0), 0u) << what << r.out;
+        EXPECT_EQ(r.out.find("not reached"), std::string::npos) << what;
+    }
+    // The checked form returns the failure and its reason instead.
+    auto r = runInChild([] {
+        WadFile f(pipeName().c_str());
+        f.openReadOnly();
+        wadlib::out().dec(static_cast<int>(f.trySeek(4)));
+        wadlib::out().dec(f.error() == ESPIPE ? 1 : 0);
+    });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "01");
 }
 
 } // namespace

@@ -33,14 +33,20 @@ bool nameIs(const unsigned char* field, const String& key) {
 
 } // namespace
 
-Bool findResource(WadFile& f, const char* name, WadDirEntry& found) {
+Lookup lookUpResource(WadFile& f, const char* name, WadDirEntry& found) {
     if (!f.isOpen()) {
-        return false;
+        return Lookup::missing;
     }
+    // A header or directory cut short by the end of the file is no failure: what it lacks
+    // simply matches nothing. Only the stream's error indicator or a failed positioning is.
     WadHeader header;
-    f.seek(0);
+    if (!f.trySeek(0)) {
+        return Lookup::failed;
+    }
     header.read(f.stream());
-    f.seek(header.diskDirStart);
+    if (f.streamFailed() || !f.trySeek(header.diskDirStart)) {
+        return Lookup::failed;
+    }
     String key(name);
     key.upper();
     // Every entry is scanned (no 16-bit cap), a block of entries per read; the scan stops
@@ -53,11 +59,14 @@ Bool findResource(WadFile& f, const char* name, WadDirEntry& found) {
         const std::size_t whole =
             std::fread(block, 1, std::size_t{n} * WadDirEntry::diskSize, f.stream()) /
             WadDirEntry::diskSize;
+        if (f.streamFailed()) {
+            return Lookup::failed;
+        }
         for (std::size_t i = 0; i < whole; ++i) {
             const unsigned char* raw = block + i * WadDirEntry::diskSize;
             if (nameIs(raw + 8, key)) {
                 found.load(raw);
-                return true;
+                return Lookup::found;
             }
         }
         if (whole < n) {
@@ -65,7 +74,11 @@ Bool findResource(WadFile& f, const char* name, WadDirEntry& found) {
         }
         left -= n;
     }
-    return false;
+    return Lookup::missing;
+}
+
+Bool findResource(WadFile& f, const char* name, WadDirEntry& found) {
+    return lookUpResource(f, name, found) == Lookup::found;
 }
 
 std::uint32_t bytesInFile(const WadFile& file, const WadDirEntry& entry) {

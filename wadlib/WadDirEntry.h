@@ -39,6 +39,12 @@ public:
 // call: linear in the number of entries. On success assigns the entry to found.
 Bool findResource(WadFile& f, const char* name, WadDirEntry& found);
 
+enum class Lookup { found, missing, failed };
+
+// The same, telling a failed read or positioning of the file (failed, with the reason in
+// f.error()) from a name that is not there. Never prints or exits.
+Lookup lookUpResource(WadFile& f, const char* name, WadDirEntry& found);
+
 // How many of entry's bytes lie inside f: a directory may claim any length.
 std::uint32_t bytesInFile(const WadFile& f, const WadDirEntry& entry);
 

@@ -3,7 +3,9 @@
 #include "wadlib/Exit.h"
 #include "wadlib/Output.h"
 
+#include <cerrno>
 #include <dirent.h>
+#include <stdio_ext.h>
 #include <string>
 #include <strings.h>
 #include <sys/stat.h>
@@ -15,7 +17,7 @@ namespace {
 // Larger than the default so that the dump's sequential reads cost fewer system calls.
 constexpr std::size_t streamBufferSize = 64 * 1024;
 
-void failWith(const char* message, const char* name, int status) {
+[[noreturn]] void failWith(const char* message, const char* name, int status) {
     Output& o = out();
     o.text(message);
     o.text(name);
@@ -57,6 +59,7 @@ std::FILE* openExact(const std::string& name, const char* mode) {
         // A folder opens for reading on Linux but is no WAD.
         if (::fstat(::fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
             std::fclose(f);
+            errno = EISDIR;
             return nullptr;
         }
     }
@@ -65,15 +68,20 @@ std::FILE* openExact(const std::string& name, const char* mode) {
 
 } // namespace
 
-void WadFile::openWith(const char* mode) {
+Bool WadFile::tryOpenWith(const char* mode) {
     if (stream_ != nullptr) {
-        return;
+        return true;
     }
     const std::string given = path.text();
     const std::string withExtension = given + ".wad";
+    int firstError = 0;
     for (const std::string& exact : {given, withExtension}) {
         std::string opened = exact;
+        errno = 0;
         std::FILE* f = openExact(exact, mode);
+        if (f == nullptr && firstError == 0) {
+            firstError = errno;
+        }
         if (f == nullptr) {
             opened = caseVariant(exact);
             if (!opened.empty()) {
@@ -84,31 +92,134 @@ void WadFile::openWith(const char* mode) {
             std::setvbuf(f, nullptr, _IOFBF, streamBufferSize);
             stream_ = f;
             path = String(opened.c_str());
-            return;
+            return true;
         }
     }
-    failWith("error opening input file ", path.text(), 1);
+    // The reason the name as given did not open: the one a user asked for.
+    lastError = firstError;
+    return false;
+}
+
+Bool WadFile::tryOpen() {
+    return tryOpenWith("r+b");
+}
+
+Bool WadFile::tryOpenReadOnly() {
+    return tryOpenWith("rb");
 }
 
 void WadFile::open() {
-    openWith("r+b");
+    if (!tryOpen()) {
+        failWith("error opening input file ", path.text(), 1);
+    }
 }
 
 void WadFile::openReadOnly() {
-    openWith("rb");
+    if (!tryOpenReadOnly()) {
+        failWith("error opening input file ", path.text(), 1);
+    }
 }
 
-void WadFile::close() {
+Bool WadFile::ready() {
+    // errno is cleared so that a failure the library does not explain reads as none.
+    errno = 0;
     if (stream_ == nullptr) {
-        return;
+        lastError = EBADF;
+        return false;
+    }
+    return true;
+}
+
+Bool WadFile::fail() {
+    lastError = errno;
+    return false;
+}
+
+void WadFile::failTransfer(const char* message) {
+    // Whatever the stream still holds would be written at exit, after the failure.
+    discard();
+    failWith(message, path.text(), 255);
+}
+
+Bool WadFile::tryClose() {
+    if (stream_ == nullptr) {
+        return true;
     }
     std::FILE* f = stream_;
     stream_ = nullptr;
+    errno = 0;
     bool lost = std::fflush(f) != 0 || std::ferror(f) != 0;
+    const int flushError = errno;
     lost = std::fclose(f) != 0 || lost;
     if (lost) {
+        lastError = flushError != 0 ? flushError : errno;
+    }
+    return !lost;
+}
+
+void WadFile::close() {
+    if (!tryClose()) {
         failWith("error writing file ", path.text(), 255);
     }
+}
+
+void WadFile::discard() {
+    if (stream_ == nullptr) {
+        return;
+    }
+    ::__fpurge(stream_);
+    std::fclose(stream_);
+    stream_ = nullptr;
+}
+
+Bool WadFile::tryRead(void* b, std::size_t n) {
+    if (!ready() || n == 0) {
+        return isOpen();
+    }
+    const std::size_t items = std::fread(b, n, 1, stream_);
+    if (items != 1 || std::ferror(stream_) != 0 || std::feof(stream_) != 0) {
+        return fail();
+    }
+    return true;
+}
+
+Bool WadFile::tryWrite(const void* b, std::size_t n) {
+    if (!ready() || n == 0) {
+        return isOpen();
+    }
+    const std::size_t items = std::fwrite(b, n, 1, stream_);
+    if (items != 1 || std::ferror(stream_) != 0) {
+        return fail();
+    }
+    return true;
+}
+
+Bool WadFile::tryFlush() {
+    if (!ready()) {
+        return false;
+    }
+    if (std::fflush(stream_) != 0 || std::ferror(stream_) != 0) {
+        return fail();
+    }
+    return true;
+}
+
+Bool WadFile::trySeek(std::int64_t pos) {
+    if (!ready()) {
+        return false;
+    }
+    if (::fseeko(stream_, static_cast<off_t>(pos), SEEK_SET) != 0) {
+        return fail();
+    }
+    return true;
+}
+
+Bool WadFile::streamFailed() {
+    if (stream_ == nullptr || std::ferror(stream_) == 0) {
+        return false;
+    }
+    lastError = errno;
+    return true;
 }
 
 std::size_t WadFile::read(void* b, std::size_t n) {
@@ -117,7 +228,7 @@ std::size_t WadFile::read(void* b, std::size_t n) {
     }
     std::size_t items = std::fread(b, n, 1, stream_);
     if (std::ferror(stream_) != 0 || std::feof(stream_) != 0) {
-        failWith("error reading file ", path.text(), 255);
+        failTransfer("error reading file ");
     }
     return items;
 }
@@ -128,27 +239,43 @@ std::size_t WadFile::write(const void* b, std::size_t n) {
     }
     std::size_t items = std::fwrite(b, n, 1, stream_);
     if (std::ferror(stream_) != 0 || std::feof(stream_) != 0) {
-        failWith("error writing file ", path.text(), 255);
+        failTransfer("error writing file ");
     }
     return items;
 }
 
+int WadFile::seekWith(std::int64_t offset, int whence) {
+    if (stream_ == nullptr) {
+        return -1;
+    }
+    if (::fseeko(stream_, static_cast<off_t>(offset), whence) != 0) {
+        failTransfer("error reading file ");
+    }
+    return 0;
+}
+
 int WadFile::seek(std::int64_t pos) {
-    return stream_ == nullptr ? -1 : ::fseeko(stream_, static_cast<off_t>(pos), SEEK_SET);
+    return seekWith(pos, SEEK_SET);
 }
 
 int WadFile::seekFromCurrent(std::int64_t d) {
-    return stream_ == nullptr ? -1 : ::fseeko(stream_, static_cast<off_t>(d), SEEK_CUR);
+    return seekWith(d, SEEK_CUR);
 }
 
 int WadFile::seekFromEnd(std::int64_t d) {
-    return stream_ == nullptr ? -1 : ::fseeko(stream_, static_cast<off_t>(d), SEEK_END);
+    return seekWith(d, SEEK_END);
 }
 
-std::int64_t WadFile::tell() const {
-    return stream_ == nullptr ? -1 : static_cast<std::int64_t>(::ftello(stream_));
+std::int64_t WadFile::tell() {
+    if (stream_ == nullptr) {
+        return -1;
+    }
+    const off_t pos = ::ftello(stream_);
+    if (pos < 0) {
+        failTransfer("error reading file ");
+    }
+    return static_cast<std::int64_t>(pos);
 }
-
 std::int64_t WadFile::size() const {
     if (stream_ == nullptr) {
         return -1;

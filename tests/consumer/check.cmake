@@ -5,7 +5,8 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "install failed")
 endif()
-foreach(f bin/sigilfix bin/lumpscope include/wadlib/String.h lib/cmake/wadlib/wadlibConfig.cmake)
+foreach(f bin/sigilfix bin/lumpscope include/wadlib/String.h lib/cmake/wadlib/wadlibConfig.cmake
+    share/man/man1/sigilfix.1)
   if(NOT EXISTS ${WORK_DIR}/prefix/${f})
     message(FATAL_ERROR "install lacks ${f}")
   endif()
