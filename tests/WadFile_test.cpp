@@ -181,8 +181,8 @@ TEST(WadFile, FailedPositioningIsAFailedRead) {
     auto r = runInChild([] {
         WadFile f(pipeName().c_str());
         f.openReadOnly();
-        wadlib::out().dec(static_cast<int>(f.trySeek(4)));
-        wadlib::out().dec(f.error() == ESPIPE ? 1 : 0);
+        wadlib::out().text(std::to_string(static_cast<int>(f.trySeek(4))));
+        wadlib::out().text(std::to_string(f.error() == ESPIPE ? 1 : 0));
     });
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "01");
