@@ -1,10 +1,12 @@
 // lumpscope: prints a WAD file as a commented hexadecimal listing.
 #include "wadlib/Output.h"
 #include "wadlib/String.h"
+#include "wadlib/WadDamage.h"
 #include "wadlib/WadFile.h"
 #include "wadlib/dump/Dump.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -44,14 +46,55 @@ bool parseDetail(const char* text, std::int16_t& detail) {
     return true;
 }
 
-int finish() {
+// A damaged WAD is dumped all the same; this status tells a script so.
+constexpr int damagedStatus = 4;
+
+// Run at every exit, the library's included: standard output that could not be written is
+// reported, except for a pipe closed by its reader, where lumpscope ends as cat does.
+void reportOutputFailure() {
+    wadlib::Output& o = wadlib::out();
+    o.flush();
+    if (!o.failed()) {
+        return;
+    }
+    if (o.error() == EPIPE) {
+        std::signal(SIGPIPE, SIG_DFL);
+        std::raise(SIGPIPE);
+    }
+    std::fprintf(stderr, "lumpscope: write error: %s\n",
+                 std::strerror(o.error() != 0 ? o.error() : EIO));
+}
+
+int finish(int status = 0) {
     wadlib::out().flush();
-    return wadlib::out().failed() ? 255 : 0;
+    return wadlib::out().failed() ? 255 : status;
+}
+
+// One warning line on standard error for each way the header and directory are damaged.
+bool warnOfDamage(const char* name, const wadlib::WadDamage& d) {
+    if (d.notWad) {
+        std::fprintf(stderr, "lumpscope: %s: not a WAD file (no IWAD or PWAD header)\n", name);
+    }
+    if (d.directoryPastEnd) {
+        std::fprintf(stderr,
+                     "lumpscope: %s: the directory of %lu entries reaches past the end of the "
+                     "file, which holds %lu of them\n",
+                     name, static_cast<unsigned long>(d.claimedEntries),
+                     static_cast<unsigned long>(d.heldEntries));
+    }
+    if (d.resourcesPastEnd != 0) {
+        std::fprintf(stderr,
+                     "lumpscope: %s: %lu resources reach past the end of the file, the first "
+                     "'%s'\n",
+                     name, static_cast<unsigned long>(d.resourcesPastEnd), d.firstPastEnd.text());
+    }
+    return d.any();
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    std::atexit(reportOutputFailure);
     std::int16_t detail = 1;
     bool ignoreCase = false;
     const char* positional[2] = {nullptr, nullptr};
@@ -107,12 +150,21 @@ int main(int argc, char** argv) {
 
     wadlib::WadFile file(positional[0]);
     // The dump only reads: a WAD the user may read but not write dumps all the same.
-    file.openReadOnly();
+    if (!file.tryOpenReadOnly()) {
+        wadlib::out().text("error opening input file ");
+        wadlib::out().text(positional[0]);
+        wadlib::out().ch('\n');
+        wadlib::out().flush();
+        std::fprintf(stderr, "lumpscope: %s: %s\n", positional[0], std::strerror(file.error()));
+        return finish(1);
+    }
+    const wadlib::WadDamage damage = wadlib::inspectWad(file);
     const char* selection = positional[1] != nullptr ? positional[1] : "all";
     if (ignoreCase) {
         wadlib::dumpWad(file, detail, wadlib::CaselessString(selection));
     } else {
         wadlib::dumpWad(file, detail, wadlib::String(selection));
     }
-    return finish();
+    wadlib::out().flush();
+    return finish(warnOfDamage(file.fileName(), damage) ? damagedStatus : 0);
 }
