@@ -101,7 +101,9 @@ TEST(TextLine, SignedConversionsMatchSnprintf) {
     for (int width : {0, 3, 4}) {
         CaptureOutput capture;
         std::string expected;
-        std::string f = width == 0 ? "%d." : "%" + std::to_string(width) + "d.";
+        // The formats are made by snprintf too: GCC 12 sees a false overlap (-Wrestrict) in
+        // "%" + std::to_string(width).
+        std::string f = width == 0 ? std::string("%d.") : format("%%%dd.", width);
         TextLine line;
         for (std::int32_t v : values) {
             line.dec(v, width).ch('.');
@@ -121,7 +123,7 @@ TEST(TextLine, StringConversionsMatchSnprintf) {
             CaptureOutput capture;
             TextLine line;
             line.name(t, width).ch('|').nameLeft(t, width).emit();
-            std::string f = "%" + std::to_string(width) + "s|%-" + std::to_string(width) + "s";
+            std::string f = format("%%%ds|%%-%ds", width, width);
             EXPECT_EQ(capture.str(), format(f.c_str(), t, t)) << '"' << t << '"' << width;
         }
     }
