@@ -71,8 +71,8 @@ Bytes sequential(const Grid& g, const std::vector<Words>& lists, Words* offsetsO
     return blockMapBytes(g, offsets, rest);
 }
 
-// The dump text written out with printf conversions: lists[b] is block b's list, and
-// blocks past the last list have none.
+// The dump text written out with printf conversions: lists[b] is block b's list; an empty
+// one, and blocks past the last, have none.
 std::string expectedDump(const Grid& g, const Words& offsets, const std::vector<Words>& lists,
                          std::uint32_t blocks) {
     std::string s = "// xOrigin yOrigin numColumns numRows\n";
@@ -87,7 +87,7 @@ std::string expectedDump(const Grid& g, const Words& offsets, const std::vector<
     std::size_t b = 0;
     for (unsigned r = 0; r < g.rows; ++r) {
         for (unsigned c = 0; c < g.columns; ++c, ++b) {
-            if (b >= lists.size()) {
+            if (b >= lists.size() || lists[b].empty()) {
                 continue;
             }
             s += format(" (%4x   %4x  %4x) ", r, c, offsets[b]);
@@ -99,16 +99,20 @@ std::string expectedDump(const Grid& g, const Words& offsets, const std::vector<
         }
         s += "\n";
     }
-    if (lists.size() < blocks) {
+    std::uint32_t listed = 0;
+    for (const Words& l : lists) {
+        listed += l.empty() ? 0 : 1;
+    }
+    if (listed < blocks) {
         s += format("// %x blocks without a list not shown\n",
-                    static_cast<unsigned>(blocks - lists.size()));
+                    static_cast<unsigned>(blocks - listed));
     }
     return s;
 }
 
-// Dumps resource as the BLOCKMAP of a small WAD, between a level marker and a lump of
-// 0xff bytes, so that a read past the resource's end would find list ends there.
-std::string dumpAsLump(const Bytes& resource, std::optional<std::uint32_t> claimedLength = {}) {
+// A small WAD with resource as its BLOCKMAP, between a level marker and a lump of 0xff
+// bytes, so that a list read past the resource's end would find list ends there.
+WadBuilder lumpWad(const Bytes& resource, std::optional<std::uint32_t> claimedLength = {}) {
     WadBuilder wad;
     wad.lump("E1M1", Bytes{});
     wad.lump("BLOCKMAP", resource);
@@ -116,7 +120,23 @@ std::string dumpAsLump(const Bytes& resource, std::optional<std::uint32_t> claim
     if (claimedLength) {
         wad.entryLength(1, *claimedLength);
     }
-    return testing_support::dumpResource(wad, "BLOCKMAP", wadlib::dumpBlockMap);
+    return wad;
+}
+
+std::string dumpAsLump(const Bytes& resource, std::optional<std::uint32_t> claimedLength = {}) {
+    return testing_support::dumpResource(lumpWad(resource, claimedLength), "BLOCKMAP",
+                                         wadlib::dumpBlockMap);
+}
+
+// The offsets as the file holds them: the words from the table's start to the end of the
+// file, however few the resource's length covers.
+Words offsetsInFile(const Bytes& resource, std::size_t blocks) {
+    const Bytes image = lumpWad(resource).build();
+    Words w;
+    for (std::size_t at = 12 + 8; at + 2 <= image.size() && w.size() < blocks; at += 2) {
+        w.push_back(static_cast<std::uint16_t>(image[at] | image[at + 1] << 8));
+    }
+    return w;
 }
 
 std::string printed(const wadlib::BlockMap& map) {
@@ -256,7 +276,38 @@ TEST(BlockMap, CorruptBlockMaps) {
     Bytes pastEnd = blockMapBytes(two, {6, 0x4000}, {0, 0xffff});
     Bytes shortTable = blockMapBytes({0, 0, 4, 1}, {6, 6}, {});
     Bytes hugeGrid = blockMapBytes(huge, {6, 6}, {0, 0xffff});
+    // Its header and offsets, printed as for an empty grid, with the grid's own size.
+    std::string hugeHead = expectedDump(Grid{}, offsetsInFile(hugeGrid, 0xfffe0001), {}, 0);
+    hugeHead.replace(0, 76,
+                     "// xOrigin yOrigin numColumns numRows\n"
+                     "         0       0       ffff    ffff\n");
+    Bytes whole = blockMapBytes(two, {6, 8}, {0, 0xffff, 0, 0xffff});
     const std::string rows(0xffff, '\n');
+    // The file holds a few hundred offsets, all in row 0: those that point into the resource
+    // before one of its 0xffff words have a list.
+    std::string hugeExpected = hugeHead;
+    std::uint32_t hugeListed = 0;
+    const Words held = offsetsInFile(hugeGrid, 0xfffe0001);
+    for (std::size_t c = 0; c < held.size(); ++c) {
+        Words list;
+        for (std::size_t i = held[c]; 2 * i + 1 < hugeGrid.size(); ++i) {
+            list.push_back(static_cast<std::uint16_t>(hugeGrid[2 * i] | hugeGrid[2 * i + 1] << 8));
+            if (list.back() == 0xffff) {
+                break;
+            }
+        }
+        if (list.empty() || list.back() != 0xffff) {
+            continue;
+        }
+        ++hugeListed;
+        hugeExpected += format(" (%4x   %4x  %4x) ", 0u, static_cast<unsigned>(c), held[c]);
+        for (std::uint16_t w : list) {
+            hugeExpected += format("%4x ", w);
+        }
+        hugeExpected += "\n";
+    }
+    hugeExpected +=
+        rows + format("// %x blocks without a list not shown\n", 0xfffe0001u - hugeListed);
     const Case cases[] = {
         {"a list that reaches the end of the resource",
          unterminated,
@@ -266,31 +317,33 @@ TEST(BlockMap, CorruptBlockMaps) {
          pastEnd,
          {},
          expectedDump(two, {6, 0x4000}, {{0, 0xffff}}, 2)},
-        {"an offset table cut short", shortTable, {}, expectedDump({0, 0, 4, 1}, {6, 6}, {}, 4)},
-        {"a grid of 0xffff by 0xffff blocks",
-         hugeGrid,
+        {"a block whose list cannot be read hides no later block",
+         blockMapBytes({0, 0, 3, 1}, {7, 0x4000, 7}, {0, 0xffff}),
          {},
-         "// xOrigin yOrigin numColumns numRows\n"
-         "         0       0       ffff    ffff\n"
-         "// offsets\n"
-         "         6    6    0 ffff \n"
-         "// Row Column Offset List\n" +
-             rows + "// fffe0001 blocks without a list not shown\n"},
-        {"a header cut short",
-         Bytes{0x34, 0x12, 0x02, 0x00, 0x03},
+         expectedDump({0, 0, 3, 1}, {7, 0x4000, 7}, {{0, 0xffff}, {}, {0, 0xffff}}, 3)},
+        // The header and the offsets come from the file, as far as it goes, whatever the
+        // length; the lists must end inside the resource. Here the file goes on with 0xff.
+        {"an offset table cut short by the length",
+         shortTable,
          {},
-         "// xOrigin yOrigin numColumns numRows\n"
-         "      1234       2          3       0\n"
-         "// offsets\n"
-         "      \n"
-         "// Row Column Offset List\n"},
-        {"an empty resource", Bytes{}, {}, expectedDump({}, {}, {}, 0)},
+         expectedDump({0, 0, 4, 1}, {6, 6, 0xffff, 0xffff}, {}, 4)},
+        {"a length of 1 byte", whole, 1, expectedDump(two, {6, 8}, {}, 2)},
+        {"a length of 10 bytes", whole, 10, expectedDump(two, {6, 8}, {}, 2)},
+        {"a length that holds one list", whole, 16, expectedDump(two, {6, 8}, {{0, 0xffff}}, 2)},
+        {"a grid of 0xffff by 0xffff blocks", hugeGrid, {}, hugeExpected},
+        {"an empty resource over a block map", whole, 0, expectedDump(two, {6, 8}, {}, 2)},
         {"a length past the end of the file", blockMapBytes(two, {6, 6}, {0, 0xffff}), 0xfffffff0u,
          expectedDump(two, {6, 6}, {{0, 0xffff}, {0, 0xffff}}, 2)},
     };
     for (const Case& c : cases) {
         std::string d = dumpAsLump(c.resource, c.claimedLength);
-        EXPECT_EQ(d, c.expected) << c.what;
+        // Compared without a diff, which would take long over the big grid's empty rows.
+        const std::size_t at =
+            std::mismatch(d.begin(), d.end(), c.expected.begin(), c.expected.end()).first -
+            d.begin();
+        EXPECT_TRUE(d == c.expected) << c.what << ": differs at " << at << ":\n"
+                                     << d.substr(at > 200 ? at - 200 : 0, 400) << "\n~~~\n"
+                                     << c.expected.substr(at > 200 ? at - 200 : 0, 400);
     }
 }
 

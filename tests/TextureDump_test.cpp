@@ -181,13 +181,28 @@ TEST(TextureDump, CountsLargerThanTheResource) {
     Bytes part = entryBytes({"PARTIAL", 3, 3, {}, {7, 0, 0, 0}});
     recordCut.insert(recordCut.end(), part.begin(), part.begin() + 11);
 
+    // The count and the offsets are read from the file as far as it goes, whatever the
+    // directory's length: past this resource come the next one and the directory.
+    const WadBuilder hugeWad =
+        WadBuilder()
+            .lump("TEXTURE1", hugeCount)
+            .lump("AFTER", entryBytes({"STRAY", 1, 1, {{1, 2, 3}, {4, 5, 6}}}));
+    const Bytes image = hugeWad.build();
+    std::string offsetsInFile = "      ";
+    std::uint32_t held = 0;
+    for (std::size_t at = 12 + 4; at + 4 <= image.size(); at += 4, ++held) {
+        offsetsInFile += held > 0 && held % 8 == 0 ? "\n      " : "";
+        offsetsInFile += format("%4x ", static_cast<unsigned>(image[at] | image[at + 1] << 8 |
+                                                              image[at + 2] << 16 |
+                                                              std::uint32_t{image[at + 3]} << 24));
+    }
     const Case cases[] = {
         {"entry count 0xffffffff", hugeCount,
          "// -1 texture entries\n"
-         "// offsets\n"
-         "         1    2 \n"
-         "// fffffffd offsets past the end of the resource not shown\n"
-         "// ffffffff texture entries past the end of the resource not shown\n"},
+         "// offsets\n" +
+             offsetsInFile + "\n" +
+             format("// %x offsets past the end of the resource not shown\n", 0xffffffffu - held) +
+             "// ffffffff texture entries past the end of the resource not shown\n"},
         {"patches past the end", patchesCut,
          "// 3 texture entries\n"
          "// offsets\n"
@@ -207,6 +222,14 @@ TEST(TextureDump, CountsLargerThanTheResource) {
              heads + "       A   0   0     1      1   0   0    0\n" + heads +
              "           7   0     0      0   0   0    0\n"},
     };
+    // A directory length shorter than the count field: the count is still the file's.
+    Bytes one = textureResource({Texture{"ONE", 1, 1, {}, {0, 0, 0, 0}}});
+    EXPECT_EQ(dumpResource(WadBuilder().lump("TEXTURE1", one).entryLength(0, 0), "TEXTURE1",
+                           wadlib::dumpTextures),
+              "// 1 texture entries\n"
+              "// offsets\n"
+              "         8 \n"
+              "// 1 texture entries past the end of the resource not shown\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto start = std::chrono::steady_clock::now();

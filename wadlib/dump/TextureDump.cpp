@@ -8,13 +8,18 @@
 #include "wadlib/TextLine.h"
 #include "wadlib/WadDirEntry.h"
 #include "wadlib/WadFile.h"
-#include "wadlib/dump/TextureDirectory.h"
+#include "wadlib/dump/TextureEntry.h"
+#include "wadlib/dump/TexturePatch.h"
 
 #include <cstdio>
 
 namespace wadlib {
 
 namespace {
+
+// The offsets are read and printed this many at a time, so memory stays bounded whatever
+// the count.
+constexpr std::uint32_t offsetsPerChunk = 1024;
 
 // The names are read this many at a time, so memory stays bounded whatever the count.
 constexpr std::uint32_t namesPerChunk = 512;
@@ -31,11 +36,66 @@ constexpr std::uint32_t namesPerChunk = 512;
 
 } // namespace
 
+// What TextureDirectory reads and prints, streamed: each offset and each patch is printed as
+// it is read, so memory stays fixed whatever the resource holds. The count and the offsets
+// come from the file as far as it goes, whatever length the directory gives; the entries
+// must lie inside the resource.
 void dumpTextures(WadFile& file, WadDirEntry& entry, std::int16_t detail) {
     ResourceScope scope(file, entry);
-    TextureDirectory directory;
-    directory.read(file.stream(), scope.inFile());
-    directory.print(detail);
+    const std::int64_t size = file.size();
+    const std::int64_t toEnd = size > static_cast<std::int64_t>(entry.diskStart)
+                                   ? size - static_cast<std::int64_t>(entry.diskStart)
+                                   : 0;
+    std::uint32_t left = static_cast<std::uint32_t>(toEnd < 0xffffffff ? toEnd : 0xffffffff);
+    unsigned char raw[4 * offsetsPerChunk];
+    readWithin(file.stream(), raw, 4, left);
+    const std::uint32_t count = loadU32(raw);
+
+    TextLine line;
+    // "%ld": the stored count as the old machine's signed long, so 0xffffffff shows as -1.
+    line.text("// ").dec(static_cast<std::int32_t>(count)).text(" texture entries\n").emit();
+    line.text("// offsets\n").emit();
+    line.blanks(6);
+    const std::uint32_t held = left / 4 < count ? left / 4 : count;
+    for (std::uint32_t first = 0; first < held; first += offsetsPerChunk) {
+        const std::uint32_t n = held - first < offsetsPerChunk ? held - first : offsetsPerChunk;
+        readWithin(file.stream(), raw, std::size_t{n} * 4, left);
+        for (std::uint32_t k = 0; k < n; ++k) {
+            if (first + k > 0 && (first + k) % 8 == 0) {
+                line.ch('\n').emit();
+                line.blanks(6);
+            }
+            line.hex(loadU32(raw + 4 * k), 4).ch(' ');
+        }
+    }
+    line.ch('\n').emit();
+    notShown(count - held, " offsets past the end of the resource not shown\n");
+
+    // An empty or cut table reads no entries, as the directory's read.
+    const std::uint64_t table = 4 + 4 * std::uint64_t{count};
+    std::uint32_t entryBytes = held == count && count > 0 && scope.inFile() > table
+                                   ? static_cast<std::uint32_t>(scope.inFile() - table)
+                                   : 0;
+    std::uint32_t shown = 0;
+    for (; shown < count && entryBytes > 0; ++shown) {
+        TextureEntry texture;
+        const std::size_t whole = texture.readRecord(file.stream(), entryBytes);
+        texture.printRecord();
+        std::uint32_t patches = 0;
+        for (; whole == 1 && patches < texture.patchCount; ++patches) {
+            TexturePatch patch;
+            if (patch.read(file.stream(), entryBytes) == 0) {
+                break;
+            }
+            patch.print(detail);
+        }
+        notShown(texture.patchCount - patches, " patches past the end of the resource not shown\n");
+        if (whole == 0 || patches < texture.patchCount) {
+            ++shown;
+            break;
+        }
+    }
+    notShown(count - shown, " texture entries past the end of the resource not shown\n");
 }
 
 void dumpPatchNames(WadFile& file, WadDirEntry& entry, std::int16_t /*detail*/) {

@@ -17,6 +17,20 @@ std::size_t TextureEntry::read(std::FILE* stream) {
 
 std::size_t TextureEntry::read(std::FILE* stream, std::uint32_t& left) {
     patches.clear();
+    if (readRecord(stream, left) == 0) {
+        return 0;
+    }
+    for (std::uint32_t i = 0; i < patchCount; ++i) {
+        TexturePatch patch;
+        if (patch.read(stream, left) == 0) {
+            return 0;
+        }
+        patches.append(patch);
+    }
+    return 1;
+}
+
+std::size_t TextureEntry::readRecord(std::FILE* stream, std::uint32_t& left) {
     name = String();
     unsigned char raw[diskSize];
     std::size_t whole = readWithin(stream, raw, diskSize, left);
@@ -32,13 +46,6 @@ std::size_t TextureEntry::read(std::FILE* stream, std::uint32_t& left) {
         return 0;
     }
     name = String(diskName, 8);
-    for (std::uint32_t i = 0; i < patchCount; ++i) {
-        TexturePatch patch;
-        if (patch.read(stream, left) == 0) {
-            return 0;
-        }
-        patches.append(patch);
-    }
     return 1;
 }
 
@@ -70,6 +77,16 @@ std::size_t TextureEntry::write(std::FILE* stream) {
 }
 
 void TextureEntry::print(std::int16_t detail) const {
+    printRecord();
+    std::uint32_t shown = 0;
+    for (const ListNode<TexturePatch>* node = patches.headNode();
+         node != nullptr && shown < patchCount; node = node->next(), ++shown) {
+        node->value.print(detail);
+    }
+    notShown(patchCount - shown, " patches past the end of the resource not shown\n");
+}
+
+void TextureEntry::printRecord() const {
     TextLine line;
     line.text("//                                     num |      x      y  PNAME\n"
               "//  name foo foo width height foo foo Desc | offset offset number foo foo\n");
@@ -77,12 +94,6 @@ void TextureEntry::print(std::int16_t detail) const {
     line.hex(static_cast<std::uint16_t>(foo2), 3).text("  ").field(width).text("   ").field(height);
     line.ch(' ').hex(static_cast<std::uint16_t>(foo3), 3).ch(' ');
     line.hex(static_cast<std::uint16_t>(foo4), 3).ch(' ').hex(patchCount, 4).ch('\n').emit();
-    std::uint32_t shown = 0;
-    for (const ListNode<TexturePatch>* node = patches.headNode();
-         node != nullptr && shown < patchCount; node = node->next(), ++shown) {
-        node->value.print(detail);
-    }
-    notShown(patchCount - shown, " patches past the end of the resource not shown\n");
 }
 
 void notShown(std::uint32_t count, const char* what) {

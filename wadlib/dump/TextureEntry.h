@@ -25,6 +25,8 @@ public:
     std::size_t read(std::FILE* stream);
     // The same, taking at most left bytes from the stream (see readWithin).
     std::size_t read(std::FILE* stream, std::uint32_t& left);
+    // The record alone, without its patches, the same way.
+    std::size_t readRecord(std::FILE* stream, std::uint32_t& left);
     // Stores name into diskName (with putFixedName's warning when it is longer than 8) and
     // writes the record, then patchCount patch records: the list's, and default patches
     // where the list holds fewer. Returns the result of the last write, 0 when the record
@@ -34,6 +36,8 @@ public:
     // the list holds fewer (a read that reached the end of the resource), one comment line
     // counts the patches not shown.
     void print(std::int16_t detail) const;
+    // The two header lines and the entry row.
+    void printRecord() const;
 
     char diskName[8] = {};
     std::int16_t foo1 = 0;
