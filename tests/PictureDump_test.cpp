@@ -233,7 +233,17 @@ TEST(PictureDump, CorruptHeadersEndQuickly) {
     for (unsigned c = 0; c < 0xffff; ++c) {
         expected += format("   (%4x)   0     0     \n", c);
     }
-    EXPECT_EQ(text, expected);
+    // The text stops at the last whole line within 64 times the file's size plus 1 MiB.
+    const std::size_t budget = 64 * (12 + 16 + wide.size()) + (1u << 20);
+    ASSERT_LT(budget, expected.size());
+    expected.resize(expected.rfind('\n', budget - 1) + 1);
+    const std::size_t columns =
+        expected.size() - expected.find("// Column Row Count Pixels\n") - 27;
+    expected += format("// %x columns not shown whole: the picture would print more than 64 "
+                       "times the file's size\n",
+                       static_cast<unsigned>(0xffff - columns / 25));
+    // Compared without a diff, which would take long over two megabytes.
+    EXPECT_TRUE(text == expected) << text.size() << " bytes, expected " << expected.size();
 }
 
 // The dump as a plain reading of the file image gives it: every byte read on its own, the end
@@ -292,8 +302,9 @@ std::string referenceDump(const Bytes& file, std::uint32_t start) {
     return s;
 }
 
-// Columns that all share one long chain without an end: the dump stops once the posts read
-// exceed 64 times the file's size, and says how many columns it left out.
+// Columns that all share one long chain without an end: the dump stops before the picture
+// prints more than 64 times the file's size plus 1 MiB, and says how many columns it did not
+// show whole.
 TEST(PictureDump, SharedEndlessChainsAreBounded) {
     const unsigned width = 0x4000;
     const std::size_t chain = 4096;
@@ -315,22 +326,23 @@ TEST(PictureDump, SharedEndlessChainsAreBounded) {
     wad.trailer(pic);
     std::string text = dumpOf(wad);
 
-    // Every column walks the chain to the end of the file, and reads one byte more there.
+    // Every column walks the chain to the end of the file, a 25-byte line a post, as long as
+    // the whole picture's text stays within the budget.
     std::uint64_t fileSize = start + pic.size();
-    std::uint64_t budget = 8 + 4 * width + 64 * fileSize + (1u << 20);
-    unsigned shown = static_cast<unsigned>((budget - (8 + 4 * width)) / (chain + 1) + 1);
-    ASSERT_LT(shown, width);
+    std::uint64_t budget = 64 * fileSize + (1u << 20);
     std::size_t at = text.find("// Column Row Count Pixels\n");
     ASSERT_NE(at, std::string::npos);
+    const std::size_t head = at + 27 - text.find("//                left  right\n");
+    const std::uint64_t lines = (budget - head) / 25;
+    const unsigned whole = static_cast<unsigned>(lines / (chain / 4));
+    ASSERT_LT(whole, width);
     std::string expected;
-    for (unsigned c = 0; c < shown; ++c) {
-        std::string line = format("   (%4x)   1     0     \n", c);
-        for (std::size_t i = 0; i < chain; i += 4) {
-            expected += line;
-        }
+    for (std::uint64_t n = 0; n < lines; ++n) {
+        expected += format("   (%4x)   1     0     \n", static_cast<unsigned>(n / (chain / 4)));
     }
-    expected += format("// %x columns not shown: the posts read exceed 64 times the file's size\n",
-                       width - shown);
+    expected += format("// %x columns not shown whole: the picture would print more than 64 "
+                       "times the file's size\n",
+                       width - whole);
     EXPECT_EQ(text.substr(at + 27), expected);
 }
 

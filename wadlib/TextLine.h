@@ -136,6 +136,11 @@ public:
         return text(before).ch('(').hex(static_cast<std::uint32_t>(index), 4).ch(')').text(after);
     }
 
+    // What the line holds, when it has not passed any on: at most capacity bytes.
+    std::size_t size() const { return used; }
+    // Drops what the line holds.
+    void clear() { used = 0; }
+
     // Hands the line to the output and starts an empty one.
     void emit() {
         out().text(buffer, used);

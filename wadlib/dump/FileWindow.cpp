@@ -32,8 +32,6 @@ std::uint32_t FileWindow::take(unsigned char* out, std::uint32_t n) {
         cursor += k;
         got += k;
     }
-    // Counted as next() would count them: one more for the end of the file.
-    taken += got < n ? got + 1 : got;
     return got;
 }
 

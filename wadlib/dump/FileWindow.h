@@ -29,7 +29,6 @@ public:
 
     // The next byte, or endOfFile.
     int next() {
-        ++taken;
         if (cursor == filled && !refill()) {
             return endOfFile;
         }
@@ -45,8 +44,6 @@ public:
         return b == endOfFile ? 0 : static_cast<unsigned char>(b);
     }
 
-    // How many bytes next() has been asked for.
-    std::uint64_t bytesTaken() const { return taken; }
     std::uint64_t fileSize() const { return size > 0 ? static_cast<std::uint64_t>(size) : 0; }
 
 private:
@@ -63,7 +60,6 @@ private:
     std::uint32_t filled = 0;
     std::uint32_t cursor = 0;
     std::uint32_t chunk = 0;
-    std::uint64_t taken = 0;
 };
 
 } // namespace wadlib

@@ -15,8 +15,28 @@ namespace {
 // The window never grows past this: pictures are far smaller, and a larger resource is
 // read piecewise, the way the stream would have read it.
 constexpr std::uint32_t windowCap = std::uint32_t{1} << 20;
-// What the posts of a picture may read beyond 64 times the file's size.
-constexpr std::uint64_t postBudgetSlack = std::uint64_t{1} << 20;
+// What a picture may print beyond 64 times the file's size.
+constexpr std::uint64_t printSlack = std::uint64_t{1} << 20;
+
+// What a picture's lines may still take; a line is printed only when it fits whole.
+class PrintBudget {
+public:
+    explicit PrintBudget(std::uint64_t bytes) : left(bytes) {}
+    // Emits the line when it fits, else drops it and from then on every later one.
+    bool emit(TextLine& line) {
+        if (line.size() > left) {
+            line.clear();
+            left = 0;
+            return false;
+        }
+        left -= line.size();
+        line.emit();
+        return true;
+    }
+
+private:
+    std::uint64_t left;
+};
 
 // The head of a post's first line: "   (%4x)  %2x " with the column and the row, then
 // "   %2x     " with the count.
@@ -26,14 +46,14 @@ void putPostHead(TextLine& line, std::uint32_t column, unsigned row, unsigned co
 }
 
 // The end of the file ends a column as the 0xFF row byte does, wherever it comes: a post
-// it cuts shows the pixels before it, and no more lines follow.
-void printColumn(FileWindow& window, std::uint32_t column) {
+// it cuts shows the pixels before it, and no more lines follow. False when the budget ran
+// out before the column's end.
+bool printColumn(FileWindow& window, std::uint32_t column, PrintBudget& budget) {
     TextLine line;
     int row = window.next();
     if (row == 0xff || row == FileWindow::endOfFile) {
         putPostHead(line, column, 0, 0);
-        line.ch('\n').emit();
-        return;
+        return budget.emit(line.ch('\n'));
     }
     bool atEnd = false;
     do {
@@ -55,16 +75,19 @@ void printColumn(FileWindow& window, std::uint32_t column) {
                 line.cells(pixels + k, got - k < 16 ? got - k : 16);
             }
         }
-        line.ch('\n').emit();
+        if (!budget.emit(line.ch('\n'))) {
+            return false;
+        }
         if (atEnd || window.next() == FileWindow::endOfFile) { // the filler
-            return;
+            return true;
         }
         row = window.next();
     } while (row != 0xff && row != FileWindow::endOfFile);
+    return true;
 }
 
 // The picture's header: its titles and its four words; returns the width.
-std::uint16_t printPictureHeader(FileWindow& window) {
+std::uint16_t printPictureHeader(FileWindow& window, PrintBudget& budget) {
     unsigned char header[8];
     for (unsigned char& b : header) {
         b = window.nextOrZero();
@@ -75,16 +98,17 @@ std::uint16_t printPictureHeader(FileWindow& window) {
     for (int i = 0; i < 4; ++i) {
         line.hex(loadU16(header + 2 * i), i == 0 ? 8 : 7);
     }
-    line.ch('\n').emit();
+    budget.emit(line.ch('\n'));
     return loadU16(header);
 }
 
 // The column offsets that follow the header, printed as "%6lx " eight a line after six
 // blanks; what lies past the end of the file reads as zero.
-Buf<std::uint32_t> printColumnOffsets(FileWindow& window, std::uint16_t width) {
+Buf<std::uint32_t> printColumnOffsets(FileWindow& window, std::uint16_t width,
+                                      PrintBudget& budget) {
     Buf<std::uint32_t> offsets(width);
     TextLine line;
-    line.text("// offsets\n").emit();
+    budget.emit(line.text("// offsets\n"));
     line.blanks(6);
     for (std::uint32_t i = 0; i < width; ++i) {
         unsigned char b[4];
@@ -93,34 +117,34 @@ Buf<std::uint32_t> printColumnOffsets(FileWindow& window, std::uint16_t width) {
         }
         offsets[i] = loadU32(b);
         if (i > 0 && i % 8 == 0) {
-            line.ch('\n').emit();
+            budget.emit(line.ch('\n'));
             line.blanks(6);
         }
         line.hex(offsets[i], 6).ch(' ');
     }
-    line.ch('\n').emit();
+    budget.emit(line.ch('\n'));
     return offsets;
 }
 
-// Every column's posts, each column found at its offset from the resource's start.
-void printColumns(FileWindow& window, std::uint32_t start, const Buf<std::uint32_t>& offsets) {
+// Every column's posts, each column found at its offset from the resource's start. Columns
+// may share their posts, so a corrupt picture could make every one of 65,535 columns walk a
+// chain as long as the file: the budget, far above what any sound picture prints, keeps the
+// dump linear in the file's size.
+void printColumns(FileWindow& window, std::uint32_t start, const Buf<std::uint32_t>& offsets,
+                  PrintBudget& budget) {
     TextLine line;
-    line.text("// Column Row Count Pixels\n").emit();
-    // Columns may share their posts, so a corrupt picture could make every one of 65,535
-    // columns walk a chain as long as the file. This bound, far above what any sound
-    // picture reads, keeps the dump linear in the file's size.
-    const std::uint64_t budget = window.bytesTaken() + 64 * window.fileSize() + postBudgetSlack;
+    budget.emit(line.text("// Column Row Count Pixels\n"));
     const std::uint32_t width = offsets.count();
     for (std::uint32_t c = 0; c < width; ++c) {
-        if (window.bytesTaken() > budget) {
+        // The whole sum: an offset cannot wrap around to the start of the file.
+        window.seek(static_cast<std::int64_t>(start) + offsets[c]);
+        if (!printColumn(window, c, budget)) {
             line.text("// ").hex(width - c);
-            line.text(" columns not shown: the posts read exceed 64 times the file's size\n");
+            line.text(" columns not shown whole: the picture would print more than 64 times the "
+                      "file's size\n");
             line.emit();
             return;
         }
-        // The whole sum: an offset cannot wrap around to the start of the file.
-        window.seek(static_cast<std::int64_t>(start) + offsets[c]);
-        printColumn(window, c);
     }
 }
 
@@ -137,9 +161,10 @@ void dumpPicture(WadFile& file, WadDirEntry& entry, std::int16_t /*detail*/) {
     window.preload(entry.diskStart, inFile < capacity ? inFile : capacity);
     window.seek(entry.diskStart);
 
-    const std::uint16_t width = printPictureHeader(window);
-    const Buf<std::uint32_t> offsets = printColumnOffsets(window, width);
-    printColumns(window, entry.diskStart, offsets);
+    PrintBudget budget(64 * window.fileSize() + printSlack);
+    const std::uint16_t width = printPictureHeader(window, budget);
+    const Buf<std::uint32_t> offsets = printColumnOffsets(window, width, budget);
+    printColumns(window, entry.diskStart, offsets, budget);
 }
 
 } // namespace wadlib
