@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Measures the whole dump against xxd on the same WAD, its peak memory on that WAD and on
-# one ten times larger, and its instructions per byte of output. See bench/README.md.
+# Measures the whole dump against xxd on the same WAD, its peak memory on that WAD, on one
+# ten times larger and on crafted worst cases, and its instructions per byte of output. See
+# bench/README.md.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,6 +30,21 @@ build/bench/bench/make_big_wad "$wad" "$scratch/big.wad" 10
 peak() { /usr/bin/time -f %M "$lumpscope" -d 2 "$1" all 2>&1 >/dev/null | tail -n 1; }
 echo "peak resident memory: $(peak "$wad") KiB; ten times larger WAD: $(peak "$scratch/big.wad") KiB"
 rm -f "$scratch/big.wad"
+
+# Peak resident memory and output on crafted worst cases, which must stay under 32 MiB for
+# every input up to 64 MiB.
+for kind in blockmap texture picture; do
+  for mib in 8 64; do
+    [ "$kind" = picture ] && [ "$mib" = 64 ] && continue
+    build/bench/bench/make_crafted_wad "$kind" "$scratch/crafted.wad" "$mib"
+    size=$(stat -c %s "$scratch/crafted.wad")
+    kib=$( { /usr/bin/time -f %M "$lumpscope" -d 2 "$scratch/crafted.wad" all |
+      wc -c >"$scratch/printed"; } 2>&1 | tail -n 1)
+    printed=$(cat "$scratch/printed")
+    echo "crafted $kind, $size bytes: peak resident memory $kib KiB, $printed bytes of output"
+    rm -f "$scratch/crafted.wad"
+  done
+done
 
 # Instructions per byte of output, counted by callgrind (stable on a busy machine).
 bytes=$("$lumpscope" -d 2 "$wad" all | wc -c)
