@@ -8,6 +8,7 @@
 #include "wadlib/WadFile.h"
 #include "wadlib/dump/BlockMapHeader.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace wadlib {
@@ -27,14 +28,15 @@ constexpr std::uint64_t printedAllowance = 65536;
 constexpr std::uint32_t chunkWords = 4096;
 
 // The words of a resource from its start to the end of the file, read as they are needed:
-// the first 0x10000 words, where every list starts, are held once; the others are read a
-// chunk at a time. Memory stays fixed whatever the resource's size.
+// the first headWords (at most 0x10000, where every list starts) are held once; the others
+// are read a chunk at a time. Memory stays fixed whatever the resource's size.
 class ResourceWords {
 public:
-    ResourceWords(WadFile& f, const ResourceScope& s, std::uint64_t bytesToEnd)
+    ResourceWords(WadFile& f, const ResourceScope& s, std::uint64_t bytesToEnd,
+                  std::uint32_t headWords)
         : file(f), scope(s), total(static_cast<std::uint32_t>(
                                  bytesToEnd / 2 < 0xffffffffu ? bytesToEnd / 2 : 0xffffffffu)),
-          head(total < listStarts ? total : listStarts), chunk(chunkWords) {
+          head(std::min({total, headWords, listStarts})), chunk(chunkWords) {
         read(head, 0, head.count());
     }
 
@@ -123,8 +125,9 @@ void dumpBlockMap(WadFile& file, WadDirEntry& entry, std::int16_t /*detail*/) {
     const std::int64_t size = file.size();
     const std::uint64_t toEnd =
         size > static_cast<std::int64_t>(entry.diskStart) ? size - entry.diskStart : 0;
-    ResourceWords words(file, scope, toEnd);
+    // Lists lie in the resource: only its words are worth holding.
     const std::uint32_t listWords = scope.inFile() / 2;
+    ResourceWords words(file, scope, toEnd, listWords);
 
     BlockMapHeader header;
     unsigned char raw[BlockMapHeader::diskSize] = {};
