@@ -42,6 +42,10 @@ public:
 
     // Whole words from the resource's start to the end of the file.
     std::uint32_t count() const { return total; }
+    // The held words from first on, when the words first to last are all held; else null.
+    const std::uint16_t* held(std::uint32_t first, std::uint32_t last) const {
+        return last < head.count() ? head.data() + first : nullptr;
+    }
 
     // Word i, i < count().
     std::uint16_t operator[](std::uint32_t i) {
@@ -103,10 +107,13 @@ Buf<std::uint32_t> listEnds(ResourceWords& words, std::uint32_t listWords, std::
 // as many blanks as the lead is wide.
 void printWordLines(TextLine& line, std::size_t leadWidth, ResourceWords& words,
                     std::uint32_t first, std::uint32_t last) {
+    // Nearly every list lies in the held words: read them straight from there.
+    const std::uint16_t* held = words.held(first, last);
     std::uint32_t i = first;
     for (;;) {
         for (std::uint32_t k = 0; k < 8 && i <= last; ++k, ++i) {
-            line.hex(words[i], 4).ch(' ');
+            line.field(static_cast<std::int16_t>(held != nullptr ? held[i - first] : words[i]));
+            line.ch(' ');
         }
         line.ch('\n').emit();
         if (i > last) {
