@@ -20,8 +20,8 @@ WadDamage inspectWad(WadFile& f) {
     const std::int64_t dirStart = header.diskDirStart;
     const std::int64_t room = size > dirStart ? (size - dirStart) / 16 : 0;
     damage.claimedEntries = header.numDirEntries;
-    damage.heldEntries = room < header.numDirEntries ? static_cast<std::uint32_t>(room)
-                                                     : header.numDirEntries;
+    damage.heldEntries =
+        room < header.numDirEntries ? static_cast<std::uint32_t>(room) : header.numDirEntries;
     damage.directoryPastEnd = damage.heldEntries < damage.claimedEntries;
     if (damage.heldEntries == 0) {
         return damage;
