@@ -12,6 +12,7 @@
 #include "wadlib/WadHeader.h"
 #include "wadlib/dump/RawDump.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -34,9 +35,12 @@ const std::string labels = "//                left  right\n"
                            "// width height offset offset\n";
 
 Bytes post(unsigned char row, const Bytes& pixels) {
-    Bytes b = {row, static_cast<unsigned char>(pixels.size()), 0x77};
-    b.insert(b.end(), pixels.begin(), pixels.end());
-    b.push_back(0x77);
+    // Sized once: GCC 12 sees a false out-of-bounds copy (-Warray-bounds) when a
+    // three-byte vector grows by insert.
+    Bytes b(pixels.size() + 4, 0x77);
+    b[0] = row;
+    b[1] = static_cast<unsigned char>(pixels.size());
+    std::copy(pixels.begin(), pixels.end(), b.begin() + 3);
     return b;
 }
 
