@@ -212,22 +212,31 @@ bool decodeUndoFile(const std::vector<unsigned char>& bytes, UndoRecord& record,
         why = "it is not a PWAD";
         return false;
     }
+    // Only the file as this program writes it is accepted: the lumps back to back from the
+    // header on, the directory right after them, and nothing after the directory. So no byte
+    // of a sound undo file can change unnoticed.
     const std::uint64_t count = wadlib::loadU32(b + 4);
     const std::uint64_t dirStart = wadlib::loadU32(b + 8);
-    if (count == 0 || dirStart > size || (size - dirStart) / entrySize < count) {
-        why = "its directory is cut short";
+    if (count == 0 || dirStart > size || size - dirStart != entrySize * count) {
+        why = "its directory is cut short or followed by other bytes";
         return false;
     }
-    // Where entry i's bytes are, once they are known to lie in the file.
-    auto extent = [&](std::uint64_t i, std::uint64_t& start, std::uint64_t& length) {
+    // Entry i's lump, which must start where the one before it ended.
+    std::uint64_t next = headerSize;
+    auto lumpOf = [&](std::uint64_t i, std::uint64_t& start, std::uint64_t& length) {
         const unsigned char* e = b + dirStart + entrySize * i;
         start = wadlib::loadU32(e);
         length = wadlib::loadU32(e + 4);
-        return start <= size && length <= size - start;
+        if (start != next || length > dirStart - start) {
+            return false;
+        }
+        next = start + length;
+        return true;
     };
+    auto entryName = [&](std::uint64_t i) { return b + dirStart + entrySize * i + 8; };
     std::uint64_t infoStart = 0;
     std::uint64_t infoLength = 0;
-    if (nameOf(b + dirStart + 8) != recordLump || !extent(0, infoStart, infoLength)) {
+    if (std::memcmp(entryName(0), recordLump, 8) != 0 || !lumpOf(0, infoStart, infoLength)) {
         why = "its UNDOINFO lump is missing or cut short";
         return false;
     }
@@ -254,7 +263,7 @@ bool decodeUndoFile(const std::vector<unsigned char>& bytes, UndoRecord& record,
         t.checksum = wadlib::loadU32(r + 16);
         std::uint64_t start = 0;
         std::uint64_t length = 0;
-        if (nameOf(b + dirStart + entrySize * i + 8) != t.name || !extent(i, start, length) ||
+        if (std::memcmp(entryName(i), r, 8) != 0 || !lumpOf(i, start, length) ||
             length != t.length) {
             why = "its lump for " + t.name + " is missing or cut short";
             return false;
@@ -265,6 +274,10 @@ bool decodeUndoFile(const std::vector<unsigned char>& bytes, UndoRecord& record,
             return false;
         }
         record.targets.push_back(std::move(t));
+    }
+    if (next != dirStart) {
+        why = "it holds bytes that belong to no lump";
+        return false;
     }
     return true;
 }
