@@ -3,6 +3,7 @@
 #include "sigilguard/Guard.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fmt/core.h>
