@@ -12,6 +12,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <sched.h>
 #include <string>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -146,8 +147,12 @@ TEST(SigilfixFaults, EveryFailedCallIsReportedAndWritesNothingElsewhere) {
 // cannot be written. Needs the right to mount (CI runs as root).
 class FullFileSystem {
 public:
+    // In a mount namespace of the test's own, so that the mount goes with the process even
+    // when a crash skips the unmount.
     explicit FullFileSystem(const std::string& dir) : path(dir) {
-        mounted = ::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=256k") == 0;
+        mounted = ::unshare(CLONE_NEWNS) == 0 &&
+                  ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                  ::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=256k") == 0;
     }
     ~FullFileSystem() {
         if (mounted) {
