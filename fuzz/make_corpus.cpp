@@ -1,7 +1,9 @@
 // Writes the harnesses' seed corpus: small fixtures made with the test helper, and small
 // slices cut from an installed freedoom1.wad (when there is one).
+#include "support/PatchModel.h"
 #include "support/WadBuilder.h"
 #include "support/WadDirectory.h"
+#include "tool/Undo.h"
 
 #include "wadlib/ResourceKind.h"
 
@@ -133,5 +135,20 @@ int main(int argc, char** argv) {
     save(out / "patch", "zero-length",
          WadBuilder().lump("TLITE6_1", Bytes()).lump("GATE1", Bytes()).build());
     save(out / "patch", "source-only", WadBuilder().lump("W98_1", Bytes(64, 3)).build());
+
+    // The undo harness: undo files of no target, of one, and of freedoom's eleven.
+    sigilfix::UndoRecord undo;
+    save(out / "undo", "no-targets", sigilfix::encodeUndoFile(undo));
+    undo.targets.push_back({"GATE1", 12, 4, 0, Bytes(4, 5)});
+    undo.targets.back().checksum = sigilfix::crc32(undo.targets.back().bytes.data(), 4);
+    save(out / "undo", "one-target", sigilfix::encodeUndoFile(undo));
+    undo.targets.clear();
+    for (const sigilfix::PatchPair& p : sigilfix::patchList) {
+        if (const Resource* r = find(freedoom, testing_support::upper(p.target))) {
+            undo.targets.push_back({r->name, 0, static_cast<std::uint32_t>(r->bytes.size()),
+                                    sigilfix::crc32(r->bytes.data(), r->bytes.size()), r->bytes});
+        }
+    }
+    save(out / "undo", "freedoom-targets", sigilfix::encodeUndoFile(undo));
     return 0;
 }

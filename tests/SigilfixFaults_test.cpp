@@ -12,6 +12,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <sched.h>
 #include <string>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -146,8 +147,12 @@ TEST(SigilfixFaults, EveryFailedCallIsReportedAndWritesNothingElsewhere) {
 // cannot be written. Needs the right to mount (CI runs as root).
 class FullFileSystem {
 public:
+    // In a mount namespace of the test's own, so that the mount goes with the process even
+    // when a crash skips the unmount.
     explicit FullFileSystem(const std::string& dir) : path(dir) {
-        mounted = ::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=256k") == 0;
+        mounted = ::unshare(CLONE_NEWNS) == 0 &&
+                  ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                  ::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=256k") == 0;
     }
     ~FullFileSystem() {
         if (mounted) {
@@ -179,19 +184,24 @@ TEST(SigilfixFaults, FullFileSystemFailsThePairWhoseBytesCannotBeWritten) {
     if (!fs.ok()) {
         GTEST_SKIP() << "mounting a tmpfs is not allowed here: " << std::strerror(errno);
     }
-    // The first pair can be written; the second's target is a hole of whole pages.
+    // The first pair can be written. The second's target is shorter than a page, so that its
+    // write waits in the stream's buffer, and lies in a page of zeros that is made a hole:
+    // writing it needs a page the full file system does not have.
+    constexpr std::uint32_t page = 4096;
     WadBuilder wad;
     wad.lump("MWALL4_2", Bytes(300, 1))
         .lump("MWALL4_1", Bytes(300, 2))
-        .lump("W98_1", Bytes(20000, 3))
-        .lump("W103_1", Bytes(20000, 4));
+        .lump("W98_1", Bytes(1000, 3))
+        .lump("PAD1", Bytes(page - 1612, 0))
+        .lump("W103_1", Bytes(1000, 0))
+        .lump("PAD2", Bytes(page - 1000, 0));
+    ASSERT_EQ(wad.offsetOf(4), page);
     const Bytes original = wad.build();
     const std::string file = mountPoint + "/doom.wad";
     writeFile(file, original);
     const int fd = ::open(file.c_str(), O_RDWR);
     ASSERT_GE(fd, 0);
-    ASSERT_EQ(::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, wad.offsetOf(3), 20000),
-              0);
+    ASSERT_EQ(::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, page, page), 0);
     ::close(fd);
     fs.fill();
 

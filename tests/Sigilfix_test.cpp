@@ -60,7 +60,7 @@ TEST(Sigilfix, UnopenableDoomWadEndsAfterTheBannerWithStatus1) {
         const char* what;
         void (*prepare)(const TempDir&);
         bool unprivileged;
-        const char* reason; // on standard error, beside the design's line
+        const char* reason; // on standard error, beside the line on standard output
     };
     const Case cases[] = {
         {"missing", [](const TempDir&) {}, false, "No such file or directory"},

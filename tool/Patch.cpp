@@ -126,7 +126,7 @@ PatchFailure copyBytes(WadFile& f, const WadDirEntry& from, const WadDirEntry& t
 }
 
 // Looks up both resources of a pair; which one is missing, or whether their sizes differ,
-// comes back in result, the design's order of reports.
+// comes back in result: the source is looked up first, so a pair reports one name at most.
 PatchFailure lookUpPair(WadFile& f, const PatchPair& pair, WadDirEntry& from, WadDirEntry& to,
                         PairResult& result) {
     bool found = false;

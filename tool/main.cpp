@@ -11,8 +11,8 @@
 
 namespace {
 
-// The reason of a failure, for scripts and people, beside the design's line on standard
-// output.
+// The reason of a failure, for scripts and people, beside the line that has always named
+// the failure on standard output.
 void explain(const char* file, const std::string& why) {
     std::fprintf(stderr, "sigilfix: %s: %s\n", file, why.c_str());
 }

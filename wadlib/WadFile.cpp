@@ -266,16 +266,19 @@ int WadFile::seekFromEnd(std::int64_t d) {
     return seekWith(d, SEEK_END);
 }
 
-std::int64_t WadFile::tell() {
+std::int64_t WadFile::tell() const {
     if (stream_ == nullptr) {
         return -1;
     }
     const off_t pos = ::ftello(stream_);
     if (pos < 0) {
-        failTransfer("error reading file ");
+        // As failTransfer, for a const file: what the stream holds must not be written at exit.
+        ::__fpurge(stream_);
+        failWith("error reading file ", path.text(), 255);
     }
     return static_cast<std::int64_t>(pos);
 }
+
 std::int64_t WadFile::size() const {
     if (stream_ == nullptr) {
         return -1;

@@ -61,14 +61,13 @@ public:
     Bool tryFlush();
 
     // Positions are 64-bit so that every unsigned 32-bit offset of a WAD is reached whole.
-    // A positioning that fails is a failed read: "error reading file", status 255, since
-    // reading is what the stream is positioned for, except in the patch, which positions
-    // through trySeek and reports it as its own read or write. On a closed file they do
-    // nothing and return -1.
+    // A positioning that fails is a failed read ("error reading file", status 255): these
+    // position for reading. A caller that positions for writing, or reports failures its own
+    // way, uses trySeek. On a closed file they do nothing and return -1.
     int seek(std::int64_t pos);
     int seekFromCurrent(std::int64_t d);
     int seekFromEnd(std::int64_t d);
-    std::int64_t tell();
+    std::int64_t tell() const;
     Bool trySeek(std::int64_t pos);
     // Whether the stream's error indicator is set, as after a record's own read of it;
     // errno is then kept as the reason.

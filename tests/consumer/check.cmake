@@ -6,7 +6,7 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "install failed")
 endif()
 foreach(f bin/sigilfix bin/lumpscope include/wadlib/String.h lib/cmake/wadlib/wadlibConfig.cmake
-    share/man/man1/sigilfix.1)
+    share/man/man1/sigilfix.1 bin/sigilguard share/man/man1/sigilguard.1)
   if(NOT EXISTS ${WORK_DIR}/prefix/${f})
     message(FATAL_ERROR "install lacks ${f}")
   endif()

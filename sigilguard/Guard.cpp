@@ -1,0 +1,47 @@
+#include "sigilguard/Guard.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fmt/core.h>
+
+namespace sigilguard {
+
+int diagnose(std::string_view file, std::string_view reason) {
+    std::fflush(stdout);
+    fmt::print(stderr, "sigilguard: {}: {}\n", file, reason);
+    return failed;
+}
+
+int diagnose(std::string_view file, const sigilfix::PatchFailure& failure) {
+    const bool read = failure.kind == sigilfix::PatchFailure::Kind::read;
+    return diagnose(file,
+                    fmt::format("{} failed: {}", read ? "reading" : "writing", failure.why()));
+}
+
+bool openWad(wadlib::WadFile& wad, bool forUpdate) {
+    if (forUpdate ? wad.tryOpen() : wad.tryOpenReadOnly()) {
+        return true;
+    }
+    // A WAD that cannot be written is refused before anything is written, undo file included.
+    const std::string why = std::strerror(wad.error());
+    diagnose(wad.fileName(),
+             forUpdate ? "cannot be opened for writing: " + why + "; nothing was changed" : why);
+    return false;
+}
+
+int onReadOnlyWad(const std::string& path, int (*command)(wadlib::WadFile&)) {
+    wadlib::WadFile wad(path.c_str());
+    if (!openWad(wad, false)) {
+        return failed;
+    }
+    const int status = command(wad);
+    // Nothing was written: there is nothing a close could lose.
+    wad.discard();
+    return status;
+}
+
+std::string undoPathOf(const wadlib::WadFile& wad) {
+    return std::string(wad.fileName()) + ".undo";
+}
+
+} // namespace sigilguard

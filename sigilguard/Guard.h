@@ -1,0 +1,49 @@
+#pragma once
+
+#include "tool/Patch.h"
+#include "tool/Undo.h"
+
+#include "wadlib/WadFile.h"
+
+#include <string>
+#include <string_view>
+
+namespace sigilguard {
+
+// Statuses: 0 done, 1 refused or failed, 2 a usage error.
+inline constexpr int done = 0;
+inline constexpr int failed = 1;
+
+// The one shape of a diagnostic: "sigilguard: FILE: reason" on standard error. Returns
+// failed, so that a command can end with it.
+int diagnose(std::string_view file, std::string_view reason);
+// A failure of the patch library, naming its file and reason.
+int diagnose(std::string_view file, const sigilfix::PatchFailure& failure);
+
+// Opens wad (found whatever its letter case) for update or for reading; on failure says why
+// and returns false.
+bool openWad(wadlib::WadFile& wad, bool forUpdate);
+
+// Runs command on the WAD at path, opened for reading only, and closes it.
+int onReadOnlyWad(const std::string& path, int (*command)(wadlib::WadFile&));
+
+// The undo file of an open WAD: its name as opened, with ".undo".
+std::string undoPathOf(const wadlib::WadFile& wad);
+
+// Prints one line per pair and a summary; failed when the WAD cannot be read.
+int printStatus(wadlib::WadFile& wad);
+
+// Writes wad's undo file, refusing when a pair is already applied or the undo file exists.
+int writeBackup(wadlib::WadFile& wad);
+
+// Reads wad's undo file into saved and checks that it belongs to wad as it is now; on any
+// fault or mismatch says what and returns failed.
+int loadMatchingUndo(wadlib::WadFile& wad, sigilfix::UndoRecord& saved);
+
+// The commands, each on a WAD path as the user gave it.
+int statusCommand(const std::string& path);
+int backupCommand(const std::string& path);
+int applyCommand(const std::string& path);
+int undoCommand(const std::string& path);
+
+} // namespace sigilguard
