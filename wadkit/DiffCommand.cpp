@@ -31,9 +31,11 @@ int runDiff(const DiffOptions& o, Sink& out) {
     if (!openWad(o.a, a) || !openWad(o.b, b)) {
         return 2;
     }
-    const std::vector<cat::LumpDifference> differences = cat::diffWads(a, b);
+    std::vector<cat::Damage> damageA;
+    std::vector<cat::Damage> damageB;
+    const std::vector<cat::LumpDifference> differences = cat::diffWads(a, b, &damageA, &damageB);
     // Damage in either file means the comparison cannot be trusted either way.
-    const int trouble = reportDamage(a, a.damage()) | reportDamage(b, b.damage());
+    const int trouble = reportDamage(a, damageA) | reportDamage(b, damageB);
 
     const std::size_t indexWidth = digits(std::max(a.entryCount(), b.entryCount()));
     const Column columns[] = {

@@ -85,6 +85,11 @@ bool copyLump(cat::WadReader& reader, const cat::LumpEntry& e, std::FILE* to, st
 
 // Writes the lump to path: created (or emptied), written, closed; every step checked.
 bool extractTo(cat::WadReader& reader, const cat::LumpEntry& e, const std::string& path) {
+    if (const std::string d = reader.lumpDamage(e); !d.empty()) {
+        diagnose(reader.path(),
+                 fmt::format("entry {} ({}): {}", e.index, shownName(e.name.view()), d));
+        return false;
+    }
     errno = 0;
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) {
@@ -100,6 +105,8 @@ bool extractTo(cat::WadReader& reader, const cat::LumpEntry& e, const std::strin
     }
     if (!ok) {
         diagnose(path, fmt::format("entry {} ({}): {}", e.index, shownName(e.name.view()), reason));
+        // What was written is not the lump; leaving it would pass it off as one.
+        std::remove(path.c_str());
     }
     return ok;
 }

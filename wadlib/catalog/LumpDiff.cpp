@@ -18,7 +18,7 @@ struct Keyed {
     std::uint32_t occurrence = 0; // among lumps of this map and name, counting from 0
 };
 
-std::vector<Keyed> keyedDirectory(WadReader& reader) {
+std::vector<Keyed> keyedDirectory(WadReader& reader, std::vector<Damage>* damage) {
     std::vector<Keyed> all;
     all.reserve(reader.entryCount());
     std::map<std::pair<std::string, std::string>, std::uint32_t> seen;
@@ -27,6 +27,9 @@ std::vector<Keyed> keyedDirectory(WadReader& reader) {
     while (catalog.next(e)) {
         const auto key = std::pair(std::string(e.map.view()), std::string(e.entry.name.view()));
         all.push_back({e.entry, e.map, seen[key]++});
+    }
+    if (damage != nullptr) {
+        *damage = catalog.damage();
     }
     return all;
 }
@@ -92,9 +95,12 @@ bool sameBytes(WadReader& a, const LumpEntry& ea, WadReader& b, const LumpEntry&
     return true;
 }
 
-std::vector<LumpDifference> diffWads(WadReader& a, WadReader& b) {
-    const std::vector<Keyed> da = keyedDirectory(a);
-    const std::vector<Keyed> db = keyedDirectory(b);
+std::vector<LumpDifference> diffWads(WadReader& a, WadReader& b, std::vector<Damage>* damageA,
+                                     std::vector<Damage>* damageB) {
+    const std::vector<Keyed> da = keyedDirectory(a, damageA);
+    const std::vector<Keyed> db = keyedDirectory(b, damageB);
+    const std::size_t walkedA = a.damage().size();
+    const std::size_t walkedB = b.damage().size();
     std::map<Key, std::size_t> inB;
     for (std::size_t i = 0; i < db.size(); ++i) {
         inB.emplace(keyOf(db[i]), i);
@@ -123,6 +129,16 @@ std::vector<LumpDifference> diffWads(WadReader& a, WadReader& b) {
     std::vector<bool> same(da.size(), false);
     for (const std::size_t i : byOffset) {
         same[i] = sameBytes(a, da[i].entry, b, db[partner[i]].entry);
+    }
+
+    // A read that failed while lumps were compared.
+    if (damageA != nullptr) {
+        damageA->insert(damageA->end(), a.damage().begin() + static_cast<std::ptrdiff_t>(walkedA),
+                        a.damage().end());
+    }
+    if (damageB != nullptr) {
+        damageB->insert(damageB->end(), b.damage().begin() + static_cast<std::ptrdiff_t>(walkedB),
+                        b.damage().end());
     }
 
     std::vector<std::size_t> unchanged; // A indices of pairs with the same bytes

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "wadlib/catalog/Damage.h"
 #include "wadlib/catalog/LumpEntry.h"
 #include "wadlib/catalog/LumpName.h"
 #include "wadlib/catalog/WadReader.h"
@@ -37,7 +38,10 @@ bool sameBytes(WadReader& a, const LumpEntry& ea, WadReader& b, const LumpEntry&
 // and the same place among lumps of that name there (the third THINGS of MAP05 with the
 // third). A pair with other bytes is changed; of the pairs with the same bytes, those outside
 // the longest run both WADs keep in order are moved. Holds both directories (16 bytes and a
-// map name per entry), and reads each paired lump of equal size once.
-std::vector<LumpDifference> diffWads(WadReader& a, WadReader& b);
+// map name per entry), and reads each paired lump of equal size once. The walks' damage
+// (a lump whose bytes are missing makes its pair differ) is given to damageA and damageB.
+std::vector<LumpDifference> diffWads(WadReader& a, WadReader& b,
+                                     std::vector<Damage>* damageA = nullptr,
+                                     std::vector<Damage>* damageB = nullptr);
 
 } // namespace wadlib::catalog

@@ -41,6 +41,7 @@ TextureReader::TextureReader(WadReader& reader, const LumpEntry& lump, const Pat
     }
     const std::uint32_t claimed = loadU32(raw);
     count_ = std::min(claimed, (size_ - 4) / 4);
+    patchBudget_ = size_ / patchSize;
     if (count_ < claimed) {
         addDamage(std::to_string(claimed) + " textures claimed; the lump holds the offsets of " +
                   std::to_string(count_));
@@ -77,7 +78,14 @@ bool TextureReader::next(Texture& out) {
         out.height = loadU16(raw + 14);
         const std::uint16_t claimed = loadU16(raw + 20);
         const std::uint32_t room = (size_ - at - entrySize) / patchSize;
-        const std::uint32_t present = std::min<std::uint32_t>(claimed, room);
+        std::uint32_t present = std::min<std::uint32_t>(claimed, room);
+        if (present > patchBudget_) {
+            // Entries that share their patch records could make the reading quadratic.
+            addDamage("texture " + std::to_string(i) +
+                      ": the entries claim more patch records than the lump can hold apart");
+            present = patchBudget_;
+        }
+        patchBudget_ -= present;
         if (present < claimed) {
             addDamage("texture " + std::to_string(i) + ": " + std::to_string(claimed) +
                       " patches claimed; the lump holds " + std::to_string(present));

@@ -34,7 +34,8 @@ private:
 // Streams the textures of a TEXTURE1 or TEXTURE2 lump, finding each entry through its
 // offset, with its patches' names resolved through PNAMES. An entry or patch that is not
 // inside the lump, and a patch number past PNAMES' end, is damage: reported, and the rest
-// still read. Memory holds one texture at a time.
+// still read. Memory holds one texture at a time; all textures together give at most as
+// many patches as the lump has room for, so time stays linear in its size.
 class TextureReader {
 public:
     static constexpr std::uint32_t entrySize = 22;
@@ -60,6 +61,7 @@ private:
     std::uint32_t size_ = 0; // the lump's bytes inside the file
     std::uint32_t count_ = 0;
     std::uint32_t next_ = 0;
+    std::uint32_t patchBudget_ = 0; // patch records the lump can hold without overlap
     std::vector<Damage> damage_;
 };
 
