@@ -74,8 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
+    // The comparison reads every paired lump whole; directories whose lumps all cover the
+    // file would spend the fuzzing time on memcmp, so only moderate inputs are compared.
     cat::WadReader again;
-    if (again.open(path, reason)) {
+    if (std::uint64_t{reader.entryCount()} * size <= (std::uint64_t{64} << 20) &&
+        again.open(path, reason)) {
         for (const cat::LumpDifference& d : cat::diffWads(reader, again)) {
             std::vector<cat::LumpEntry> one(1);
             if (d.change != cat::Change::Changed || d.indexA != d.indexB ||
