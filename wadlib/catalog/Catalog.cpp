@@ -73,6 +73,14 @@ bool Catalog::fill(std::size_t count) {
 }
 
 bool Catalog::startsMap(const LumpEntry& marker) {
+    if (!fill(1)) {
+        return false;
+    }
+    const LumpName& after = pending_.front().name;
+    const bool binary = after.equalsCaseless("THINGS");
+    if (!binary && !after.equalsCaseless("TEXTMAP")) {
+        return false;
+    }
     // Any name can mark a map but one that has a role of its own.
     const std::string_view name = marker.name.view();
     if (kindByName(name) != LumpKind::Unknown || mapLumpKind(name) != LumpKind::Unknown ||
@@ -80,16 +88,9 @@ bool Catalog::startsMap(const LumpEntry& marker) {
         return false;
     }
     fill(1 + maxUdmfLumps + glOrder.size());
-    if (pending_.empty()) {
-        return false;
-    }
-    const LumpKind first = mapLumpKind(pending_.front().name.view());
-    if (first != LumpKind::Things && first != LumpKind::Textmap) {
-        return false;
-    }
     map_ = MapInfo{};
     map_.marker = marker;
-    if (first == LumpKind::Things) {
+    if (binary) {
         std::size_t i = takeInOrder(pending_, 0, binaryMapOrder, map_.lumps);
         if (map_.find("BEHAVIOR") != nullptr) {
             map_.format = MapFormat::Hexen;
@@ -229,7 +230,7 @@ std::size_t Catalog::readAheadFor(const LumpEntry& e) const {
     std::size_t ahead = 0;
     std::size_t looked = 0;
     for (const LumpEntry& p : pending_) {
-        if (++looked > 64 || p.offset < e.offset) {
+        if (++looked > 16 || p.offset < e.offset) {
             break;
         }
         const std::uint64_t end =
