@@ -98,6 +98,21 @@ TEST(WadkitExtract, LumpsOfOneNameNeverOverwriteEachOther) {
     EXPECT_EQ(expected.size(), 34u);
 }
 
+TEST(WadkitExtract, AnOwnNameLikeAnIndexedOneStaysApart) {
+    TempDir dir;
+    // The second X is entry 2, written 2_X.lmp; the lump called 2_X would be too.
+    testing_support::WadBuilder()
+        .lump("X", Bytes(1, 'a'))
+        .lump("2_X", Bytes(1, 'b'))
+        .lump("X", Bytes(1, 'c'))
+        .writeTo(dir.file("t.wad"));
+    const auto r = wadkit({"extract", dir.file("t.wad"), "--all", "-d", dir.file("out")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(testing_support::readFile(dir.file("out/0_X.lmp")), Bytes(1, 'a'));
+    EXPECT_EQ(testing_support::readFile(dir.file("out/2_X.lmp")), Bytes(1, 'b'));
+    EXPECT_EQ(testing_support::readFile(dir.file("out/2_2_X.lmp")), Bytes(1, 'c'));
+}
+
 TEST(WadkitDiff, SigilfixPatchedCopyShowsExactlyTheElevenTargets) {
     TempDir dir;
     const std::string original = copyInto(dir, FREEDOOM1_WAD, "freedoom1.wad");
