@@ -103,11 +103,20 @@ bool Catalog::startsMap(const LumpEntry& marker) {
     } else {
         map_.format = MapFormat::Udmf;
         const std::size_t limit = std::min(pending_.size(), maxUdmfLumps);
+        // ENDMAP ends it, unless the next map's TEXTMAP or THINGS comes first.
         std::size_t end = 0;
-        while (end < limit && mapLumpKind(pending_[end].name.view()) != LumpKind::Endmap) {
-            ++end;
+        bool ended = false;
+        for (; end < limit; ++end) {
+            const LumpKind k = mapLumpKind(pending_[end].name.view());
+            if (k == LumpKind::Endmap) {
+                ended = true;
+                break;
+            }
+            if (end != 0 && (k == LumpKind::Textmap || k == LumpKind::Things)) {
+                break;
+            }
         }
-        if (end < limit) {
+        if (ended) {
             map_.lumps.assign(pending_.begin(),
                               pending_.begin() + static_cast<std::ptrdiff_t>(end) + 1);
         } else {
