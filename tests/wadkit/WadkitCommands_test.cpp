@@ -177,6 +177,38 @@ TEST(WadkitMaps, Freedoom2HasItsThirtyTwoMaps) {
     }
 }
 
+TEST(WadkitMaps, FormatsAndGlNodesOfAnyMarker) {
+    TempDir dir;
+    testing_support::WadBuilder()
+        .lump("START", Bytes())
+        .lump("THINGS", Bytes(40, 0))
+        .lump("LINEDEFS", Bytes(32, 0))
+        .lump("BEHAVIOR", Bytes(4, 0))
+        .lump("E2M1", Bytes())
+        .lump("THINGS", Bytes(30, 0))
+        .lump("GL_E2M1", Bytes())
+        .lump("GL_VERT", Bytes(8, 0))
+        .lump("MAP99", Bytes())
+        .lump("TEXTMAP", "namespace = \"zdoom\";")
+        .lump("ENDMAP", Bytes())
+        .writeTo(dir.file("m.wad"));
+    const auto r = wadkit({"maps", "--format", "tsv", dir.file("m.wad")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto rows = tsvRows(r.out);
+    ASSERT_EQ(rows.size(), 4u);
+    const std::vector<std::vector<std::string>> expected = {
+        {"0", "START", "hexen", "no", "2", "2", "", "", "", "", "", "", "THINGS,LINEDEFS,BEHAVIOR"},
+        {"4", "E2M1", "doom", "yes", "3", "", "", "", "", "", "", "", "THINGS,GL_E2M1,GL_VERT"},
+        {"8", "MAP99", "udmf", "no", "", "", "", "", "", "", "", "", "TEXTMAP,ENDMAP"},
+    };
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(rows[i + 1], expected[i]) << i;
+    }
+    const auto hexen = wadkit({"records", dir.file("m.wad"), "START", "THINGS"});
+    EXPECT_EQ(hexen.status, 1);
+    EXPECT_NE(hexen.err.find("Hexen map"), std::string::npos) << hexen.err;
+}
+
 // omgifol's reading of the textures: one line per texture, "NAME W H patch:x:y,...".
 std::map<std::string, std::string> omgTextures(const std::string& wad) {
     const auto r = testing_support::run(
