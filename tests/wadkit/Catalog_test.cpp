@@ -125,6 +125,8 @@ TEST(Catalog, MapsWhateverTheMarkerAndFormat) {
     const auto none = walk(lumps({"E1M1", "PLAYPAL", "THINGS"}));
     EXPECT_EQ(mapColumn(none), "- - -");
     EXPECT_EQ(none[0].kind, cat::LumpKind::Empty);
+    EXPECT_EQ(none[2].kind, cat::LumpKind::Things);
+    EXPECT_EQ(none[2].note, "a map lump outside any map");
     // ZNODES that hold GL nodes give a UDMF map GL nodes.
     std::vector<cat::MapInfo> maps;
     walk(WadBuilder()

@@ -208,6 +208,12 @@ void Catalog::judgeMarker(CatalogEntry& out) {
 }
 
 void Catalog::judgeByContent(CatalogEntry& out) {
+    if (const LumpKind k = mapLumpKind(out.entry.name.view()); k != LumpKind::Unknown) {
+        // A map lump's name with no map marker before it.
+        out.kind = out.byName = k;
+        out.note = "a map lump outside any map";
+        return;
+    }
     out.byName = kindByName(out.entry.name.view());
     const std::uint32_t size = reader_.bytesInFile(out.entry);
     if (!options_.readContent) {
