@@ -263,6 +263,20 @@ TEST(BlockMap, SharedListsAreReadAtTheirOffsets) {
 }
 
 // Corrupt block maps print what was read, end, and give the stream back.
+// The model in memory keeps every list it can read too, and prints as the dump does.
+TEST(BlockMap, AnUnreadableListHidesNoLaterBlock) {
+    const Grid g{0, 0, 3, 1};
+    Bytes raw = blockMapBytes(g, {7, 0x4000, 7}, {0, 0xffff});
+    wadlib::BlockMap map;
+    EXPECT_EQ(map.read(raw.data(), static_cast<std::uint32_t>(raw.size())), 0u);
+    EXPECT_EQ(map.listedBlocks(), 2u);
+    EXPECT_EQ(map.listOf(1), nullptr);
+    EXPECT_EQ(map.listOf(2), map.listOf(0));
+    const std::string expected = expectedDump(g, {7, 0x4000, 7}, {{0, 0xffff}, {}, {0, 0xffff}}, 3);
+    EXPECT_EQ(printed(map), expected);
+    EXPECT_EQ(dumpAsLump(raw), expected);
+}
+
 TEST(BlockMap, CorruptBlockMaps) {
     struct Case {
         const char* what;

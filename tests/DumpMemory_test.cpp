@@ -1,5 +1,6 @@
 // Crafted worst cases of the dump's memory and output: peak memory stays under 32 MiB
 // whatever the input, and one picture prints at most 64 times the file's size plus 1 MiB.
+#include "support/CraftedWads.h"
 #include "support/TempDir.h"
 #include "support/WadBuilder.h"
 
@@ -12,8 +13,6 @@
 #include <unistd.h>
 
 using testing_support::Bytes;
-using testing_support::putU16;
-using testing_support::putU32;
 using testing_support::TempDir;
 using testing_support::WadBuilder;
 
@@ -50,61 +49,6 @@ Measured dumpOf(const std::string& path, const TempDir& dir) {
     return m;
 }
 
-// A BLOCKMAP of 30,000 blocks whose lists start at successive words of one long list.
-Bytes sharedListBlockMap(std::size_t bytes) {
-    const std::uint16_t blocks = 30000;
-    Bytes b;
-    putU16(b, 0);
-    putU16(b, 0);
-    putU16(b, blocks);
-    putU16(b, 1);
-    for (std::uint32_t k = 0; k < blocks; ++k) {
-        putU16(b, static_cast<std::uint16_t>(4 + blocks + k));
-    }
-    while (b.size() + 2 < bytes) {
-        putU16(b, 1);
-    }
-    putU16(b, 0xffff);
-    return b;
-}
-
-// A TEXTURE1 of entries with 65,535 patches each.
-Bytes widestTextures(std::size_t bytes) {
-    const std::size_t entry = 22 + 10 * 65535;
-    const auto count = static_cast<std::uint32_t>((bytes - 4) / (4 + entry));
-    Bytes b;
-    putU32(b, count);
-    for (std::uint32_t k = 0; k < count; ++k) {
-        putU32(b, static_cast<std::uint32_t>(4 + 4 * count + k * entry));
-    }
-    for (std::uint32_t k = 0; k < count; ++k) {
-        b.insert(b.end(), {'W', 'I', 'D', 'E', 0, 0, 0, 0});
-        for (int w = 0; w < 6; ++w) {
-            putU16(b, 64);
-        }
-        putU16(b, 65535);
-        b.resize(b.size() + 10 * std::size_t{65535}, 1);
-    }
-    return b;
-}
-
-// A picture of 65,535 columns that all point at one chain of empty posts.
-Bytes sharedChainPicture() {
-    Bytes b;
-    putU16(b, 0xffff);
-    putU16(b, 1);
-    putU16(b, 0);
-    putU16(b, 0);
-    for (std::uint32_t c = 0; c < 0xffff; ++c) {
-        putU32(b, 8 + 4 * 0xffff);
-    }
-    while (b.size() + 4 < 327713) {
-        b.insert(b.end(), {1, 0, 0, 0});
-    }
-    b.push_back(0xff);
-    return b;
-}
-
 TEST(DumpMemory, CraftedWorstCasesStayBounded) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "peak memory is not measured under AddressSanitizer, whose shadow memory "
@@ -116,9 +60,9 @@ TEST(DumpMemory, CraftedWorstCasesStayBounded) {
         Bytes resource;
     };
     const Case cases[] = {
-        {"block map of shared lists", "BLOCKMAP", sharedListBlockMap(4 << 20)},
-        {"textures of 65,535 patches", "TEXTURE1", widestTextures(8 << 20)},
-        {"picture of shared empty posts", "TITLEPIC", sharedChainPicture()},
+        {"block map of shared lists", "BLOCKMAP", testing_support::sharedListBlockMap(4 << 20)},
+        {"textures of 65,535 patches", "TEXTURE1", testing_support::widestTextures(8 << 20)},
+        {"picture of shared empty posts", "TITLEPIC", testing_support::sharedChainPicture()},
     };
     for (const Case& c : cases) {
         TempDir dir;

@@ -53,6 +53,7 @@ void BlockMap::reset() {
     blockOffsets.resize(0);
     blockLists.clear();
     listAt.resize(0);
+    hasList.resize(0);
     listed = 0;
 }
 
@@ -84,39 +85,43 @@ std::size_t BlockMap::read(const unsigned char* bytes, std::uint32_t length) {
         return 0;
     }
 
+    // A list that does not end inside the resource is measured once and marked so; it takes
+    // no block's list, and the blocks after it keep theirs.
+    static const Words unreadable;
     listAt.resize(std::uint32_t{highest} + 1);
+    hasList.resize(held);
     const std::uint64_t budget = printedPerWord * (length / 2) + printedAllowance;
     std::uint64_t printed = 0;
+    std::size_t whole = 1;
     for (std::uint32_t b = 0; b < held; ++b) {
         std::uint16_t offset = blockOffsets[b];
         const Words* list = listAt[offset];
         if (list == nullptr) {
             std::uint32_t words = measureList(bytes, length, offset);
-            if (words == 0 || printed + words > budget) {
-                return 0;
+            ListNode<Words>* node = words == 0 ? nullptr : blockLists.addTail(Words());
+            if (node != nullptr) {
+                node->value.resize(words);
+                const unsigned char* p = bytes + 2 * std::size_t{offset};
+                for (std::uint32_t i = 0; i < words; ++i) {
+                    node->value[i] = loadU16(p + 2 * std::size_t{i});
+                }
             }
-            ListNode<Words>* node = blockLists.addTail(Words());
-            if (node == nullptr) {
-                return 0;
-            }
-            node->value.resize(words);
-            const unsigned char* p = bytes + 2 * std::size_t{offset};
-            for (std::uint32_t i = 0; i < words; ++i) {
-                node->value[i] = loadU16(p + 2 * std::size_t{i});
-            }
-            list = &node->value;
+            list = node != nullptr ? &node->value : &unreadable;
             listAt[offset] = list;
-        } else if (printed + list->count() > budget) {
-            return 0;
+        }
+        if (list == &unreadable || printed + list->count() > budget) {
+            whole = 0;
+            continue;
         }
         printed += list->count();
-        listed = b + 1;
+        hasList[b] = 1;
+        ++listed;
     }
-    return 1;
+    return whole;
 }
 
 const BlockMap::Words* BlockMap::listOf(std::uint32_t block) const {
-    return block < listed ? listAt[blockOffsets[block]] : nullptr;
+    return block < hasList.count() && hasList[block] != 0 ? listAt[blockOffsets[block]] : nullptr;
 }
 
 void BlockMap::print() const {
@@ -132,8 +137,11 @@ void BlockMap::print() const {
     // time taken follows what was read, not what the header claims.
     std::uint32_t b = 0;
     for (std::uint32_t r = 0; r < mapHeader.numRows; ++r) {
-        for (std::uint32_t c = 0; c < mapHeader.numColumns && b < listed; ++c, ++b) {
+        for (std::uint32_t c = 0; c < mapHeader.numColumns && b < hasList.count(); ++c, ++b) {
             const Words* list = listOf(b);
+            if (list == nullptr) {
+                continue;
+            }
             line.text(" (").hex(r, 4).text("   ").hex(c, 4).text("  ").hex(blockOffsets[b], 4);
             line.text(") ");
             printWordLines(line, 21, list->data(), list->count());

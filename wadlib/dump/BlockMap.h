@@ -35,7 +35,7 @@ public:
 
     // Reads a block map of length bytes from the stream's position, leaving the stream past
     // what it read. Returns 1 when the header, the whole offset table and a list for every
-    // block were read, else 0, keeping what was read up to the failure. Nothing outside the
+    // block were read, else 0, keeping every list that could be read. Nothing outside the
     // length is read: a list must end with a 0xffff word inside it.
     std::size_t read(std::FILE* stream, std::uint32_t length);
     // The same from a resource's bytes in memory.
@@ -51,7 +51,8 @@ public:
     // Every distinct list, each with its ending 0xffff, in the order blocks first use them;
     // for a block map of one list per block, these are the blocks' lists in block order.
     const List<Words>& lists() const { return blockLists; }
-    // Blocks 0 to listedBlocks() - 1 have a list.
+    // How many blocks have a list. A block whose list does not end inside the resource, or
+    // would take the lists printed past their bound, has none; the blocks after it keep theirs.
     std::uint32_t listedBlocks() const { return listed; }
     // Block's list; null for a block without one.
     const Words* listOf(std::uint32_t block) const;
@@ -65,6 +66,8 @@ private:
     // The list read at each offset, null where none was: found by offset, a shared list is
     // measured and held once.
     Buf<const Words*> listAt;
+    // 1 for each block that has a list.
+    Buf<std::uint8_t> hasList;
     std::uint32_t listed = 0;
 };
 
