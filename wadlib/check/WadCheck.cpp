@@ -1,0 +1,231 @@
+#include "wadlib/check/WadCheck.h"
+
+#include "wadlib/check/CheckContext.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace wadlib::check {
+
+namespace {
+
+constexpr std::uint64_t headerSize = 12;
+constexpr std::uint64_t entrySize = 16;
+
+std::uint64_t nameKey(std::string_view name) {
+    unsigned char raw[8] = {};
+    std::memcpy(raw, name.data(), std::min<std::size_t>(name.size(), 8));
+    std::uint64_t key = 0;
+    for (int i = 0; i < 8; ++i) {
+        key = key << 8 | raw[i];
+    }
+    return key;
+}
+
+void checkHeaderOverlap(Context& c, std::uint64_t dirStart, std::uint64_t dirEnd) {
+    // The lumps with bytes, by start: each is compared with the one reaching furthest before
+    // it, so that one sweep finds every overlap and reports each lump once.
+    std::vector<std::uint32_t> order;
+    for (std::uint32_t i = 0; i < c.entries.size(); ++i) {
+        const Entry& e = c.entries[i];
+        if (e.inFile == 0) {
+            continue;
+        }
+        order.push_back(i);
+        const std::uint64_t end = std::uint64_t{e.start} + e.inFile;
+        if (e.start < headerSize) {
+            c.add(CheckId::LumpOverlapsHeader, i,
+                  cat("lump at offset ", e.start, " overlaps the 12-byte header"));
+        }
+        if (e.start < dirEnd && end > dirStart) {
+            c.add(CheckId::LumpOverlapsDirectory, i,
+                  cat("lump at offsets ", e.start, " to ", end - 1,
+                      " overlaps the directory at offsets ", dirStart, " to ", dirEnd - 1));
+        }
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return c.entries[a].start < c.entries[b].start;
+    });
+    std::optional<std::uint32_t> furthest;
+    std::uint64_t furthestEnd = 0;
+    for (std::uint32_t i : order) {
+        const Entry& e = c.entries[i];
+        const std::uint64_t end = std::uint64_t{e.start} + e.inFile;
+        if (furthest && e.start < furthestEnd) {
+            const Entry& f = c.entries[*furthest];
+            if (f.start != e.start || f.length != e.length) {
+                // Reported on the later of the two in the directory, naming the other.
+                const std::uint32_t later = std::max(i, *furthest);
+                const std::uint32_t other = std::min(i, *furthest);
+                c.add(CheckId::LumpOverlap, later,
+                      cat("lump at offsets ", c.entries[later].start, " to ",
+                          std::uint64_t{c.entries[later].start} + c.entries[later].inFile - 1,
+                          " overlaps ", printable(c.entries[other].name()), " (#", other,
+                          ") at offsets ", c.entries[other].start, " to ",
+                          std::uint64_t{c.entries[other].start} + c.entries[other].inFile - 1));
+            }
+        }
+        if (!furthest || end > furthestEnd) {
+            furthest = i;
+            furthestEnd = end;
+        }
+    }
+}
+
+} // namespace
+
+std::string_view Entry::name() const {
+    std::size_t n = 0;
+    while (n < 8 && raw[n] != '\0') {
+        ++n;
+    }
+    return {raw, n};
+}
+
+std::string printable(std::string_view name) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string s;
+    for (unsigned char ch : name) {
+        if (ch > 0x20 && ch < 0x7f && ch != '\\') {
+            s += static_cast<char>(ch);
+        } else {
+            s += "\\x";
+            s += digits[ch >> 4];
+            s += digits[ch & 15];
+        }
+    }
+    return s;
+}
+
+void Context::add(CheckId id, std::optional<std::uint32_t> index, std::string message) {
+    const CheckInfo& info = checkInfo(id);
+    out.push_back({file, index, index ? printable(entries[*index].name()) : std::string(),
+                   info.name, info.severity, std::move(message)});
+}
+
+bool Context::load(std::uint32_t index, std::vector<unsigned char>& buf) {
+    const Entry& e = entries[index];
+    buf.resize(e.inFile);
+    if (!source.read(e.start, buf.data(), e.inFile)) {
+        failure = "cannot read lump " + printable(e.name()) + " (#" + std::to_string(index) + ")";
+        return false;
+    }
+    return true;
+}
+
+void Context::indexNames() {
+    byName.clear();
+    byName.reserve(entries.size());
+    for (std::uint32_t i = 0; i < entries.size(); ++i) {
+        byName.emplace_back(nameKey(entries[i].name()), i);
+    }
+    std::sort(byName.begin(), byName.end());
+}
+
+std::optional<std::uint32_t> Context::lastNamed(std::string_view name) const {
+    if (name.size() > 8) {
+        return std::nullopt;
+    }
+    const std::uint64_t key = nameKey(name);
+    auto it = std::lower_bound(byName.begin(), byName.end(),
+                               std::pair<std::uint64_t, std::uint32_t>{key + 1, 0});
+    if (it == byName.begin() || std::prev(it)->first != key) {
+        return std::nullopt;
+    }
+    return std::prev(it)->second;
+}
+
+bool checkDirectory(Context& c) {
+    const std::uint64_t fileSize = c.source.size();
+    if (fileSize < headerSize) {
+        c.add(CheckId::WadHeader, std::nullopt,
+              cat("the 12-byte header does not fit in the file's ", fileSize, " bytes"));
+        return false;
+    }
+    unsigned char header[headerSize];
+    if (!c.source.read(0, header, headerSize)) {
+        c.failure = "cannot read the header";
+        return false;
+    }
+    const std::string_view id(reinterpret_cast<const char*>(header), 4);
+    if (id != "IWAD" && id != "PWAD") {
+        c.add(CheckId::WadMagic, std::nullopt,
+              cat("identification ", printable(id), " is neither IWAD nor PWAD"));
+    }
+    const std::uint32_t count = loadU32(header + 4);
+    const std::uint64_t dirStart = loadU32(header + 8);
+    const std::uint64_t dirEnd = dirStart + entrySize * count;
+    if (dirEnd > fileSize) {
+        c.add(CheckId::DirectoryPastEof, std::nullopt,
+              cat("the directory of ", count, " entries at offset ", dirStart, " ends at ", dirEnd,
+                  ", past the file's ", fileSize, " bytes"));
+    }
+    if (count != 0 && dirStart < headerSize) {
+        c.add(CheckId::DirectoryOverlapsHeader, std::nullopt,
+              cat("the directory starts at offset ", dirStart, ", inside the 12-byte header"));
+    }
+    // The entries that lie whole inside the file: at most the file's size over 16.
+    const std::uint64_t room = dirStart < fileSize ? (fileSize - dirStart) / entrySize : 0;
+    const std::uint64_t readable = std::min<std::uint64_t>(count, room);
+    c.entries.resize(readable);
+    constexpr std::size_t block = 4096;
+    std::vector<unsigned char> raw;
+    for (std::uint64_t first = 0; first < readable; first += block) {
+        const std::size_t n =
+            static_cast<std::size_t>(std::min<std::uint64_t>(block, readable - first));
+        raw.resize(n * entrySize);
+        if (!c.source.read(dirStart + first * entrySize, raw.data(), raw.size())) {
+            c.failure = "cannot read the directory";
+            return false;
+        }
+        for (std::size_t k = 0; k < n; ++k) {
+            Entry& e = c.entries[first + k];
+            const unsigned char* p = raw.data() + k * entrySize;
+            e.start = loadU32(p);
+            e.length = loadU32(p + 4);
+            std::memcpy(e.raw, p + 8, 8);
+            const std::uint64_t end = std::uint64_t{e.start} + e.length;
+            e.inFile = static_cast<std::uint32_t>(
+                e.start >= fileSize ? 0 : std::min<std::uint64_t>(end, fileSize) - e.start);
+            if (e.length != 0 && end > fileSize) {
+                c.add(CheckId::LumpPastEof, static_cast<std::uint32_t>(first + k),
+                      cat("lump at offset ", e.start, " of ", e.length, " bytes ends at ", end,
+                          ", past the file's ", fileSize, " bytes"));
+            }
+        }
+    }
+    checkHeaderOverlap(c, dirStart, std::min(dirEnd, fileSize));
+    c.indexNames();
+    return true;
+}
+
+CheckResult checkWad(ByteSource& source, const std::string& file) {
+    CheckResult r;
+    Context c(source, file, r.findings);
+    const bool ok = checkDirectory(c) && (checkNamespaces(c), true) && checkMaps(c) &&
+                    checkTextures(c) && checkLumps(c);
+    (void)ok;
+    r.failure = std::move(c.failure);
+    // Header and directory first, then by index; a stable sort keeps each lump's findings
+    // in the order its checks ran.
+    auto key = [](const Finding& f) { return f.index ? std::uint64_t{*f.index} + 1 : 0; };
+    std::stable_sort(r.findings.begin(), r.findings.end(),
+                     [&](const Finding& a, const Finding& b) { return key(a) < key(b); });
+    return r;
+}
+
+CheckResult checkWadFile(const std::string& path) {
+    FileSource source;
+    if (!source.open(path)) {
+        CheckResult r;
+        r.failure = source.error();
+        return r;
+    }
+    CheckResult r = checkWad(source, path);
+    if (!r.failure.empty() && !source.error().empty()) {
+        r.failure += ": " + source.error();
+    }
+    return r;
+}
+
+} // namespace wadlib::check

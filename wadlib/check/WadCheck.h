@@ -1,0 +1,25 @@
+#pragma once
+
+#include "wadlib/check/ByteSource.h"
+#include "wadlib/check/Finding.h"
+
+#include <string>
+#include <vector>
+
+namespace wadlib::check {
+
+struct CheckResult {
+    // Ordered by index, the header's and directory's first; each index's in the order found.
+    std::vector<Finding> findings;
+    // Why the bytes could not be read (then findings are incomplete); empty when they were.
+    std::string failure;
+};
+
+// Runs every check of the registry over the WAD in source; file names it in the findings.
+// Time and memory are bounded by the source's size, whatever the bytes hold.
+CheckResult checkWad(ByteSource& source, const std::string& file);
+
+// The same for the file at path; a file that cannot be opened or read gives a failure.
+CheckResult checkWadFile(const std::string& path);
+
+} // namespace wadlib::check
