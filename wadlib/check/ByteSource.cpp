@@ -37,12 +37,12 @@ bool FileSource::open(const std::string& path) {
 }
 
 bool FileSource::read(std::uint64_t offset, unsigned char* out, std::size_t n) {
+    if (n == 0) {
+        return true;
+    }
     if (offset > bytes || n > bytes - offset) {
         reason = "read past the end of the file";
         return false;
-    }
-    if (n == 0) {
-        return true;
     }
     // long is 64 bits on every system we build for, so every offset of a WAD is reached.
     static_assert(sizeof(long) >= 8);
@@ -58,12 +58,13 @@ bool FileSource::read(std::uint64_t offset, unsigned char* out, std::size_t n) {
 }
 
 bool MemorySource::read(std::uint64_t offset, unsigned char* out, std::size_t n) {
+    if (n == 0) {
+        return true;
+    }
     if (offset > bytes || n > bytes - offset) {
         return false;
     }
-    if (n != 0) {
-        std::memcpy(out, data + offset, n);
-    }
+    std::memcpy(out, data + offset, n);
     return true;
 }
 

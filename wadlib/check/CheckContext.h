@@ -87,6 +87,6 @@ bool checkMaps(Context& c);
 bool checkTextures(Context& c);
 bool checkLumps(Context& c); // pictures, flats, palettes, sounds, music, demos
 
-bool checkPicture(Context& c, std::uint32_t index, const std::vector<unsigned char>& b);
+void checkPicture(Context& c, std::uint32_t index, const std::vector<unsigned char>& b);
 
 } // namespace wadlib::check

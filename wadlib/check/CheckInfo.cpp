@@ -65,13 +65,16 @@ constexpr CheckInfo registry[] = {
      "a picture column reaches its lump's end without the 0xFF end"},
     {PicturePostHeight, "picture-post-height", W,
      "a picture post lies outside the picture's height"},
+    {PictureSize, "picture-size", W,
+     "a picture is 0 wide or high, or claims more than its lump can describe, so it is not "
+     "checked further"},
     {FlatShort, "flat-short", E, "a flat is shorter than 4096 bytes"},
     {FlatSize, "flat-size", W, "a flat is longer than 4096 bytes"},
     {PlaypalSize, "playpal-size", W, "PLAYPAL is empty or not a multiple of 768 bytes"},
     {ColormapSize, "colormap-size", W, "COLORMAP is empty or not a multiple of 256 bytes"},
     {SoundLength, "sound-length", E, "a digital sound's samples run past its lump's end"},
     {PcSoundLength, "pcsound-length", E, "a PC speaker sound's tones run past its lump's end"},
-    {MusicLength, "music-length", E, "a MUS score runs past its lump's end"},
+    {MusicLength, "music-length", E, "a MUS score or a MIDI chunk runs past its lump's end"},
     {DemoEnd, "demo-end", E, "a demo reaches its lump's end without the 0x80 end marker"},
 };
 

@@ -50,6 +50,7 @@ enum class CheckId : std::uint8_t {
     PicturePostOverrun,
     PicturePostUnterminated,
     PicturePostHeight,
+    PictureSize,
     FlatShort,
     FlatSize,
     PlaypalSize,

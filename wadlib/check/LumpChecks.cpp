@@ -62,9 +62,34 @@ void pcSound(Context& c, std::uint32_t index, const std::vector<unsigned char>& 
     }
 }
 
-// MUS: its signature, the score's length and start, then the score.
+std::uint32_t loadU32BigEndian(const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+           static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+}
+
+// Standard MIDI: chunks of a 4-byte type and a big-endian 32-bit length, from MThd on.
+void midi(Context& c, std::uint32_t index, const std::vector<unsigned char>& b,
+          std::uint32_t length) {
+    std::uint64_t at = 0;
+    while (at + 8 <= b.size()) {
+        const std::uint64_t end = at + 8 + loadU32BigEndian(b.data() + at + 4);
+        if (end > length) {
+            c.add(CheckId::MusicLength, index,
+                  cat("the MIDI chunk ", printable({reinterpret_cast<const char*>(&b[at]), 4}),
+                      " at offset ", at, " ends at ", end, ", past the lump's ", length, " bytes"));
+            return;
+        }
+        at = end;
+    }
+}
+
+// MUS: its signature, the score's length and start, then the score; or standard MIDI.
 void music(Context& c, std::uint32_t index, const std::vector<unsigned char>& b,
            std::uint32_t length) {
+    if (b.size() >= 4 && std::memcmp(b.data(), "MThd", 4) == 0) {
+        midi(c, index, b, length);
+        return;
+    }
     if (b.size() < 4 || std::memcmp(b.data(), "MUS\x1a", 4) != 0) {
         return;
     }

@@ -1,97 +1,66 @@
-// The column format of patches, sprites and screens: header, column offsets, posts.
+// The column format of patches, sprites and screens, through the graphics decoder.
 #include "wadlib/check/CheckContext.h"
+#include "wadlib/graphics/Picture.h"
 
-#include <algorithm>
+#include <unordered_set>
 
 namespace wadlib::check {
 
 namespace {
 
-constexpr std::size_t headerSize = 8;
-constexpr unsigned char endOfColumn = 0xff;
+CheckId checkFor(const PictureProblem& p) {
+    switch (p.kind) {
+    case PictureProblemKind::headerTooShort:
+        return CheckId::PictureHeader;
+    case PictureProblemKind::dimensionsInconsistent:
+        // At offset 8 the column table does not fit; at 0 the area is beyond the decoder's
+        // budget for a lump of this size.
+        return p.offset != 0 ? CheckId::PictureHeader : CheckId::PictureSize;
+    case PictureProblemKind::columnOffsetOutside:
+        return CheckId::PictureColumnOffset;
+    case PictureProblemKind::postPastLump:
+        return CheckId::PicturePostOverrun;
+    case PictureProblemKind::postUnterminated:
+        return CheckId::PicturePostUnterminated;
+    case PictureProblemKind::postOutsideHeight:
+        return CheckId::PicturePostHeight;
+    case PictureProblemKind::zeroSize:
+    case PictureProblemKind::tooManyPosts:
+    case PictureProblemKind::flatTooShort:
+        break;
+    }
+    return CheckId::PictureSize;
+}
 
 } // namespace
 
-bool checkPicture(Context& c, std::uint32_t index, const std::vector<unsigned char>& b) {
-    const std::size_t size = b.size();
-    if (size < headerSize) {
-        c.add(CheckId::PictureHeader, index,
-              cat("the 8-byte header does not fit in the lump's ", size, " bytes"));
-        return false;
-    }
-    const std::uint32_t width = u16(b, 0);
-    const std::uint32_t height = u16(b, 2);
-    const std::uint64_t need = headerSize + 4 * std::uint64_t{width};
-    if (need > size) {
-        c.add(CheckId::PictureHeader, index,
-              cat("a width of ", width, " needs ", need,
-                  " bytes of header and column offsets; the lump has ", size));
-        return false;
-    }
-    // Columns often share their data: each distinct offset is walked once, and its findings
-    // name the first column that starts there.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> starts; // offset, column
-    starts.reserve(width);
-    for (std::uint32_t col = 0; col < width; ++col) {
-        const std::uint32_t at = u32(b, headerSize + 4 * std::size_t{col});
-        if (at >= size) {
-            c.add(CheckId::PictureColumnOffset, index,
-                  cat("column ", col, " starts at offset ", at, ", past the lump's ", size,
-                      " bytes"));
-        } else {
-            starts.emplace_back(at, col);
+void checkPicture(Context& c, std::uint32_t index, const std::vector<unsigned char>& b) {
+    const Picture picture = decodePicture(b);
+    // A column that starts in the header or the column table decodes those bytes as posts:
+    // no picture is written so, but the decoder cannot tell. Reported once per offset.
+    if (b.size() >= 8) {
+        const std::size_t width = u16(b, 0);
+        const std::size_t table = 8 + 4 * width;
+        std::unordered_set<std::uint32_t> inside;
+        for (std::size_t col = 0; table <= b.size() && col < width; ++col) {
+            const std::uint32_t at = u32(b, 8 + 4 * col);
+            if (at < table && inside.insert(at).second) {
+                c.add(CheckId::PictureColumnOffset, index,
+                      cat("column ", col, ": column offset ", at,
+                          " inside the header and column offsets, which end at byte ", table));
+            }
         }
     }
-    std::stable_sort(starts.begin(), starts.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    bool sound = true;
-    std::optional<std::uint32_t> previous;
-    for (const auto& [at, col] : starts) {
-        if (previous == at) {
-            continue;
-        }
-        previous = at;
-        bool tallReported = false;
-        std::size_t p = at;
-        for (;;) {
-            if (p >= size) {
-                c.add(CheckId::PicturePostUnterminated, index,
-                      cat("column ", col, " from offset ", at,
-                          " reaches the lump's end without 255"));
-                sound = false;
-                break;
-            }
-            const std::uint32_t row = b[p];
-            if (row == endOfColumn) {
-                break;
-            }
-            // Row, count, a filler byte, the pixels, a filler byte.
-            if (p + 1 >= size) {
-                c.add(CheckId::PicturePostOverrun, index,
-                      cat("column ", col, " has a post at offset ", p,
-                          " whose pixel count lies past the lump's ", size, " bytes"));
-                sound = false;
-                break;
-            }
-            const std::uint32_t count = b[p + 1];
-            const std::size_t end = p + 4 + count;
-            if (end > size) {
-                c.add(CheckId::PicturePostOverrun, index,
-                      cat("column ", col, " has a post at offset ", p, " of ", count,
-                          " pixels that ends at ", end, ", past the lump's ", size, " bytes"));
-                sound = false;
-                break;
-            }
-            if (row + count > height && !tallReported) {
-                c.add(CheckId::PicturePostHeight, index,
-                      cat("column ", col, " has a post of ", count, " pixels from row ", row,
-                          ", past the picture's height of ", height));
-                tallReported = true;
-            }
-            p = end;
+    // Columns that share their data share its problems: each place in the lump is reported
+    // once, for the first column that reaches it.
+    std::unordered_set<std::uint64_t> seen;
+    for (const PictureProblem& p : picture.problems) {
+        const std::uint64_t where =
+            std::uint64_t{static_cast<std::uint8_t>(p.kind)} << 32 | p.offset;
+        if (seen.insert(where).second) {
+            c.add(checkFor(p), index, describe(p));
         }
     }
-    return sound;
 }
 
 } // namespace wadlib::check

@@ -1,6 +1,7 @@
-// TEXTURE1, TEXTURE2 and PNAMES: counts, offsets and patch numbers inside their lumps, and
-// every patch name a lump.
+// TEXTURE1, TEXTURE2 and PNAMES, through the graphics readers: counts, offsets and patch
+// numbers inside their lumps, and every patch name a lump.
 #include "wadlib/check/CheckContext.h"
+#include "wadlib/graphics/TextureDefinition.h"
 
 #include <cctype>
 
@@ -8,37 +9,60 @@ namespace wadlib::check {
 
 namespace {
 
-constexpr std::size_t entrySize = 22;
-constexpr std::size_t patchSize = 10;
-constexpr std::size_t nameSize = 8;
-
-std::string fieldName(const std::vector<unsigned char>& b, std::size_t at) {
-    std::size_t n = 0;
-    while (n < nameSize && b[at + n] != 0) {
-        ++n;
+void report(Context& c, std::uint32_t index, TextureProblem p, CheckId structure) {
+    CheckId id = structure;
+    switch (p.kind) {
+    case TextureProblemKind::entryOutside:
+        id = CheckId::TextureOffsetRange;
+        break;
+    case TextureProblemKind::patchesPastLump:
+        id = CheckId::TexturePatchCount;
+        break;
+    default:
+        break;
     }
-    return std::string(reinterpret_cast<const char*>(b.data() + at), n);
+    p.texture = printable(p.texture);
+    c.add(id, index, describe(p));
 }
 
-// The names PNAMES holds whole, as engines look them up: upper case.
+void textures(Context& c, std::uint32_t index, const std::vector<unsigned char>& b,
+              std::optional<std::size_t> patches) {
+    const TextureLump lump = readTextures(b);
+    for (const TextureProblem& p : lump.problems) {
+        report(c, index, p, CheckId::TextureHeader);
+    }
+    for (const TextureDefinition& t : lump.textures) {
+        const std::string name = printable(t.name);
+        if (t.width == 0 || t.height == 0) {
+            c.add(CheckId::TextureSize, index,
+                  cat("texture ", name, ": ", t.width, " by ", t.height, " pixels"));
+        }
+        for (std::size_t k = 0; k < t.patches.size(); ++k) {
+            const std::uint16_t number = t.patches[k].patch;
+            if (!patches) {
+                c.add(CheckId::TexturePatchRange, index,
+                      cat("texture ", name, ": patch record ", k, ": patch number ", number,
+                          ", but there is no PNAMES"));
+                break;
+            }
+            if (number >= *patches) {
+                c.add(CheckId::TexturePatchRange, index,
+                      cat("texture ", name, ": patch record ", k, ": patch number ", number,
+                          ", but PNAMES holds ", *patches));
+            }
+        }
+    }
+}
+
+// The names as engines look them up: upper case.
 std::vector<std::string> patchNames(Context& c, std::uint32_t index,
                                     const std::vector<unsigned char>& b) {
-    std::vector<std::string> names;
-    if (b.size() < 4) {
-        c.add(CheckId::PnamesSize, index,
-              cat("the 4-byte count does not fit in the lump's ", b.size(), " bytes"));
-        return names;
+    PatchNames pnames = readPatchNames(b);
+    for (const TextureProblem& p : pnames.problems) {
+        report(c, index, p, CheckId::PnamesSize);
     }
-    const std::uint32_t count = u32(b, 0);
-    const std::uint64_t need = 4 + nameSize * std::uint64_t{count};
-    if (need > b.size()) {
-        c.add(CheckId::PnamesSize, index,
-              cat("a count of ", count, " names needs ", need, " bytes; the lump has ", b.size()));
-    }
-    const std::size_t whole = std::min<std::uint64_t>(count, (b.size() - 4) / nameSize);
-    names.reserve(whole);
-    for (std::size_t i = 0; i < whole; ++i) {
-        std::string name = fieldName(b, 4 + nameSize * i);
+    for (std::size_t i = 0; i < pnames.names.size(); ++i) {
+        std::string& name = pnames.names[i];
         for (char& ch : name) {
             ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         }
@@ -46,67 +70,8 @@ std::vector<std::string> patchNames(Context& c, std::uint32_t index,
             c.add(CheckId::PnamesLumpMissing, index,
                   cat("patch ", i, " is called ", printable(name), ", and no lump is"));
         }
-        names.push_back(std::move(name));
     }
-    return names;
-}
-
-void textures(Context& c, std::uint32_t index, const std::vector<unsigned char>& b,
-              std::optional<std::size_t> patches) {
-    const std::size_t size = b.size();
-    if (size < 4) {
-        c.add(CheckId::TextureHeader, index,
-              cat("the 4-byte count does not fit in the lump's ", size, " bytes"));
-        return;
-    }
-    const std::uint32_t count = u32(b, 0);
-    const std::uint64_t need = 4 + 4 * std::uint64_t{count};
-    if (need > size) {
-        c.add(CheckId::TextureHeader, index,
-              cat("a count of ", count, " textures needs ", need,
-                  " bytes of count and offsets; the lump has ", size));
-        return;
-    }
-    for (std::uint32_t t = 0; t < count; ++t) {
-        const std::uint32_t at = u32(b, 4 + 4 * std::size_t{t});
-        if (std::uint64_t{at} + entrySize > size) {
-            c.add(CheckId::TextureOffsetRange, index,
-                  cat("texture ", t, " starts at offset ", at,
-                      "; its 22-byte entry does not fit "
-                      "in the lump's ",
-                      size, " bytes"));
-            continue;
-        }
-        const std::string name = printable(fieldName(b, at));
-        const std::uint16_t width = u16(b, at + 12);
-        const std::uint16_t height = u16(b, at + 14);
-        const std::uint16_t patchCount = u16(b, at + 20);
-        const std::uint64_t end = std::uint64_t{at} + entrySize + patchSize * patchCount;
-        if (width == 0 || height == 0) {
-            c.add(CheckId::TextureSize, index,
-                  cat("texture ", t, " (", name, ") is ", width, " by ", height));
-        }
-        if (end > size) {
-            c.add(CheckId::TexturePatchCount, index,
-                  cat("texture ", t, " (", name, ") has ", patchCount, " patches, which end at ",
-                      end, ", past the lump's ", size, " bytes"));
-            continue;
-        }
-        for (std::uint16_t p = 0; p < patchCount; ++p) {
-            const std::uint16_t number = u16(b, at + entrySize + patchSize * p + 4);
-            if (!patches) {
-                c.add(CheckId::TexturePatchRange, index,
-                      cat("texture ", t, " (", name, ") names patch ", number,
-                          ", and there is no PNAMES lump"));
-                break;
-            }
-            if (number >= *patches) {
-                c.add(CheckId::TexturePatchRange, index,
-                      cat("texture ", t, " (", name, ") names patch ", number, "; PNAMES holds ",
-                          *patches, " names"));
-            }
-        }
-    }
+    return std::move(pnames.names);
 }
 
 } // namespace
