@@ -62,6 +62,20 @@ TEST(Check, AFileThatCannotBeReadIsAFailureNotAFinding) {
     }
 }
 
+// A directory of 1500 entries past the end keeps 1000 findings and counts the other 500 in
+// one more, so that a result stays small whatever the file claims.
+TEST(Check, FindingsOfOneCheckStopAtTheLimitWithACount) {
+    WadBuilder b;
+    for (int i = 0; i < 1500; ++i) {
+        b.lump("L" + std::to_string(i), Bytes{1}).entryStart(i, 0x7fffffff);
+    }
+    const CheckResult r = checkBytes(b.build());
+    ASSERT_EQ(r.findings.size(), findingsPerCheck + 1);
+    EXPECT_EQ(r.findings.back().message,
+              "500 more findings of lump-past-eof are not listed, the first of them here");
+    EXPECT_EQ(r.findings.back().index, 1000u);
+}
+
 struct Damage {
     const char* check;
     std::function<void(Lumps&)> lumps;

@@ -33,7 +33,11 @@ public:
     Context(ByteSource& s, const std::string& f, std::vector<Finding>& o)
         : source(s), file(f), out(o) {}
 
+    // Keeps the first findingsPerCheck findings of each check; past them, one more finding
+    // counts the rest (see finish).
     void add(CheckId id, std::optional<std::uint32_t> index, std::string message);
+    // Writes the counts into the findings that stand for those not kept.
+    void finish();
     // The in-file bytes of entry index; false when the source failed (then failure is set).
     bool load(std::uint32_t index, std::vector<unsigned char>& buf);
     // The last entry whose stored name is exactly name (the one engines use), if any.
@@ -53,6 +57,8 @@ public:
 
 private:
     std::vector<std::pair<std::uint64_t, std::uint32_t>> byName; // (name key, index), sorted
+    std::vector<std::uint64_t> perCheck = std::vector<std::uint64_t>(allChecks().size(), 0);
+    std::vector<std::size_t> overflowAt = std::vector<std::size_t>(allChecks().size(), 0);
 };
 
 // The name with every byte outside printable ASCII written as \xHH.

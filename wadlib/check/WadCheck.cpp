@@ -98,9 +98,27 @@ std::string printable(std::string_view name) {
 }
 
 void Context::add(CheckId id, std::optional<std::uint32_t> index, std::string message) {
+    const auto k = static_cast<std::size_t>(id);
+    const std::uint64_t n = ++perCheck[k];
+    if (n > findingsPerCheck + 1) {
+        return;
+    }
+    if (n == findingsPerCheck + 1) {
+        overflowAt[k] = out.size();
+    }
     const CheckInfo& info = checkInfo(id);
     out.push_back({file, index, index ? printable(entries[*index].name()) : std::string(),
                    info.name, info.severity, std::move(message)});
+}
+
+void Context::finish() {
+    for (std::size_t k = 0; k < perCheck.size(); ++k) {
+        if (perCheck[k] > findingsPerCheck) {
+            out[overflowAt[k]].message = cat(perCheck[k] - findingsPerCheck, " more findings of ",
+                                             checkInfo(static_cast<CheckId>(k)).name,
+                                             " are not listed, the first of them here");
+        }
+    }
 }
 
 bool Context::load(std::uint32_t index, std::vector<unsigned char>& buf) {
@@ -205,6 +223,7 @@ CheckResult checkWad(ByteSource& source, const std::string& file) {
     const bool ok = checkDirectory(c) && (checkNamespaces(c), true) && checkMaps(c) &&
                     checkTextures(c) && checkLumps(c);
     (void)ok;
+    c.finish();
     r.failure = std::move(c.failure);
     // Header and directory first, then by index; a stable sort keeps each lump's findings
     // in the order its checks ran.

@@ -3,10 +3,16 @@
 #include "wadlib/check/ByteSource.h"
 #include "wadlib/check/Finding.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace wadlib::check {
+
+// How many findings of one check a result lists for one file. Past it, a damaged file (a
+// directory of a million entries past the end, a map of ten thousand bad linedefs) gets one
+// more finding of the check that counts the rest, so memory stays small whatever the file.
+inline constexpr std::uint64_t findingsPerCheck = 1000;
 
 struct CheckResult {
     // Ordered by index, the header's and directory's first; each index's in the order found.
