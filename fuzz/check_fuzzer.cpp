@@ -1,6 +1,8 @@
 // The validator on an arbitrary file: it must end, bounded, on any bytes, and what it gives
 // back must keep its own promises (findings in index order, every index in the directory,
-// every check name in the registry).
+// every check name in the registry with its severity).
+#include "FuzzSupport.h"
+
 #include "wadlib/check/CheckInfo.h"
 #include "wadlib/check/WadCheck.h"
 
@@ -9,9 +11,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace wadlib::check;
-    MemorySource source(data, size);
-    const CheckResult r = checkWad(source, "fuzzed.wad");
-    // Memory never fails a read.
+    fuzzing::setUp();
+    static const std::string path = fuzzing::scratchFile("input.wad");
+    fuzzing::writeInput(path, data, size);
+    const CheckResult r = checkWadFile(path);
+    // A regular file of the scratch folder is always readable.
     if (!r.failure.empty()) {
         __builtin_trap();
     }

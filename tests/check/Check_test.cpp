@@ -21,8 +21,9 @@ using testing_support::WadBuilder;
 using namespace wadlib::check;
 
 CheckResult checkBytes(const Bytes& wad) {
-    MemorySource source(wad.data(), wad.size());
-    return checkWad(source, "t.wad");
+    TempDir dir;
+    testing_support::writeFile(dir.file("t.wad"), wad);
+    return checkWadFile(dir.file("t.wad"));
 }
 
 std::string listing(const CheckResult& r) {

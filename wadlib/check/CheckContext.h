@@ -3,7 +3,8 @@
 // What the checks of one WAD share; internal to the validator.
 
 #include "wadlib/Endian.h"
-#include "wadlib/check/ByteSource.h"
+#include "wadlib/catalog/LumpName.h"
+#include "wadlib/catalog/WadReader.h"
 #include "wadlib/check/CheckInfo.h"
 #include "wadlib/check/Finding.h"
 
@@ -19,10 +20,10 @@ struct Entry {
     std::uint32_t start = 0;
     std::uint32_t length = 0;
     std::uint32_t inFile = 0; // how many of its bytes lie inside the file
-    char raw[8] = {};
+    catalog::LumpName stored;
 
     // The stored name up to its first NUL, at most 8 characters.
-    std::string_view name() const;
+    std::string_view name() const { return stored.view(); }
 };
 
 // The namespace a lump stands in, from the markers around it.
@@ -30,21 +31,21 @@ enum class Space : std::uint8_t { None, Sprite, Patch, Flat };
 
 class Context {
 public:
-    Context(ByteSource& s, const std::string& f, std::vector<Finding>& o)
-        : source(s), file(f), out(o) {}
+    Context(catalog::WadReader& r, const std::string& f, std::vector<Finding>& o)
+        : reader(r), file(f), out(o) {}
 
     // Keeps the first findingsPerCheck findings of each check; past them, one more finding
     // counts the rest (see finish).
     void add(CheckId id, std::optional<std::uint32_t> index, std::string message);
     // Writes the counts into the findings that stand for those not kept.
     void finish();
-    // The in-file bytes of entry index; false when the source failed (then failure is set).
+    // The in-file bytes of entry index; false when reading failed (then failure is set).
     bool load(std::uint32_t index, std::vector<unsigned char>& buf);
     // The last entry whose stored name is exactly name (the one engines use), if any.
     std::optional<std::uint32_t> lastNamed(std::string_view name) const;
     void indexNames();
 
-    ByteSource& source;
+    catalog::WadReader& reader;
     const std::string& file;
     std::vector<Finding>& out;
     std::string failure;
@@ -61,7 +62,8 @@ private:
     std::vector<std::size_t> overflowAt = std::vector<std::size_t>(allChecks().size(), 0);
 };
 
-// The name with every byte outside printable ASCII written as \xHH.
+// The name as wadkit's text output shows bytes: a control byte, a backslash, DEL or a byte
+// above 0x7f as \xhh.
 std::string printable(std::string_view name);
 
 // Appends each part to one string: text as it is, integers in decimal.

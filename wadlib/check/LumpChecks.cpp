@@ -2,6 +2,7 @@
 // and demos.
 #include "wadlib/ResourceKind.h"
 #include "wadlib/String.h"
+#include "wadlib/catalog/LumpKind.h"
 #include "wadlib/check/CheckContext.h"
 
 #include <cstring>
@@ -20,6 +21,8 @@ bool isPng(const std::vector<unsigned char>& b) {
     return b.size() >= sizeof pngSignature && std::memcmp(b.data(), pngSignature, 8) == 0;
 }
 
+// The registered game's table names its screens, menus and status bar pictures, which no
+// namespace holds.
 ResourceKind kindOf(std::string_view name) {
     char text[9] = {};
     std::memcpy(text, name.data(), name.size());
@@ -165,14 +168,15 @@ bool checkLumps(Context& c) {
             }
             continue;
         }
-        if (name == "PLAYPAL") {
+        const catalog::LumpKind named = catalog::kindByName(name);
+        if (named == catalog::LumpKind::Playpal) {
             if (e.length == 0 || e.length % paletteSize != 0) {
                 c.add(CheckId::PlaypalSize, i,
                       cat("PLAYPAL has ", e.length, " bytes, not a multiple of 768"));
             }
             continue;
         }
-        if (name == "COLORMAP") {
+        if (named == catalog::LumpKind::Colormap) {
             if (e.length == 0 || e.length % colormapSize != 0) {
                 c.add(CheckId::ColormapSize, i,
                       cat("COLORMAP has ", e.length, " bytes, not a multiple of 256"));
@@ -182,10 +186,10 @@ bool checkLumps(Context& c) {
         const ResourceKind kind = kindOf(name);
         const bool picture = c.isPicture[i] || space == Space::Sprite || space == Space::Patch ||
                              kind == ResourceKind::Picture;
-        const bool digital = kind == ResourceKind::Sound || name.starts_with("DS");
-        const bool speaker = kind == ResourceKind::PcSpeakerSound || name.starts_with("DP");
-        const bool score = kind == ResourceKind::Music || name.starts_with("D_");
-        const bool recording = kind == ResourceKind::Demo || name.starts_with("DEMO");
+        const bool digital = named == catalog::LumpKind::Sound;
+        const bool speaker = named == catalog::LumpKind::PcSound;
+        const bool score = named == catalog::LumpKind::Music;
+        const bool recording = named == catalog::LumpKind::Demo;
         if (!picture && !digital && !speaker && !score && !recording) {
             continue;
         }

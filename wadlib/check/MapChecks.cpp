@@ -1,6 +1,7 @@
 // Maps: their lumps, record sizes, every index between records, the node tree, REJECT and
 // BLOCKMAP.
 #include "wadlib/RecordLayouts.h"
+#include "wadlib/catalog/LumpKind.h"
 #include "wadlib/check/CheckContext.h"
 
 #include <algorithm>
@@ -31,9 +32,16 @@ constexpr std::array<std::string_view, SlotCount> slotNames = {
     "NODES",  "SECTORS",  "REJECT",   "BLOCKMAP", "BEHAVIOR", "SCRIPTS"};
 constexpr std::size_t requiredSlots = Blockmap + 1;
 
+// The slot of a map lump's name, as the catalog recognises the names.
 std::optional<Slot> slotOf(std::string_view name) {
+    using catalog::LumpKind;
+    constexpr std::array<LumpKind, SlotCount> kinds = {
+        LumpKind::Things, LumpKind::Linedefs, LumpKind::Sidedefs, LumpKind::Vertexes,
+        LumpKind::Segs,   LumpKind::Ssectors, LumpKind::Nodes,    LumpKind::Sectors,
+        LumpKind::Reject, LumpKind::Blockmap, LumpKind::Behavior, LumpKind::Scripts};
+    const LumpKind k = catalog::mapLumpKind(name);
     for (std::size_t s = 0; s < SlotCount; ++s) {
-        if (name == slotNames[s]) {
+        if (k == kinds[s]) {
             return static_cast<Slot>(s);
         }
     }
@@ -489,12 +497,15 @@ bool checkMaps(Context& c) {
     c.inMap.assign(n, false);
     for (std::uint32_t i = 0; i < n;) {
         const std::string_view name = c.entries[i].name();
-        if (name == "TEXTMAP") {
-            // A text map: its lumps run to ENDMAP; nothing here decodes them.
-            while (i < n && c.entries[i].name() != "ENDMAP") {
+        if (catalog::mapLumpKind(name) == catalog::LumpKind::Textmap) {
+            // A text map: its lumps run to ENDMAP, or to the first name no map holds;
+            // nothing here decodes them.
+            catalog::LumpKind k = catalog::LumpKind::Textmap;
+            while (i < n && k != catalog::LumpKind::Unknown && k != catalog::LumpKind::Endmap) {
                 c.inMap[i++] = true;
+                k = i < n ? catalog::mapLumpKind(c.entries[i].name()) : catalog::LumpKind::Unknown;
             }
-            if (i < n) {
+            if (k == catalog::LumpKind::Endmap) {
                 c.inMap[i++] = true;
             }
             continue;

@@ -1,45 +1,30 @@
-// Namespace markers: X_START ... X_END, nested but never interleaved.
+// Namespace markers, as the catalog names them: each START ended by its END, nested but
+// never interleaved.
+#include "wadlib/catalog/Namespace.h"
 #include "wadlib/check/CheckContext.h"
 
 namespace wadlib::check {
 
 namespace {
 
+Space spaceOf(catalog::Namespace ns) {
+    switch (ns) {
+    case catalog::Namespace::Sprites:
+        return Space::Sprite;
+    case catalog::Namespace::Patches:
+        return Space::Patch;
+    case catalog::Namespace::Flats:
+        return Space::Flat;
+    case catalog::Namespace::None:
+        break;
+    }
+    return Space::None;
+}
+
 struct Open {
-    std::string family;
+    catalog::Namespace ns;
     std::uint32_t index;
 };
-
-// S and SS, P and PP, F and FF open the same namespace (PWAD tools write the doubled form
-// and mix the two).
-std::string familyOf(std::string_view prefix) {
-    if (prefix == "SS" || prefix == "PP" || prefix == "FF") {
-        return std::string(prefix.substr(0, 1));
-    }
-    return std::string(prefix);
-}
-
-Space spaceOf(const std::string& family) {
-    if (family == "S") {
-        return Space::Sprite;
-    }
-    if (family == "P" || family == "P1" || family == "P2" || family == "P3") {
-        return Space::Patch;
-    }
-    if (family == "F" || family == "F1" || family == "F2" || family == "F3") {
-        return Space::Flat;
-    }
-    return Space::None;
-}
-
-Space currentSpace(const std::vector<Open>& stack) {
-    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-        if (Space s = spaceOf(it->family); s != Space::None) {
-            return s;
-        }
-    }
-    return Space::None;
-}
 
 } // namespace
 
@@ -50,42 +35,41 @@ void checkNamespaces(Context& c) {
     std::vector<Open> stack;
     for (std::uint32_t i = 0; i < n; ++i) {
         const std::string_view name = c.entries[i].name();
-        const bool start = name.size() > 6 && name.ends_with("_START");
-        const bool end = name.size() > 4 && name.ends_with("_END");
-        if (!start && !end) {
-            c.spaces[i] = currentSpace(stack);
+        const catalog::NamespaceMarker marker = catalog::namespaceMarker(name);
+        if (marker.ns == catalog::Namespace::None) {
+            c.spaces[i] = stack.empty() ? Space::None : spaceOf(stack.back().ns);
             continue;
         }
         c.isMarker[i] = true;
-        const std::string family = familyOf(name.substr(0, name.size() - (start ? 6 : 4)));
-        if (start) {
-            stack.push_back({family, i});
-        } else {
-            std::size_t depth = stack.size();
-            while (depth > 0 && stack[depth - 1].family != family) {
-                --depth;
-            }
-            if (depth == 0) {
-                c.add(
-                    CheckId::NamespaceUnbalanced, i,
-                    cat(printable(name), " closes a namespace that no ", family, "_START opened"));
-            } else {
-                if (depth != stack.size()) {
-                    const Open& inner = stack.back();
-                    c.add(CheckId::NamespaceOrder, i,
-                          cat(printable(name), " closes ", family, "_START (#",
-                              stack[depth - 1].index, ") while ",
-                              printable(c.entries[inner.index].name()), " (#", inner.index,
-                              ") is still open"));
-                }
-                stack.resize(depth - 1);
-            }
+        if (marker.start) {
+            stack.push_back({marker.ns, i});
+            continue;
         }
-        c.spaces[i] = currentSpace(stack);
+        std::size_t depth = stack.size();
+        while (depth > 0 && stack[depth - 1].ns != marker.ns) {
+            --depth;
+        }
+        if (depth == 0) {
+            c.add(CheckId::NamespaceUnbalanced, i,
+                  cat(printable(name), " ends the ", catalog::namespaceName(marker.ns),
+                      " namespace, which no marker started"));
+            continue;
+        }
+        if (depth != stack.size()) {
+            const Open& inner = stack.back();
+            c.add(CheckId::NamespaceOrder, i,
+                  cat(printable(name), " ends the ", catalog::namespaceName(marker.ns),
+                      " namespace of ", printable(c.entries[stack[depth - 1].index].name()), " (#",
+                      stack[depth - 1].index, ") while the ", catalog::namespaceName(inner.ns),
+                      " namespace of ", printable(c.entries[inner.index].name()), " (#",
+                      inner.index, ") is still open"));
+        }
+        stack.resize(depth - 1);
     }
     for (const Open& o : stack) {
         c.add(CheckId::NamespaceUnbalanced, o.index,
-              cat(printable(c.entries[o.index].name()), " has no ", o.family, "_END after it"));
+              cat(printable(c.entries[o.index].name()), " starts the ",
+                  catalog::namespaceName(o.ns), " namespace, and no marker ends it"));
     }
 }
 

@@ -74,19 +74,11 @@ void checkHeaderOverlap(Context& c, std::uint64_t dirStart, std::uint64_t dirEnd
 
 } // namespace
 
-std::string_view Entry::name() const {
-    std::size_t n = 0;
-    while (n < 8 && raw[n] != '\0') {
-        ++n;
-    }
-    return {raw, n};
-}
-
 std::string printable(std::string_view name) {
-    static constexpr char digits[] = "0123456789ABCDEF";
+    static constexpr char digits[] = "0123456789abcdef";
     std::string s;
     for (unsigned char ch : name) {
-        if (ch > 0x20 && ch < 0x7f && ch != '\\') {
+        if (ch >= 0x20 && ch < 0x7f && ch != '\\') {
             s += static_cast<char>(ch);
         } else {
             s += "\\x";
@@ -107,7 +99,7 @@ void Context::add(CheckId id, std::optional<std::uint32_t> index, std::string me
         overflowAt[k] = out.size();
     }
     const CheckInfo& info = checkInfo(id);
-    out.push_back({file, index, index ? printable(entries[*index].name()) : std::string(),
+    out.push_back({file, index, index ? std::string(entries[*index].name()) : std::string(),
                    info.name, info.severity, std::move(message)});
 }
 
@@ -124,7 +116,7 @@ void Context::finish() {
 bool Context::load(std::uint32_t index, std::vector<unsigned char>& buf) {
     const Entry& e = entries[index];
     buf.resize(e.inFile);
-    if (!source.read(e.start, buf.data(), e.inFile)) {
+    if (reader.read(e.start, buf) != e.inFile) {
         failure = "cannot read lump " + printable(e.name()) + " (#" + std::to_string(index) + ")";
         return false;
     }
@@ -154,24 +146,19 @@ std::optional<std::uint32_t> Context::lastNamed(std::string_view name) const {
 }
 
 bool checkDirectory(Context& c) {
-    const std::uint64_t fileSize = c.source.size();
+    const std::uint64_t fileSize = c.reader.fileSize();
     if (fileSize < headerSize) {
         c.add(CheckId::WadHeader, std::nullopt,
               cat("the 12-byte header does not fit in the file's ", fileSize, " bytes"));
         return false;
     }
-    unsigned char header[headerSize];
-    if (!c.source.read(0, header, headerSize)) {
-        c.failure = "cannot read the header";
-        return false;
-    }
-    const std::string_view id(reinterpret_cast<const char*>(header), 4);
+    const std::string_view id = c.reader.identification();
     if (id != "IWAD" && id != "PWAD") {
         c.add(CheckId::WadMagic, std::nullopt,
               cat("identification ", printable(id), " is neither IWAD nor PWAD"));
     }
-    const std::uint32_t count = loadU32(header + 4);
-    const std::uint64_t dirStart = loadU32(header + 8);
+    const std::uint32_t count = c.reader.claimedEntries();
+    const std::uint64_t dirStart = c.reader.directoryOffset();
     const std::uint64_t dirEnd = dirStart + entrySize * count;
     if (dirEnd > fileSize) {
         c.add(CheckId::DirectoryPastEof, std::nullopt,
@@ -183,30 +170,25 @@ bool checkDirectory(Context& c) {
               cat("the directory starts at offset ", dirStart, ", inside the 12-byte header"));
     }
     // The entries that lie whole inside the file: at most the file's size over 16.
-    const std::uint64_t room = dirStart < fileSize ? (fileSize - dirStart) / entrySize : 0;
-    const std::uint64_t readable = std::min<std::uint64_t>(count, room);
+    const std::uint32_t readable = c.reader.entryCount();
     c.entries.resize(readable);
-    constexpr std::size_t block = 4096;
-    std::vector<unsigned char> raw;
-    for (std::uint64_t first = 0; first < readable; first += block) {
-        const std::size_t n =
-            static_cast<std::size_t>(std::min<std::uint64_t>(block, readable - first));
-        raw.resize(n * entrySize);
-        if (!c.source.read(dirStart + first * entrySize, raw.data(), raw.size())) {
+    std::vector<catalog::LumpEntry> block(4096);
+    for (std::uint32_t first = 0; first < readable;) {
+        const std::size_t n = c.reader.readEntries(first, block);
+        if (n == 0) {
             c.failure = "cannot read the directory";
             return false;
         }
-        for (std::size_t k = 0; k < n; ++k) {
-            Entry& e = c.entries[first + k];
-            const unsigned char* p = raw.data() + k * entrySize;
-            e.start = loadU32(p);
-            e.length = loadU32(p + 4);
-            std::memcpy(e.raw, p + 8, 8);
+        for (std::size_t k = 0; k < n; ++k, ++first) {
+            const catalog::LumpEntry& from = block[k];
+            Entry& e = c.entries[first];
+            e.start = from.offset;
+            e.length = from.size;
+            e.stored = from.name;
+            e.inFile = c.reader.bytesInFile(from);
             const std::uint64_t end = std::uint64_t{e.start} + e.length;
-            e.inFile = static_cast<std::uint32_t>(
-                e.start >= fileSize ? 0 : std::min<std::uint64_t>(end, fileSize) - e.start);
             if (e.length != 0 && end > fileSize) {
-                c.add(CheckId::LumpPastEof, static_cast<std::uint32_t>(first + k),
+                c.add(CheckId::LumpPastEof, first,
                       cat("lump at offset ", e.start, " of ", e.length, " bytes ends at ", end,
                           ", past the file's ", fileSize, " bytes"));
             }
@@ -217,9 +199,9 @@ bool checkDirectory(Context& c) {
     return true;
 }
 
-CheckResult checkWad(ByteSource& source, const std::string& file) {
+CheckResult checkWad(catalog::WadReader& reader, const std::string& file) {
     CheckResult r;
-    Context c(source, file, r.findings);
+    Context c(reader, file, r.findings);
     const bool ok = checkDirectory(c) && (checkNamespaces(c), true) && checkMaps(c) &&
                     checkTextures(c) && checkLumps(c);
     (void)ok;
@@ -234,15 +216,14 @@ CheckResult checkWad(ByteSource& source, const std::string& file) {
 }
 
 CheckResult checkWadFile(const std::string& path) {
-    FileSource source;
-    if (!source.open(path)) {
-        CheckResult r;
-        r.failure = source.error();
+    catalog::WadReader reader;
+    CheckResult r;
+    if (!reader.open(path, r.failure)) {
         return r;
     }
-    CheckResult r = checkWad(source, path);
-    if (!r.failure.empty() && !source.error().empty()) {
-        r.failure += ": " + source.error();
+    r = checkWad(reader, path);
+    if (!r.failure.empty() && reader.readFailed() && !reader.damage().empty()) {
+        r.failure += ": " + reader.damage().back().reason;
     }
     return r;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wadlib/check/ByteSource.h"
+#include "wadlib/catalog/WadReader.h"
 #include "wadlib/check/Finding.h"
 
 #include <cstdint>
@@ -21,9 +21,9 @@ struct CheckResult {
     std::string failure;
 };
 
-// Runs every check of the registry over the WAD in source; file names it in the findings.
-// Time and memory are bounded by the source's size, whatever the bytes hold.
-CheckResult checkWad(ByteSource& source, const std::string& file);
+// Runs every check of the registry over the opened WAD; file names it in the findings.
+// Time and memory are bounded by the file's size, whatever the bytes hold.
+CheckResult checkWad(catalog::WadReader& reader, const std::string& file);
 
 // The same for the file at path; a file that cannot be opened or read gives a failure.
 CheckResult checkWadFile(const std::string& path);
