@@ -32,20 +32,18 @@ constexpr std::array<std::string_view, SlotCount> slotNames = {
     "NODES",  "SECTORS",  "REJECT",   "BLOCKMAP", "BEHAVIOR", "SCRIPTS"};
 constexpr std::size_t requiredSlots = Blockmap + 1;
 
-// The slot of a map lump's name, as the catalog recognises the names.
+// The slot of a map lump's name, as the catalog recognises the names: its kinds THINGS to
+// SCRIPTS stand in the slots' order.
 std::optional<Slot> slotOf(std::string_view name) {
     using catalog::LumpKind;
-    constexpr std::array<LumpKind, SlotCount> kinds = {
-        LumpKind::Things, LumpKind::Linedefs, LumpKind::Sidedefs, LumpKind::Vertexes,
-        LumpKind::Segs,   LumpKind::Ssectors, LumpKind::Nodes,    LumpKind::Sectors,
-        LumpKind::Reject, LumpKind::Blockmap, LumpKind::Behavior, LumpKind::Scripts};
-    const LumpKind k = catalog::mapLumpKind(name);
-    for (std::size_t s = 0; s < SlotCount; ++s) {
-        if (k == kinds[s]) {
-            return static_cast<Slot>(s);
-        }
+    static_assert(static_cast<int>(LumpKind::Scripts) - static_cast<int>(LumpKind::Things) ==
+                      Scripts - Things &&
+                  static_cast<int>(LumpKind::Nodes) - static_cast<int>(LumpKind::Things) == Nodes);
+    const int k = static_cast<int>(catalog::mapLumpKind(name)) - static_cast<int>(LumpKind::Things);
+    if (k < 0 || k >= SlotCount) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return static_cast<Slot>(k);
 }
 
 constexpr const RecordField& fieldOf(const RecordLayout& l, std::string_view name) {
