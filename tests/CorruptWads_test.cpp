@@ -7,7 +7,6 @@
 #include "support/WadBuilder.h"
 #include "support/WadDirectory.h"
 
-#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -15,14 +14,11 @@
 using testing_support::Bytes;
 using testing_support::CorruptCase;
 using testing_support::corruptWads;
-using testing_support::putU16;
-using testing_support::putU32;
 using testing_support::readFile;
 using testing_support::run;
 using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::TempDir;
-using testing_support::WadBuilder;
 using testing_support::writeFile;
 
 namespace {
