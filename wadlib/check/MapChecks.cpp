@@ -295,9 +295,8 @@ void MapChecker::nodes(const std::vector<unsigned char>& b) {
                 if (!cycleAt) {
                     cycleAt = from;
                     c.add(CheckId::NodeTree, index,
-                          cat("node ", from, " leads back to node ", v,
-                              ", which leads to it: "
-                              "the tree has a cycle"));
+                          cat("node ", from, " names node ", v,
+                              ", which is on the path from the root to it: the tree has a cycle"));
                 }
             } else if (state[v] == Done) {
                 if (!sharedAt) {
@@ -325,16 +324,13 @@ void MapChecker::nodes(const std::vector<unsigned char>& b) {
     }
     if (never != 0) {
         c.add(CheckId::NodeTree, index,
-              cat(never, " of the ", subsectors,
-                  " subsectors are not reached from the root node, the first is subsector ",
-                  *firstNever));
+              cat("the root node does not reach ", never, " of the ", subsectors,
+                  " subsectors, the first of them subsector ", *firstNever));
     }
     if (twice != 0) {
         c.add(CheckId::NodeTree, index,
-              cat(twice, " of the ", subsectors,
-                  " subsectors are reached more than once from the root node, the first is "
-                  "subsector ",
-                  *firstTwice));
+              cat("the root node reaches ", twice, " of the ", subsectors,
+                  " subsectors more than once, the first of them subsector ", *firstTwice));
     }
 }
 
