@@ -22,7 +22,7 @@ std::uint64_t nameKey(std::string_view name) {
     return key;
 }
 
-void checkHeaderOverlap(Context& c, std::uint64_t dirStart, std::uint64_t dirEnd) {
+void checkOverlaps(Context& c, std::uint64_t dirStart, std::uint64_t dirEnd) {
     // The lumps with bytes, by start: each is compared with the one reaching furthest before
     // it, so that one sweep finds every overlap and reports each lump once.
     std::vector<std::uint32_t> order;
@@ -194,7 +194,7 @@ bool checkDirectory(Context& c) {
             }
         }
     }
-    checkHeaderOverlap(c, dirStart, std::min(dirEnd, fileSize));
+    checkOverlaps(c, dirStart, std::min(dirEnd, fileSize));
     c.indexNames();
     return true;
 }
@@ -202,9 +202,13 @@ bool checkDirectory(Context& c) {
 CheckResult checkWad(catalog::WadReader& reader, const std::string& file) {
     CheckResult r;
     Context c(reader, file, r.findings);
-    const bool ok = checkDirectory(c) && (checkNamespaces(c), true) && checkMaps(c) &&
-                    checkTextures(c) && checkLumps(c);
-    (void)ok;
+    // Each pass reads what the earlier ones set up; one that cannot go on stops the rest.
+    if (checkDirectory(c)) {
+        checkNamespaces(c);
+        if (checkMaps(c) && checkTextures(c)) {
+            checkLumps(c);
+        }
+    }
     c.finish();
     r.failure = std::move(c.failure);
     // Header and directory first, then by index; a stable sort keeps each lump's findings
