@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace wadlib::check {
@@ -66,12 +67,12 @@ private:
 // above 0x7f as \xhh.
 std::string printable(std::string_view name);
 
-// Appends each part to one string: text as it is, integers in decimal.
+// Appends each part to one string: text and characters as they are, numbers in decimal.
 template <typename... Parts> std::string cat(const Parts&... parts) {
     std::string s;
     auto one = [&s](const auto& p) {
         using P = std::decay_t<decltype(p)>;
-        if constexpr (std::is_integral_v<P>) {
+        if constexpr (std::is_integral_v<P> && !std::is_same_v<P, char>) {
             s += std::to_string(p);
         } else {
             s += p;
