@@ -9,6 +9,7 @@
 #include "support/WadDirectory.h"
 #include "wadlib/check/CheckInfo.h"
 
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
@@ -152,6 +153,15 @@ TEST(WadkitCheck, StatusesQuietAndSeveralFiles) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "wadkit: " + tmp.file("missing.wad") + ": No such file or directory\n");
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 4);
+
+    // One the user may not read: the same, as nobody.
+    std::filesystem::permissions(tmp.file("bad.wad"), std::filesystem::perms::owner_read);
+    testing_support::RunOptions nobody;
+    nobody.unprivileged = true;
+    r = run({WADKIT_EXE, "check", tmp.file("bad.wad")}, nobody);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "wadkit: " + tmp.file("bad.wad") + ": Permission denied\n");
 
     for (const std::vector<std::string>& usage :
          std::vector<std::vector<std::string>>{{}, {"--no-such-option", tmp.file("bad.wad")}}) {
