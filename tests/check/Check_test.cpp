@@ -63,6 +63,30 @@ TEST(Check, AFileThatCannotBeReadIsAFailureNotAFinding) {
     }
 }
 
+// A map with BEHAVIOR is Hexen's: 20-byte things and 16-byte linedefs with their sidedefs
+// at offsets 12 and 14.
+TEST(Check, AHexenMapIsReadWithHexensRecords) {
+    Lumps l = soundLumps();
+    lumpNamed(l, "THINGS").resize(20);
+    Bytes lines;
+    for (std::uint16_t i = 0; i < 4; ++i) {
+        for (std::uint16_t w : {i, static_cast<std::uint16_t>((i + 1) % 4), std::uint16_t{1}}) {
+            putU16(lines, w);
+        }
+        lines.insert(lines.end(), 6, 0); // special and its five arguments
+        putU16(lines, i);
+        putU16(lines, 0xffff);
+    }
+    lumpNamed(l, "LINEDEFS") = lines;
+    l.insert(l.begin() + static_cast<std::ptrdiff_t>(indexOf(l, "BLOCKMAP")) + 1,
+             {"BEHAVIOR", Bytes(16)});
+    EXPECT_EQ(listing(checkBytes(builderOf(l).build())), "");
+    setU16(lumpNamed(l, "LINEDEFS"), 16 + 12, 9);
+    EXPECT_EQ(listing(checkBytes(builderOf(l).build())),
+              "LINEDEFS #4: linedef 1 names sidedef 9 on its right; the map has 4 sidedefs "
+              "[linedef-sidedef-range]\n");
+}
+
 // A directory of 1500 entries past the end keeps 1000 findings and counts the other 500 in
 // one more, so that a result stays small whatever the file claims.
 TEST(Check, FindingsOfOneCheckStopAtTheLimitWithACount) {
