@@ -109,7 +109,7 @@ Runner defineCheck(CLI::App& sub) {
     sub.add_flag("-q,--quiet", o->quiet, "Print nothing; the status alone tells");
     sub.add_flag("--list", o->list, "List every check with its severity, and check nothing");
     // A WAD is required unless the checks are listed.
-    sub.callback([&sub, o] {
+    sub.callback([o] {
         if (!o->list && o->wads.empty()) {
             throw CLI::RequiredError("WAD");
         }
