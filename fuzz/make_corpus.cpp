@@ -120,6 +120,27 @@ int main(int argc, char** argv) {
     }
     save(out / "dump_wad", "freedoom-graphics", graphics.build());
 
+    // The validator's harness: the whole-dump seeds, and textures with their patches.
+    std::filesystem::create_directories(out / "check");
+    for (const auto& seed : std::filesystem::directory_iterator(out / "dump_wad")) {
+        std::filesystem::copy_file(seed.path(), out / "check" / seed.path().filename(),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    WadBuilder textures;
+    for (const char* n : {"TEXTURE1", "PNAMES", "DEMO1", "DSPISTOL", "DPPISTOL", "D_E1M1"}) {
+        if (const Resource* r = find(freedoom, n)) {
+            textures.lump(n, r->bytes);
+        }
+    }
+    textures.lump("P_START", Bytes());
+    for (const char* n : {"WALL00_1", "WALL00_3", "SW1_1"}) {
+        if (const Resource* r = find(freedoom, n)) {
+            textures.lump(n, r->bytes);
+        }
+    }
+    textures.lump("P_END", Bytes());
+    save(out / "check", "freedoom-textures", textures.build());
+
     // The patch harness: the eleven pairs, and pairs that must be skipped.
     WadBuilder pairs;
     for (const char* n :

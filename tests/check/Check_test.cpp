@@ -1,0 +1,223 @@
+// The validator through the library: a sound WAD and Freedoom give no finding; one damage
+// per named check gives that check; every check of the registry is reached by the table.
+#include "SoundWad.h"
+
+#include "support/TempDir.h"
+#include "wadlib/check/CheckInfo.h"
+#include "wadlib/check/WadCheck.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+
+namespace check_tests {
+
+namespace {
+
+using testing_support::putU16;
+using testing_support::TempDir;
+using testing_support::WadBuilder;
+using namespace wadlib::check;
+
+CheckResult checkBytes(const Bytes& wad) {
+    TempDir dir;
+    testing_support::writeFile(dir.file("t.wad"), wad);
+    return checkWadFile(dir.file("t.wad"));
+}
+
+std::string listing(const CheckResult& r) {
+    std::string s;
+    for (const Finding& f : r.findings) {
+        s += f.lump + (f.index ? " #" + std::to_string(*f.index) : "") + ": " + f.message + " [" +
+             std::string(f.check) + "]\n";
+    }
+    return s;
+}
+
+TEST(Check, ASoundWadHasNoFinding) {
+    const CheckResult r = checkBytes(builderOf(soundLumps()).build());
+    EXPECT_TRUE(r.failure.empty()) << r.failure;
+    EXPECT_EQ(listing(r), "");
+}
+
+// Freedoom is sound under every check (each check's reach on it is shown by the damage
+// table, whose map and picture rows start from the same kinds of lumps).
+TEST(Check, FreedoomHasNoFinding) {
+    TempDir dir;
+    for (const char* wad : {FREEDOOM1_WAD, FREEDOOM2_WAD}) {
+        const std::string copy = dir.file("copy.wad");
+        testing_support::writeFile(copy, testing_support::readFile(wad));
+        const CheckResult r = checkWadFile(copy);
+        EXPECT_TRUE(r.failure.empty()) << wad << ": " << r.failure;
+        EXPECT_EQ(listing(r), "") << wad;
+    }
+}
+
+TEST(Check, AFileThatCannotBeReadIsAFailureNotAFinding) {
+    TempDir dir;
+    for (const std::string& path : {dir.file("missing.wad"), dir.path()}) {
+        const CheckResult r = checkWadFile(path);
+        EXPECT_FALSE(r.failure.empty()) << path;
+        EXPECT_TRUE(r.findings.empty()) << path;
+    }
+}
+
+// A map with BEHAVIOR is Hexen's: 20-byte things and 16-byte linedefs with their sidedefs
+// at offsets 12 and 14.
+TEST(Check, AHexenMapIsReadWithHexensRecords) {
+    Lumps l = soundLumps();
+    lumpNamed(l, "THINGS").resize(20);
+    Bytes lines;
+    for (std::uint16_t i = 0; i < 4; ++i) {
+        for (std::uint16_t w : {i, static_cast<std::uint16_t>((i + 1) % 4), std::uint16_t{1}}) {
+            putU16(lines, w);
+        }
+        lines.insert(lines.end(), 6, 0); // special and its five arguments
+        putU16(lines, i);
+        putU16(lines, 0xffff);
+    }
+    lumpNamed(l, "LINEDEFS") = lines;
+    l.insert(l.begin() + static_cast<std::ptrdiff_t>(indexOf(l, "BLOCKMAP")) + 1,
+             {"BEHAVIOR", Bytes(16)});
+    EXPECT_EQ(listing(checkBytes(builderOf(l).build())), "");
+    setU16(lumpNamed(l, "LINEDEFS"), 16 + 12, 9);
+    EXPECT_EQ(listing(checkBytes(builderOf(l).build())),
+              "LINEDEFS #4: linedef 1 names sidedef 9 on its right; the map has 4 sidedefs "
+              "[linedef-sidedef-range]\n");
+}
+
+// A directory of 1500 entries past the end keeps 1000 findings and counts the other 500 in
+// one more, so that a result stays small whatever the file claims.
+TEST(Check, FindingsOfOneCheckStopAtTheLimitWithACount) {
+    WadBuilder b;
+    for (int i = 0; i < 1500; ++i) {
+        b.lump("L" + std::to_string(i), Bytes{1}).entryStart(i, 0x7fffffff);
+    }
+    const CheckResult r = checkBytes(b.build());
+    ASSERT_EQ(r.findings.size(), findingsPerCheck + 1);
+    EXPECT_EQ(r.findings.back().message,
+              "500 more findings of lump-past-eof are not listed, the first of them here");
+    EXPECT_EQ(r.findings.back().index, 1000u);
+}
+
+struct Damage {
+    const char* check;
+    std::function<void(Lumps&)> lumps;
+    std::function<void(WadBuilder&, const Lumps&)> directory = {};
+};
+
+// Sets word k of lump name.
+std::function<void(Lumps&)> word(const char* name, std::size_t k, std::uint16_t v) {
+    return [=](Lumps& l) { setU16(lumpNamed(l, name), 2 * k, v); };
+}
+
+std::function<void(Lumps&)> resize(const char* name, std::size_t size) {
+    return [=](Lumps& l) { lumpNamed(l, name).resize(size); };
+}
+
+void none(Lumps&) {}
+
+const std::vector<Damage>& damages() {
+    static const std::vector<Damage> table = {
+        {"wad-magic", none, [](WadBuilder& b, const Lumps&) { b.id("WAD2"); }},
+        {"directory-past-eof", none,
+         [](WadBuilder& b, const Lumps& l) {
+             b.numDirEntries(static_cast<std::uint32_t>(l.size() + 1));
+         }},
+        {"directory-overlaps-header", none, [](WadBuilder& b, const Lumps&) { b.dirStart(4); }},
+        {"lump-past-eof", none,
+         [](WadBuilder& b, const Lumps& l) { b.entryLength(indexOf(l, "FLAT1"), 0x10000000); }},
+        {"lump-overlap", none,
+         [](WadBuilder& b, const Lumps& l) {
+             b.entryStart(indexOf(l, "PATCH1"), b.offsetOf(indexOf(l, "PLAYA1")) + 3);
+         }},
+        {"lump-overlaps-directory", none,
+         [](WadBuilder& b, const Lumps& l) {
+             b.entryStart(indexOf(l, "DEMO1"), b.directoryOffset() - 4);
+         }},
+        {"lump-overlaps-header", none,
+         [](WadBuilder& b, const Lumps& l) { b.entryStart(indexOf(l, "DEMO1"), 2); }},
+        {"namespace-unbalanced", [](Lumps& l) { l.erase(l.begin() + indexOf(l, "S_END")); }},
+        {"namespace-order",
+         [](Lumps& l) { std::swap(l[indexOf(l, "S_END")], l[indexOf(l, "P_START")]); }},
+        {"map-lump-missing", [](Lumps& l) { l.erase(l.begin() + indexOf(l, "NODES")); }},
+        {"map-lump-order",
+         [](Lumps& l) { std::swap(l[indexOf(l, "SEGS")], l[indexOf(l, "VERTEXES")]); }},
+        {"map-lump-size", resize("THINGS", 11)},
+        {"linedef-vertex-range", word("LINEDEFS", 7 + 1, 60000)},
+        {"linedef-sidedef-range", word("LINEDEFS", 5, 0xffff)},
+        {"sidedef-sector-range", word("SIDEDEFS", 14, 1)},
+        {"seg-vertex-range", word("SEGS", 1, 4)},
+        {"seg-linedef-range", word("SEGS", 3, 4)},
+        {"seg-side", word("SEGS", 4, 1)},
+        {"subsector-seg-range", word("SSECTORS", 2, 3)},
+        {"node-child-range", word("NODES", 12, 0x8002)},
+        {"node-tree", word("NODES", 13, 0x8000)},
+        {"reject-size", resize("REJECT", 0)},
+        {"blockmap-header", resize("BLOCKMAP", 9)},
+        {"blockmap-offset-range", word("BLOCKMAP", 4, 11)},
+        {"blockmap-list-unterminated", word("BLOCKMAP", 10, 0)},
+        {"blockmap-linedef-range", word("BLOCKMAP", 9, 4)},
+        {"texture-header", word("TEXTURE1", 0, 20)},
+        {"texture-offset-range", word("TEXTURE1", 2, 1000)},
+        {"texture-patch-count", word("TEXTURE1", 4 + 10, 2)},
+        {"texture-patch-range", word("TEXTURE1", 4 + 11 + 2, 1)},
+        {"texture-size", word("TEXTURE1", 4 + 6, 0)},
+        {"pnames-size", word("PNAMES", 0, 2)},
+        {"pnames-lump-missing", [](Lumps& l) { lumpNamed(l, "PNAMES")[4 + 5] = '2'; }},
+        {"picture-header", resize("PLAYA1", 5)},
+        {"picture-column-offset", word("PLAYA1", 4, 200)},
+        {"picture-post-overrun", [](Lumps& l) { lumpNamed(l, "PATCH1")[17] = 9; }},
+        {"picture-post-unterminated", resize("TITLEPIC", 22)},
+        {"picture-post-height", word("PLAYA1", 1, 1)},
+        {"picture-size", word("PLAYA1", 1, 0)},
+        {"flat-short", resize("FLAT1", 4000)},
+        {"flat-size", resize("FLAT1", 4160)},
+        {"playpal-size", resize("PLAYPAL", 700)},
+        {"colormap-size", resize("COLORMAP", 300)},
+        {"sound-length", word("DSPISTOL", 2, 5)},
+        {"pcsound-length", word("DPPISTOL", 1, 3)},
+        {"music-length", word("D_E1M1", 2, 5)},
+        {"music-length", [](Lumps& l) { lumpNamed(l, "D_E1M2")[21] = 5; }},
+        {"demo-end", [](Lumps& l) { lumpNamed(l, "DEMO1").back() = 0; }},
+    };
+    return table;
+}
+
+TEST(Check, EachDamageGivesItsNamedCheck) {
+    for (const Damage& d : damages()) {
+        Lumps lumps = soundLumps();
+        d.lumps(lumps);
+        WadBuilder b = builderOf(lumps);
+        if (d.directory) {
+            d.directory(b, lumps);
+        }
+        const CheckResult r = checkBytes(b.build());
+        bool found = false;
+        for (const Finding& f : r.findings) {
+            found = found || f.check == d.check;
+            for (const CheckInfo& info : allChecks()) {
+                if (info.name == f.check) {
+                    EXPECT_EQ(info.severity, f.severity) << f.check;
+                }
+            }
+        }
+        EXPECT_TRUE(found) << d.check << " not among:\n" << listing(r);
+    }
+}
+
+TEST(Check, TheTableReachesEveryCheckButTheShortHeader) {
+    std::set<std::string> reached;
+    for (const Damage& d : damages()) {
+        reached.insert(d.check);
+    }
+    for (const CheckInfo& info : allChecks()) {
+        EXPECT_TRUE(reached.count(std::string(info.name)) || info.name == "wad-header")
+            << info.name;
+    }
+}
+
+} // namespace
+
+} // namespace check_tests

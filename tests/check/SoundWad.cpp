@@ -1,0 +1,167 @@
+#include "SoundWad.h"
+
+#include <stdexcept>
+
+namespace check_tests {
+
+using testing_support::fixedName;
+using testing_support::putU16;
+using testing_support::putU32;
+
+namespace {
+
+void append(Bytes& b, const Bytes& more) {
+    b.insert(b.end(), more.begin(), more.end());
+}
+
+Bytes words(std::initializer_list<std::uint16_t> values) {
+    Bytes b;
+    for (std::uint16_t v : values) {
+        putU16(b, v);
+    }
+    return b;
+}
+
+// Two columns sharing one post of two pixels, from row 0 of a picture 2 high.
+Bytes picture() {
+    Bytes p = words({2, 2, 0, 0});
+    putU32(p, 16);
+    putU32(p, 16);
+    append(p, {0, 2, 0, 7, 7, 0, 0xff});
+    return p;
+}
+
+Bytes map(const char* what) {
+    const std::string w = what;
+    if (w == "THINGS") {
+        return words({32, 32, 90, 1, 7});
+    }
+    if (w == "LINEDEFS") {
+        Bytes b;
+        for (std::uint16_t i = 0; i < 4; ++i) {
+            append(b, words({i, static_cast<std::uint16_t>((i + 1) % 4), 1, 0, 0, i, 0xffff}));
+        }
+        return b;
+    }
+    if (w == "SIDEDEFS") {
+        Bytes b;
+        for (int i = 0; i < 4; ++i) {
+            append(b, words({0, 0}));
+            append(b, fixedName("-", 8));
+            append(b, fixedName("-", 8));
+            append(b, fixedName("TEX1", 8));
+            append(b, words({0}));
+        }
+        return b;
+    }
+    if (w == "VERTEXES") {
+        return words({0, 0, 64, 0, 64, 64, 0, 64});
+    }
+    if (w == "SEGS") {
+        Bytes b;
+        for (std::uint16_t i = 0; i < 4; ++i) {
+            append(b, words({i, static_cast<std::uint16_t>((i + 1) % 4), 0, i, 0, 0}));
+        }
+        return b;
+    }
+    if (w == "SSECTORS") {
+        return words({2, 0, 2, 2});
+    }
+    if (w == "NODES") {
+        return words({32, 0, 0, 64, 64, 0, 32, 64, 64, 0, 0, 32, 0x8000, 0x8001});
+    }
+    if (w == "SECTORS") {
+        Bytes b = words({0, 128});
+        append(b, fixedName("FLAT1", 8));
+        append(b, fixedName("FLAT1", 8));
+        append(b, words({160, 0, 0}));
+        return b;
+    }
+    if (w == "REJECT") {
+        return Bytes{0};
+    }
+    // BLOCKMAP: origin, 1 by 1 blocks, one offset of 5 words, the list 0 0 1 2 3 end.
+    return words({0, 0, 1, 1, 5, 0, 0, 1, 2, 3, 0xffff});
+}
+
+} // namespace
+
+Lumps soundLumps() {
+    Lumps l;
+    l.push_back({"PLAYPAL", Bytes(768 * 14, 0)});
+    l.push_back({"COLORMAP", Bytes(256 * 34, 0)});
+    l.push_back({"E1M1", {}});
+    for (const char* n : {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS", "NODES",
+                          "SECTORS", "REJECT", "BLOCKMAP"}) {
+        l.push_back({n, map(n)});
+    }
+    Bytes texture;
+    putU32(texture, 1);
+    putU32(texture, 8);
+    append(texture, fixedName("TEX1", 8));
+    append(texture, words({0, 0, 64, 64, 0, 0, 1, 0, 0, 0, 1, 0}));
+    l.push_back({"TEXTURE1", texture});
+    Bytes pnames;
+    putU32(pnames, 1);
+    append(pnames, fixedName("patch1", 8)); // engines look names up in upper case
+    l.push_back({"PNAMES", pnames});
+    Bytes sound = words({3, 11025});
+    putU32(sound, 4);
+    append(sound, {128, 129, 130, 131});
+    l.push_back({"DSPISTOL", sound});
+    l.push_back({"DPPISTOL", {0, 0, 2, 0, 60, 61}});
+    Bytes mus = {'M', 'U', 'S', 0x1a};
+    append(mus, words({4, 16, 1, 0, 0, 0}));
+    append(mus, {0x10, 60, 0x60, 0});
+    l.push_back({"D_E1M1", mus});
+    Bytes midi = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96};
+    append(midi, {'M', 'T', 'r', 'k', 0, 0, 0, 4, 0, 0xff, 0x2f, 0});
+    l.push_back({"D_E1M2", midi});
+    Bytes demo = {109, 2, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    append(demo, {25, 0, 0, 0, 25, 0, 0, 0, 0x80});
+    l.push_back({"DEMO1", demo});
+    l.push_back({"TITLEPIC", picture()});
+    l.push_back({"S_START", {}});
+    l.push_back({"PLAYA1", picture()});
+    l.push_back({"S_END", {}});
+    l.push_back({"P_START", {}});
+    l.push_back({"PATCH1", picture()});
+    l.push_back({"P_END", {}});
+    l.push_back({"F_START", {}});
+    l.push_back({"FLAT1", Bytes(4096, 3)});
+    l.push_back({"F_END", {}});
+    return l;
+}
+
+testing_support::WadBuilder builderOf(const Lumps& lumps) {
+    testing_support::WadBuilder b;
+    for (const NamedLump& l : lumps) {
+        b.lump(l.name, l.bytes);
+    }
+    return b;
+}
+
+std::size_t indexOf(const Lumps& lumps, const std::string& name) {
+    for (std::size_t i = 0; i < lumps.size(); ++i) {
+        if (lumps[i].name == name) {
+            return i;
+        }
+    }
+    throw std::runtime_error("no lump " + name);
+}
+
+Bytes& lumpNamed(Lumps& lumps, const std::string& name) {
+    return lumps[indexOf(lumps, name)].bytes;
+}
+
+void setU16(Bytes& b, std::size_t at, std::uint16_t v) {
+    b.at(at + 1) = static_cast<unsigned char>(v >> 8);
+    b.at(at) = static_cast<unsigned char>(v);
+}
+
+void setU32(Bytes& b, std::size_t at, std::uint32_t v) {
+    setU16(b, at, static_cast<std::uint16_t>(v));
+    setU16(b, at + 2, static_cast<std::uint16_t>(v >> 16));
+}
+
+} // namespace check_tests

@@ -1,0 +1,127 @@
+// wadkit check WAD...: every problem the validator finds, one line each in the shape of a
+// compiler's diagnostics, or the same findings as TSV or JSON rows.
+#include "wadkit/Command.h"
+#include "wadkit/CommandSupport.h"
+#include "wadkit/Diagnostic.h"
+#include "wadkit/Escape.h"
+
+#include "wadlib/check/CheckInfo.h"
+#include "wadlib/check/WadCheck.h"
+
+#include <CLI/CLI.hpp>
+
+#include <memory>
+
+namespace wadkit {
+
+namespace {
+
+namespace chk = wadlib::check;
+
+struct CheckOptions {
+    std::vector<std::string> wads;
+    Format format = Format::Text;
+    bool quiet = false;
+    bool list = false;
+};
+
+int listChecks(Format format, Sink& out) {
+    const Column columns[] = {{"check", 26}, {"severity", 7}, {"summary", 0}};
+    const auto writer = makeWriter(format, out);
+    writer->beginTable("checks", columns);
+    for (const chk::CheckInfo& info : chk::allChecks()) {
+        const Cell cells[] = {Cell::text(info.name), Cell::text(chk::severityName(info.severity)),
+                              Cell::text(info.summary)};
+        writer->row(cells);
+    }
+    writer->endTable();
+    writer->finish();
+    return 0;
+}
+
+// FILE: LUMP (#INDEX): SEVERITY: message [check], or FILE: SEVERITY: ... for the header and
+// the directory. The message names lumps already escaped as text output escapes them.
+void appendLine(std::string& s, const chk::Finding& f) {
+    appendTextEscaped(s, f.file);
+    s += ": ";
+    if (f.index) {
+        appendTextEscaped(s, f.lump);
+        s += " (#" + std::to_string(*f.index) + "): ";
+    }
+    s += chk::severityName(f.severity);
+    s += ": ";
+    s += f.message;
+    s += " [";
+    s += f.check;
+    s += "]\n";
+}
+
+int runCheck(const CheckOptions& o, Sink& out) {
+    if (o.list) {
+        return listChecks(o.format, out);
+    }
+    const Column columns[] = {{"file", 0},  {"index", 0},    {"lump", 0},
+                              {"check", 0}, {"severity", 0}, {"message", 0}};
+    std::unique_ptr<Writer> writer;
+    if (!o.quiet && o.format != Format::Text) {
+        writer = makeWriter(o.format, out);
+        writer->beginTable("findings", columns);
+    }
+    int status = 0;
+    for (const std::string& wad : o.wads) {
+        const chk::CheckResult r = chk::checkWadFile(wad);
+        if (!r.findings.empty()) {
+            status = std::max(status, 1);
+        }
+        for (const chk::Finding& f : o.quiet ? std::span<const chk::Finding>()
+                                             : std::span<const chk::Finding>(r.findings)) {
+            if (!writer) {
+                appendLine(out.buffer(), f);
+                out.settle();
+                continue;
+            }
+            const Cell cells[] = {
+                Cell::text(f.file),
+                f.index ? Cell::number(*f.index) : Cell::none(),
+                f.index ? Cell::text(f.lump) : Cell::none(),
+                Cell::text(f.check),
+                Cell::text(chk::severityName(f.severity)),
+                Cell::text(f.message),
+            };
+            writer->row(cells);
+        }
+        if (!r.failure.empty()) {
+            diagnose(wad, r.failure);
+            status = 2;
+        }
+    }
+    if (writer) {
+        writer->endTable();
+        writer->finish();
+    }
+    return status;
+}
+
+Runner defineCheck(CLI::App& sub) {
+    auto o = std::make_shared<CheckOptions>();
+    sub.add_option("WAD", o->wads, "The WAD files to check");
+    addFormatOption(sub, o->format);
+    sub.add_flag("-q,--quiet", o->quiet, "Print nothing; the status alone tells");
+    sub.add_flag("--list", o->list, "List every check with its severity, and check nothing");
+    // A WAD is required unless the checks are listed.
+    sub.callback([o] {
+        if (!o->list && o->wads.empty()) {
+            throw CLI::RequiredError("WAD");
+        }
+    });
+    return [o](Sink& out) { return runCheck(*o, out); };
+}
+
+const bool registered = registerCommand(
+    {"check",
+     "Every problem of the WADs, one line each: FILE: LUMP (#INDEX): SEVERITY: problem [check]", 40,
+     2, defineCheck});
+
+} // namespace
+
+} // namespace wadkit

@@ -1,0 +1,101 @@
+#pragma once
+
+// What the checks of one WAD share; internal to the validator.
+
+#include "wadlib/Endian.h"
+#include "wadlib/catalog/LumpName.h"
+#include "wadlib/catalog/WadReader.h"
+#include "wadlib/check/CheckInfo.h"
+#include "wadlib/check/Finding.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace wadlib::check {
+
+struct Entry {
+    std::uint32_t start = 0;
+    std::uint32_t length = 0;
+    std::uint32_t inFile = 0; // how many of its bytes lie inside the file
+    catalog::LumpName stored;
+
+    // The stored name up to its first NUL, at most 8 characters.
+    std::string_view name() const { return stored.view(); }
+};
+
+// The namespace a lump stands in, from the markers around it.
+enum class Space : std::uint8_t { None, Sprite, Patch, Flat };
+
+class Context {
+public:
+    Context(catalog::WadReader& r, const std::string& f, std::vector<Finding>& o)
+        : reader(r), file(f), out(o) {}
+
+    // Keeps the first findingsPerCheck findings of each check; past them, one more finding
+    // counts the rest (see finish).
+    void add(CheckId id, std::optional<std::uint32_t> index, std::string message);
+    // Writes the counts into the findings that stand for those not kept.
+    void finish();
+    // The in-file bytes of entry index; false when reading failed (then failure is set).
+    bool load(std::uint32_t index, std::vector<unsigned char>& buf);
+    // The last entry whose stored name is exactly name (the one engines use), if any.
+    std::optional<std::uint32_t> lastNamed(std::string_view name) const;
+    void indexNames();
+
+    catalog::WadReader& reader;
+    const std::string& file;
+    std::vector<Finding>& out;
+    std::string failure;
+
+    std::vector<Entry> entries;  // those inside the file, in directory order
+    std::vector<Space> spaces;   // per entry
+    std::vector<bool> isMarker;  // per entry: a namespace marker
+    std::vector<bool> inMap;     // per entry: a lump of a map (its marker excluded)
+    std::vector<bool> isPicture; // per entry: checked as a picture
+
+private:
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> byName; // (name key, index), sorted
+    std::vector<std::uint64_t> perCheck = std::vector<std::uint64_t>(allChecks().size(), 0);
+    std::vector<std::size_t> overflowAt = std::vector<std::size_t>(allChecks().size(), 0);
+};
+
+// The name as wadkit's text output shows bytes: a control byte, a backslash, DEL or a byte
+// above 0x7f as \xhh.
+std::string printable(std::string_view name);
+
+// Appends each part to one string: text and characters as they are, numbers in decimal.
+template <typename... Parts> std::string cat(const Parts&... parts) {
+    std::string s;
+    auto one = [&s](const auto& p) {
+        using P = std::decay_t<decltype(p)>;
+        if constexpr (std::is_integral_v<P> && !std::is_same_v<P, char>) {
+            s += std::to_string(p);
+        } else {
+            s += p;
+        }
+    };
+    (one(parts), ...);
+    return s;
+}
+
+inline std::uint16_t u16(const std::vector<unsigned char>& b, std::size_t at) {
+    return loadU16(b.data() + at);
+}
+inline std::uint32_t u32(const std::vector<unsigned char>& b, std::size_t at) {
+    return loadU32(b.data() + at);
+}
+
+// The passes, in the order checkWad runs them. Each reads what the earlier ones set up.
+bool checkDirectory(Context& c); // false when no directory can be read
+void checkNamespaces(Context& c);
+bool checkMaps(Context& c);
+bool checkTextures(Context& c);
+bool checkLumps(Context& c); // pictures, flats, palettes, sounds, music, demos
+
+void checkPicture(Context& c, std::uint32_t index, const std::vector<unsigned char>& b);
+
+} // namespace wadlib::check

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace wadlib::check {
+
+// How bad a finding is: an error makes an engine or the dump read outside the data; a
+// warning is suspicious but loads.
+enum class Severity : std::uint8_t { Warning, Error };
+
+std::string_view severityName(Severity s);
+
+// One problem of a WAD. index and lump are empty for the header and the directory.
+struct Finding {
+    std::string file;
+    std::optional<std::uint32_t> index; // directory index, from 0
+    std::string lump;                   // the entry's name, non-printing bytes as \xHH
+    std::string_view check;             // a name of the registry, stable for users
+    Severity severity;
+    std::string message; // values in decimal
+};
+
+} // namespace wadlib::check

@@ -1,0 +1,530 @@
+// Maps: their lumps, record sizes, every index between records, the node tree, REJECT and
+// BLOCKMAP.
+#include "wadlib/RecordLayouts.h"
+#include "wadlib/catalog/LumpKind.h"
+#include "wadlib/check/CheckContext.h"
+
+#include <algorithm>
+#include <array>
+
+namespace wadlib::check {
+
+namespace {
+
+// The order engines read a map's lumps in, by position after the marker.
+enum Slot : std::uint8_t {
+    Things,
+    Linedefs,
+    Sidedefs,
+    Vertexes,
+    Segs,
+    Ssectors,
+    Nodes,
+    Sectors,
+    Reject,
+    Blockmap,
+    Behavior,
+    Scripts,
+    SlotCount
+};
+constexpr std::array<std::string_view, SlotCount> slotNames = {
+    "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",     "SSECTORS",
+    "NODES",  "SECTORS",  "REJECT",   "BLOCKMAP", "BEHAVIOR", "SCRIPTS"};
+constexpr std::size_t requiredSlots = Blockmap + 1;
+
+// The slot of a map lump's name, as the catalog recognises the names: its kinds THINGS to
+// SCRIPTS stand in the slots' order.
+std::optional<Slot> slotOf(std::string_view name) {
+    using catalog::LumpKind;
+    static_assert(static_cast<int>(LumpKind::Scripts) - static_cast<int>(LumpKind::Things) ==
+                      Scripts - Things &&
+                  static_cast<int>(LumpKind::Nodes) - static_cast<int>(LumpKind::Things) == Nodes);
+    const int k = static_cast<int>(catalog::mapLumpKind(name)) - static_cast<int>(LumpKind::Things);
+    if (k < 0 || k >= SlotCount) {
+        return std::nullopt;
+    }
+    return static_cast<Slot>(k);
+}
+
+constexpr const RecordField& fieldOf(const RecordLayout& l, std::string_view name) {
+    for (const RecordField& f : l.fields) {
+        if (name == f.name) {
+            return f;
+        }
+    }
+    return l.fields[0];
+}
+
+constexpr RecordField lineStart = fieldOf(linedefLayout, "startVertex");
+constexpr RecordField lineEnd = fieldOf(linedefLayout, "endVertex");
+constexpr RecordField lineRight = fieldOf(linedefLayout, "rightSidedef");
+constexpr RecordField lineLeft = fieldOf(linedefLayout, "leftSidedef");
+constexpr RecordField sideSector = fieldOf(sidedefLayout, "sector");
+constexpr RecordField segStart = fieldOf(segLayout, "startVertex");
+constexpr RecordField segEnd = fieldOf(segLayout, "endVertex");
+constexpr RecordField segLine = fieldOf(segLayout, "linedef");
+constexpr RecordField segDirection = fieldOf(segLayout, "direction");
+constexpr RecordField subCount = fieldOf(subSectorLayout, "segCount");
+constexpr RecordField subFirst = fieldOf(subSectorLayout, "firstSeg");
+constexpr RecordField nodeRight = fieldOf(nodeLayout, "rightChild");
+constexpr RecordField nodeLeft = fieldOf(nodeLayout, "leftChild");
+static_assert(lineLeft.offset == 12 && sideSector.offset == 28 && segDirection.offset == 8 &&
+              subFirst.offset == 2 && nodeLeft.offset == 26);
+
+// Hexen's THINGS and LINEDEFS records, which no other record of the library shares.
+constexpr std::size_t hexenThingSize = 20;
+constexpr std::size_t hexenLinedefSize = 16;
+constexpr std::uint16_t hexenLineRight = 12;
+constexpr std::uint16_t hexenLineLeft = 14;
+
+constexpr std::uint16_t noSidedef = 0xffff;
+constexpr std::uint16_t subsectorBit = 0x8000;
+
+struct Map {
+    std::optional<std::uint32_t> marker;
+    std::array<std::optional<std::uint32_t>, SlotCount> lumps{};
+    bool hexen = false;
+};
+
+class MapChecker {
+public:
+    MapChecker(Context& ctx, const Map& m) : c(ctx), map(m) {}
+    bool run();
+
+private:
+    std::size_t recordSize(Slot s) const;
+    // Records in the lump of slot s (0 when absent); reports a size that is no multiple.
+    std::uint32_t count(Slot s) const;
+    bool load(Slot s, std::vector<unsigned char>& buf);
+    void linedefs(const std::vector<unsigned char>& b);
+    void sidedefs(const std::vector<unsigned char>& b);
+    void segs(const std::vector<unsigned char>& b, const std::vector<unsigned char>& lines);
+    void subsectors(const std::vector<unsigned char>& b);
+    void nodes(const std::vector<unsigned char>& b);
+    void reject();
+    void blockmap(const std::vector<unsigned char>& b);
+
+    Context& c;
+    const Map& map;
+};
+
+std::size_t MapChecker::recordSize(Slot s) const {
+    switch (s) {
+    case Things:
+        return map.hexen ? hexenThingSize : thingLayout.size;
+    case Linedefs:
+        return map.hexen ? hexenLinedefSize : linedefLayout.size;
+    default:
+        return levelRecordLayouts[s]->size;
+    }
+}
+
+std::uint32_t MapChecker::count(Slot s) const {
+    if (!map.lumps[s]) {
+        return 0;
+    }
+    // At most 2^32 / 4 records: the count fits in 32 bits.
+    return static_cast<std::uint32_t>(c.entries[*map.lumps[s]].inFile / recordSize(s));
+}
+
+bool MapChecker::load(Slot s, std::vector<unsigned char>& buf) {
+    buf.clear();
+    return !map.lumps[s] || c.load(*map.lumps[s], buf);
+}
+
+void MapChecker::linedefs(const std::vector<unsigned char>& b) {
+    const std::uint32_t index = *map.lumps[Linedefs];
+    const std::size_t size = recordSize(Linedefs);
+    const std::uint32_t vertexes = count(Vertexes);
+    const std::uint32_t sidedefs = count(Sidedefs);
+    const std::uint16_t rightAt = map.hexen ? hexenLineRight : lineRight.offset;
+    const std::uint16_t leftAt = map.hexen ? hexenLineLeft : lineLeft.offset;
+    for (std::uint32_t n = 0; n < b.size() / size; ++n) {
+        const unsigned char* r = b.data() + n * size;
+        for (const RecordField* f : {&lineStart, &lineEnd}) {
+            const auto v = f->value(r);
+            if (v >= vertexes) {
+                c.add(CheckId::LinedefVertexRange, index,
+                      cat("linedef ", n, " names vertex ", v, " as its ",
+                          f == &lineStart ? "start" : "end", "; the map has ", vertexes,
+                          " vertexes"));
+            }
+        }
+        const std::uint16_t right = loadU16(r + rightAt);
+        const std::uint16_t left = loadU16(r + leftAt);
+        if (right == noSidedef) {
+            c.add(CheckId::LinedefSidedefRange, index,
+                  cat("linedef ", n, " has no right sidedef (65535)"));
+        } else if (right >= sidedefs) {
+            c.add(CheckId::LinedefSidedefRange, index,
+                  cat("linedef ", n, " names sidedef ", right, " on its right; the map has ",
+                      sidedefs, " sidedefs"));
+        }
+        if (left != noSidedef && left >= sidedefs) {
+            c.add(CheckId::LinedefSidedefRange, index,
+                  cat("linedef ", n, " names sidedef ", left, " on its left; the map has ",
+                      sidedefs, " sidedefs"));
+        }
+    }
+}
+
+void MapChecker::sidedefs(const std::vector<unsigned char>& b) {
+    const std::uint32_t index = *map.lumps[Sidedefs];
+    const std::uint32_t sectors = count(Sectors);
+    for (std::uint32_t n = 0; n < b.size() / sidedefLayout.size; ++n) {
+        const auto v = sideSector.value(b.data() + n * sidedefLayout.size);
+        if (v >= sectors) {
+            c.add(CheckId::SidedefSectorRange, index,
+                  cat("sidedef ", n, " names sector ", v, "; the map has ", sectors, " sectors"));
+        }
+    }
+}
+
+void MapChecker::segs(const std::vector<unsigned char>& b,
+                      const std::vector<unsigned char>& lines) {
+    const std::uint32_t index = *map.lumps[Segs];
+    const std::uint32_t vertexes = count(Vertexes);
+    const std::uint32_t linedefs = count(Linedefs);
+    const std::size_t lineSize = recordSize(Linedefs);
+    const std::uint16_t rightAt = map.hexen ? hexenLineRight : lineRight.offset;
+    const std::uint16_t leftAt = map.hexen ? hexenLineLeft : lineLeft.offset;
+    for (std::uint32_t n = 0; n < b.size() / segLayout.size; ++n) {
+        const unsigned char* r = b.data() + n * segLayout.size;
+        for (const RecordField* f : {&segStart, &segEnd}) {
+            const auto v = f->value(r);
+            if (v >= vertexes) {
+                c.add(CheckId::SegVertexRange, index,
+                      cat("seg ", n, " names vertex ", v, " as its ",
+                          f == &segStart ? "start" : "end", "; the map has ", vertexes,
+                          " vertexes"));
+            }
+        }
+        const auto line = segLine.value(r);
+        const auto direction = segDirection.value(r);
+        if (line >= linedefs) {
+            c.add(CheckId::SegLinedefRange, index,
+                  cat("seg ", n, " names linedef ", line, "; the map has ", linedefs, " linedefs"));
+        } else if (direction > 1) {
+            c.add(CheckId::SegSide, index,
+                  cat("seg ", n, " has direction ", direction, "; only 0 and 1 name a side"));
+        } else if (lines.size() >= (line + 1) * lineSize) {
+            const unsigned char* l = lines.data() + line * lineSize;
+            if (loadU16(l + (direction == 0 ? rightAt : leftAt)) == noSidedef) {
+                c.add(CheckId::SegSide, index,
+                      cat("seg ", n, " runs along the ", direction == 0 ? "right" : "left",
+                          " side of linedef ", line, ", which has no sidedef there"));
+            }
+        }
+    }
+}
+
+void MapChecker::subsectors(const std::vector<unsigned char>& b) {
+    const std::uint32_t index = *map.lumps[Ssectors];
+    const std::uint32_t segs = count(Segs);
+    for (std::uint32_t n = 0; n < b.size() / subSectorLayout.size; ++n) {
+        const unsigned char* r = b.data() + n * subSectorLayout.size;
+        const auto first = subFirst.value(r);
+        const auto segCount = subCount.value(r);
+        if (segCount == 0) {
+            c.add(CheckId::SubsectorSegRange, index, cat("subsector ", n, " has no segs"));
+        } else if (first + segCount > segs) {
+            c.add(CheckId::SubsectorSegRange, index,
+                  cat("subsector ", n, " names segs ", first, " to ", first + segCount - 1,
+                      "; the map has ", segs, " segs"));
+        }
+    }
+}
+
+void MapChecker::nodes(const std::vector<unsigned char>& b) {
+    const std::uint32_t index = *map.lumps[Nodes];
+    const std::uint32_t nodes = static_cast<std::uint32_t>(b.size() / nodeLayout.size);
+    const std::uint32_t subsectors = count(Ssectors);
+    auto child = [&](std::uint32_t n, const RecordField& f) {
+        return static_cast<std::uint16_t>(f.value(b.data() + n * nodeLayout.size));
+    };
+    for (std::uint32_t n = 0; n < nodes; ++n) {
+        for (const RecordField* f : {&nodeRight, &nodeLeft}) {
+            const std::uint16_t v = child(n, *f);
+            const char* side = f == &nodeRight ? "right" : "left";
+            if ((v & subsectorBit) != 0 && (v & ~subsectorBit) >= subsectors) {
+                c.add(CheckId::NodeChildRange, index,
+                      cat("node ", n, " names subsector ", v & ~subsectorBit, " as its ", side,
+                          " child; the map has ", subsectors, " subsectors"));
+            } else if ((v & subsectorBit) == 0 && v >= nodes) {
+                c.add(CheckId::NodeChildRange, index,
+                      cat("node ", n, " names node ", v, " as its ", side, " child; the map has ",
+                          nodes, " nodes"));
+            }
+        }
+    }
+    if (nodes == 0) {
+        // Engines take a tree without nodes for a map of one subsector.
+        if (subsectors != 1 && map.lumps[Ssectors]) {
+            c.add(CheckId::NodeTree, index,
+                  cat("there are no nodes, which only a map of 1 subsector can do without; the "
+                      "map has ",
+                      subsectors, " subsectors"));
+        }
+        return;
+    }
+    // Depth first from the root, the last node, without recursion: each node is entered at
+    // most once, so the walk ends whatever the children say.
+    enum : std::uint8_t { Unseen, OnPath, Done };
+    std::vector<std::uint8_t> state(nodes, Unseen);
+    std::vector<std::uint32_t> reached(subsectors, 0);
+    std::vector<std::pair<std::uint32_t, std::uint8_t>> path; // node, children taken
+    std::optional<std::uint32_t> cycleAt, sharedAt;
+    path.emplace_back(nodes - 1, 0);
+    state[nodes - 1] = OnPath;
+    while (!path.empty()) {
+        auto& [n, taken] = path.back();
+        if (taken == 2) {
+            state[n] = Done;
+            path.pop_back();
+            continue;
+        }
+        const std::uint16_t v = child(n, taken == 0 ? nodeRight : nodeLeft);
+        const std::uint32_t from = n;
+        ++taken;
+        if ((v & subsectorBit) != 0) {
+            if ((v & ~subsectorBit) < subsectors) {
+                ++reached[v & ~subsectorBit];
+            }
+        } else if (v < nodes) {
+            if (state[v] == OnPath) {
+                if (!cycleAt) {
+                    cycleAt = from;
+                    c.add(CheckId::NodeTree, index,
+                          cat("node ", from, " names node ", v,
+                              ", which is on the path from the root to it: the tree has a cycle"));
+                }
+            } else if (state[v] == Done) {
+                if (!sharedAt) {
+                    sharedAt = v;
+                    c.add(CheckId::NodeTree, index,
+                          cat("node ", v, " is the child of more than one node (again of node ",
+                              from, ")"));
+                }
+            } else {
+                state[v] = OnPath;
+                path.emplace_back(v, 0);
+            }
+        }
+    }
+    std::uint32_t never = 0, twice = 0;
+    std::optional<std::uint32_t> firstNever, firstTwice;
+    for (std::uint32_t s = 0; s < subsectors; ++s) {
+        if (reached[s] == 0) {
+            firstNever = firstNever.value_or(s);
+            ++never;
+        } else if (reached[s] > 1) {
+            firstTwice = firstTwice.value_or(s);
+            ++twice;
+        }
+    }
+    if (never != 0) {
+        c.add(CheckId::NodeTree, index,
+              cat("the root node does not reach ", never, " of the ", subsectors,
+                  " subsectors, the first of them subsector ", *firstNever));
+    }
+    if (twice != 0) {
+        c.add(CheckId::NodeTree, index,
+              cat("the root node reaches ", twice, " of the ", subsectors,
+                  " subsectors more than once, the first of them subsector ", *firstTwice));
+    }
+}
+
+void MapChecker::reject() {
+    if (!map.lumps[Reject] || !map.lumps[Sectors]) {
+        return;
+    }
+    const std::uint32_t index = *map.lumps[Reject];
+    const std::uint64_t sectors = count(Sectors);
+    const std::uint64_t want = (sectors * sectors + 7) / 8;
+    const std::uint32_t have = c.entries[index].length;
+    if (have != want) {
+        c.add(CheckId::RejectSize, index,
+              cat("REJECT has ", have, " bytes; ", sectors, " sectors need ", want));
+    }
+}
+
+void MapChecker::blockmap(const std::vector<unsigned char>& b) {
+    const std::uint32_t index = *map.lumps[Blockmap];
+    const std::size_t size = b.size();
+    if (size < 8) {
+        c.add(CheckId::BlockmapHeader, index,
+              cat("the 8-byte header does not fit in the lump's ", size, " bytes"));
+        return;
+    }
+    const std::uint32_t columns = u16(b, 4);
+    const std::uint32_t rows = u16(b, 6);
+    const std::uint64_t blocks = std::uint64_t{columns} * rows;
+    if (8 + 2 * blocks > size) {
+        c.add(CheckId::BlockmapHeader, index,
+              cat(columns, " by ", rows, " blocks need ", 8 + 2 * blocks,
+                  " bytes of header and offsets; the lump has ", size));
+        return;
+    }
+    const bool haveLines = map.lumps[Linedefs].has_value();
+    const std::uint32_t linedefs = count(Linedefs);
+    const std::size_t words = size / 2;
+    // Lists often share their tails, or are one list for many blocks: each word is walked
+    // once, and a walk that meets a walked word takes its outcome.
+    enum : std::uint8_t { Unwalked, Walking, Ends, Runs };
+    std::vector<std::uint8_t> state(words, Unwalked);
+    std::vector<std::size_t> walked;
+    for (std::uint32_t block = 0; block < blocks; ++block) {
+        const std::size_t offset = u16(b, 8 + 2 * std::size_t{block});
+        const std::uint32_t column = block % columns;
+        const std::uint32_t row = block / columns;
+        if (offset >= words) {
+            c.add(CheckId::BlockmapOffsetRange, index,
+                  cat("block ", block, " (column ", column, ", row ", row,
+                      ") starts at word offset ", offset, ", past the lump's ", words, " words"));
+            continue;
+        }
+        if (state[offset] != Unwalked) {
+            continue;
+        }
+        walked.clear();
+        std::size_t w = offset;
+        std::uint8_t outcome = Runs;
+        while (w < words) {
+            if (state[w] == Ends || state[w] == Runs) {
+                outcome = state[w];
+                break;
+            }
+            state[w] = Walking;
+            walked.push_back(w);
+            const std::uint16_t v = u16(b, 2 * w);
+            if (v == 0xffff) {
+                outcome = Ends;
+                break;
+            }
+            if (haveLines && v >= linedefs) {
+                c.add(CheckId::BlockmapLinedefRange, index,
+                      cat("block ", block, " (column ", column, ", row ", row, ") names linedef ",
+                          v, " at word offset ", w, "; the map has ", linedefs, " linedefs"));
+            }
+            ++w;
+        }
+        for (std::size_t k : walked) {
+            state[k] = outcome;
+        }
+        if (outcome == Runs) {
+            c.add(CheckId::BlockmapListUnterminated, index,
+                  cat("block ", block, " (column ", column, ", row ", row,
+                      ") has a list from word offset ", offset,
+                      " that reaches the lump's end without 65535"));
+        }
+    }
+}
+
+bool MapChecker::run() {
+    std::optional<std::uint32_t> previous;
+    for (std::size_t s = 0; s < SlotCount; ++s) {
+        if (!map.lumps[s]) {
+            if (s < requiredSlots) {
+                const std::uint32_t at = map.marker.value_or(**std::find_if(
+                    map.lumps.begin(), map.lumps.end(), [](auto l) { return l.has_value(); }));
+                c.add(CheckId::MapLumpMissing, at, cat("the map has no ", slotNames[s], " lump"));
+            }
+            continue;
+        }
+        const std::uint32_t at = *map.lumps[s];
+        if (previous && at < *previous) {
+            c.add(CheckId::MapLumpOrder, at,
+                  cat(slotNames[s], " stands before ", printable(c.entries[*previous].name()),
+                      " (#", *previous, "), which engines read before it"));
+        }
+        previous = at;
+        if (s <= Sectors) {
+            const std::size_t size = recordSize(static_cast<Slot>(s));
+            const std::uint32_t length = c.entries[at].length;
+            if (length % size != 0) {
+                c.add(CheckId::MapLumpSize, at,
+                      cat(slotNames[s], " has ", length, " bytes, not a multiple of its ", size,
+                          "-byte records"));
+            }
+        }
+    }
+    std::vector<unsigned char> lines, b;
+    if (!load(Linedefs, lines)) {
+        return false;
+    }
+    if (map.lumps[Linedefs]) {
+        linedefs(lines);
+    }
+    for (Slot s : {Sidedefs, Segs, Ssectors, Nodes, Blockmap}) {
+        if (!map.lumps[s]) {
+            continue;
+        }
+        if (!load(s, b)) {
+            return false;
+        }
+        switch (s) {
+        case Sidedefs:
+            sidedefs(b);
+            break;
+        case Segs:
+            segs(b, lines);
+            break;
+        case Ssectors:
+            subsectors(b);
+            break;
+        case Nodes:
+            nodes(b);
+            break;
+        default:
+            blockmap(b);
+            break;
+        }
+    }
+    reject();
+    return true;
+}
+
+} // namespace
+
+bool checkMaps(Context& c) {
+    const std::uint32_t n = static_cast<std::uint32_t>(c.entries.size());
+    c.inMap.assign(n, false);
+    for (std::uint32_t i = 0; i < n;) {
+        const std::string_view name = c.entries[i].name();
+        if (catalog::mapLumpKind(name) == catalog::LumpKind::Textmap) {
+            // A text map: its lumps run to ENDMAP, or to the first name no map holds;
+            // nothing here decodes them.
+            catalog::LumpKind k = catalog::LumpKind::Textmap;
+            while (i < n && k != catalog::LumpKind::Unknown && k != catalog::LumpKind::Endmap) {
+                c.inMap[i++] = true;
+                k = i < n ? catalog::mapLumpKind(c.entries[i].name()) : catalog::LumpKind::Unknown;
+            }
+            if (k == catalog::LumpKind::Endmap) {
+                c.inMap[i++] = true;
+            }
+            continue;
+        }
+        std::optional<Slot> slot = slotOf(name);
+        if (!slot) {
+            ++i;
+            continue;
+        }
+        // A run of map lump names; the entry before it is the marker, whatever its name.
+        Map map;
+        if (i > 0 && !c.isMarker[i - 1] && !c.inMap[i - 1]) {
+            map.marker = i - 1;
+        }
+        while (i < n && (slot = slotOf(c.entries[i].name())) && !map.lumps[*slot]) {
+            map.lumps[*slot] = i;
+            c.inMap[i++] = true;
+        }
+        map.hexen = map.lumps[Behavior].has_value();
+        MapChecker checker(c, map);
+        if (!checker.run()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace wadlib::check

@@ -1,0 +1,235 @@
+#include "wadlib/check/WadCheck.h"
+
+#include "wadlib/check/CheckContext.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace wadlib::check {
+
+namespace {
+
+constexpr std::uint64_t headerSize = 12;
+constexpr std::uint64_t entrySize = 16;
+
+std::uint64_t nameKey(std::string_view name) {
+    unsigned char raw[8] = {};
+    std::memcpy(raw, name.data(), std::min<std::size_t>(name.size(), 8));
+    std::uint64_t key = 0;
+    for (int i = 0; i < 8; ++i) {
+        key = key << 8 | raw[i];
+    }
+    return key;
+}
+
+void checkOverlaps(Context& c, std::uint64_t dirStart, std::uint64_t dirEnd) {
+    // The lumps with bytes, by start: each is compared with the one reaching furthest before
+    // it, so that one sweep finds every overlap and reports each lump once.
+    std::vector<std::uint32_t> order;
+    for (std::uint32_t i = 0; i < c.entries.size(); ++i) {
+        const Entry& e = c.entries[i];
+        if (e.inFile == 0) {
+            continue;
+        }
+        order.push_back(i);
+        const std::uint64_t end = std::uint64_t{e.start} + e.inFile;
+        if (e.start < headerSize) {
+            c.add(CheckId::LumpOverlapsHeader, i,
+                  cat("lump at offset ", e.start, " overlaps the 12-byte header"));
+        }
+        if (e.start < dirEnd && end > dirStart) {
+            c.add(CheckId::LumpOverlapsDirectory, i,
+                  cat("lump at offsets ", e.start, " to ", end - 1,
+                      " overlaps the directory at offsets ", dirStart, " to ", dirEnd - 1));
+        }
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return c.entries[a].start < c.entries[b].start;
+    });
+    std::optional<std::uint32_t> furthest;
+    std::uint64_t furthestEnd = 0;
+    for (std::uint32_t i : order) {
+        const Entry& e = c.entries[i];
+        const std::uint64_t end = std::uint64_t{e.start} + e.inFile;
+        if (furthest && e.start < furthestEnd) {
+            const Entry& f = c.entries[*furthest];
+            if (f.start != e.start || f.length != e.length) {
+                // Reported on the later of the two in the directory, naming the other.
+                const std::uint32_t later = std::max(i, *furthest);
+                const std::uint32_t other = std::min(i, *furthest);
+                c.add(CheckId::LumpOverlap, later,
+                      cat("lump at offsets ", c.entries[later].start, " to ",
+                          std::uint64_t{c.entries[later].start} + c.entries[later].inFile - 1,
+                          " overlaps ", printable(c.entries[other].name()), " (#", other,
+                          ") at offsets ", c.entries[other].start, " to ",
+                          std::uint64_t{c.entries[other].start} + c.entries[other].inFile - 1));
+            }
+        }
+        if (!furthest || end > furthestEnd) {
+            furthest = i;
+            furthestEnd = end;
+        }
+    }
+}
+
+} // namespace
+
+std::string printable(std::string_view name) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string s;
+    for (unsigned char ch : name) {
+        if (ch >= 0x20 && ch < 0x7f && ch != '\\') {
+            s += static_cast<char>(ch);
+        } else {
+            s += "\\x";
+            s += digits[ch >> 4];
+            s += digits[ch & 15];
+        }
+    }
+    return s;
+}
+
+void Context::add(CheckId id, std::optional<std::uint32_t> index, std::string message) {
+    const auto k = static_cast<std::size_t>(id);
+    const std::uint64_t n = ++perCheck[k];
+    if (n > findingsPerCheck + 1) {
+        return;
+    }
+    if (n == findingsPerCheck + 1) {
+        overflowAt[k] = out.size();
+    }
+    const CheckInfo& info = checkInfo(id);
+    out.push_back({file, index, index ? std::string(entries[*index].name()) : std::string(),
+                   info.name, info.severity, std::move(message)});
+}
+
+void Context::finish() {
+    for (std::size_t k = 0; k < perCheck.size(); ++k) {
+        if (perCheck[k] > findingsPerCheck) {
+            out[overflowAt[k]].message = cat(perCheck[k] - findingsPerCheck, " more findings of ",
+                                             checkInfo(static_cast<CheckId>(k)).name,
+                                             " are not listed, the first of them here");
+        }
+    }
+}
+
+bool Context::load(std::uint32_t index, std::vector<unsigned char>& buf) {
+    const Entry& e = entries[index];
+    buf.resize(e.inFile);
+    if (reader.read(e.start, buf) != e.inFile) {
+        failure = "cannot read lump " + printable(e.name()) + " (#" + std::to_string(index) + ")";
+        return false;
+    }
+    return true;
+}
+
+void Context::indexNames() {
+    byName.clear();
+    byName.reserve(entries.size());
+    for (std::uint32_t i = 0; i < entries.size(); ++i) {
+        byName.emplace_back(nameKey(entries[i].name()), i);
+    }
+    std::sort(byName.begin(), byName.end());
+}
+
+std::optional<std::uint32_t> Context::lastNamed(std::string_view name) const {
+    if (name.size() > 8) {
+        return std::nullopt;
+    }
+    const std::uint64_t key = nameKey(name);
+    auto it = std::lower_bound(byName.begin(), byName.end(),
+                               std::pair<std::uint64_t, std::uint32_t>{key + 1, 0});
+    if (it == byName.begin() || std::prev(it)->first != key) {
+        return std::nullopt;
+    }
+    return std::prev(it)->second;
+}
+
+bool checkDirectory(Context& c) {
+    const std::uint64_t fileSize = c.reader.fileSize();
+    if (fileSize < headerSize) {
+        c.add(CheckId::WadHeader, std::nullopt,
+              cat("the 12-byte header does not fit in the file's ", fileSize, " bytes"));
+        return false;
+    }
+    const std::string_view id = c.reader.identification();
+    if (id != "IWAD" && id != "PWAD") {
+        c.add(CheckId::WadMagic, std::nullopt,
+              cat("identification ", printable(id), " is neither IWAD nor PWAD"));
+    }
+    const std::uint32_t count = c.reader.claimedEntries();
+    const std::uint64_t dirStart = c.reader.directoryOffset();
+    const std::uint64_t dirEnd = dirStart + entrySize * count;
+    if (dirEnd > fileSize) {
+        c.add(CheckId::DirectoryPastEof, std::nullopt,
+              cat("the directory of ", count, " entries at offset ", dirStart, " ends at ", dirEnd,
+                  ", past the file's ", fileSize, " bytes"));
+    }
+    if (count != 0 && dirStart < headerSize) {
+        c.add(CheckId::DirectoryOverlapsHeader, std::nullopt,
+              cat("the directory starts at offset ", dirStart, ", inside the 12-byte header"));
+    }
+    // The entries that lie whole inside the file: at most the file's size over 16.
+    const std::uint32_t readable = c.reader.entryCount();
+    c.entries.resize(readable);
+    std::vector<catalog::LumpEntry> block(4096);
+    for (std::uint32_t first = 0; first < readable;) {
+        const std::size_t n = c.reader.readEntries(first, block);
+        if (n == 0) {
+            c.failure = "cannot read the directory";
+            return false;
+        }
+        for (std::size_t k = 0; k < n; ++k, ++first) {
+            const catalog::LumpEntry& from = block[k];
+            Entry& e = c.entries[first];
+            e.start = from.offset;
+            e.length = from.size;
+            e.stored = from.name;
+            e.inFile = c.reader.bytesInFile(from);
+            const std::uint64_t end = std::uint64_t{e.start} + e.length;
+            if (e.length != 0 && end > fileSize) {
+                c.add(CheckId::LumpPastEof, first,
+                      cat("lump at offset ", e.start, " of ", e.length, " bytes ends at ", end,
+                          ", past the file's ", fileSize, " bytes"));
+            }
+        }
+    }
+    checkOverlaps(c, dirStart, std::min(dirEnd, fileSize));
+    c.indexNames();
+    return true;
+}
+
+CheckResult checkWad(catalog::WadReader& reader, const std::string& file) {
+    CheckResult r;
+    Context c(reader, file, r.findings);
+    // Each pass reads what the earlier ones set up; one that cannot go on stops the rest.
+    if (checkDirectory(c)) {
+        checkNamespaces(c);
+        if (checkMaps(c) && checkTextures(c)) {
+            checkLumps(c);
+        }
+    }
+    c.finish();
+    r.failure = std::move(c.failure);
+    // Header and directory first, then by index; a stable sort keeps each lump's findings
+    // in the order its checks ran.
+    auto key = [](const Finding& f) { return f.index ? std::uint64_t{*f.index} + 1 : 0; };
+    std::stable_sort(r.findings.begin(), r.findings.end(),
+                     [&](const Finding& a, const Finding& b) { return key(a) < key(b); });
+    return r;
+}
+
+CheckResult checkWadFile(const std::string& path) {
+    catalog::WadReader reader;
+    CheckResult r;
+    if (!reader.open(path, r.failure)) {
+        return r;
+    }
+    r = checkWad(reader, path);
+    if (!r.failure.empty() && reader.readFailed() && !reader.damage().empty()) {
+        r.failure += ": " + reader.damage().back().reason;
+    }
+    return r;
+}
+
+} // namespace wadlib::check

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "wadlib/catalog/WadReader.h"
+#include "wadlib/check/Finding.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace wadlib::check {
+
+// How many findings of one check a result lists for one file. Past it, a damaged file (a
+// directory of a million entries past the end, a map of ten thousand bad linedefs) gets one
+// more finding of the check that counts the rest, so memory stays small whatever the file.
+inline constexpr std::uint64_t findingsPerCheck = 1000;
+
+struct CheckResult {
+    // Ordered by index, the header's and directory's first; each index's in the order found.
+    std::vector<Finding> findings;
+    // Why the bytes could not be read (then findings are incomplete); empty when they were.
+    std::string failure;
+};
+
+// Runs every check of the registry over the opened WAD; file names it in the findings.
+// Time and memory are bounded by the file's size, whatever the bytes hold.
+CheckResult checkWad(catalog::WadReader& reader, const std::string& file);
+
+// The same for the file at path; a file that cannot be opened or read gives a failure.
+CheckResult checkWadFile(const std::string& path);
+
+} // namespace wadlib::check
