@@ -42,9 +42,12 @@ std::vector<bool> targetBytes(const Bytes& wad) {
     return covered;
 }
 
-void expectCleanEnd(const RunResult& r, const std::string& what, std::size_t outputLimit) {
+// damaged: the status a program gives a damaged WAD it handled (lumpscope's 4), or 0.
+void expectCleanEnd(const RunResult& r, const std::string& what, std::size_t outputLimit,
+                    int damaged = 0) {
     EXPECT_FALSE(r.timedOut) << what;
-    EXPECT_TRUE(r.status == 0 || r.status == 1 || r.status == 255 || r.status == 3)
+    EXPECT_TRUE(r.status == 0 || r.status == 1 || r.status == 255 || r.status == 3 ||
+                r.status == damaged)
         << what << ": status " << r.status << "\n"
         << r.err.substr(0, 2000);
     EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << what << "\n" << r.err.substr(0, 4000);
@@ -62,7 +65,7 @@ TEST(CorruptWads, TheDumpEndsBoundedByTheFilesSize) {
         const std::size_t limit = 8 * c.wad.size() + (std::size_t{1} << 20);
         options.outputLimit = limit;
         RunResult r = run({LUMPSCOPE_EXE, "-d", "2", dir.file("c.wad")}, options);
-        expectCleanEnd(r, c.what, limit);
+        expectCleanEnd(r, c.what, limit, 4);
     }
 }
 
