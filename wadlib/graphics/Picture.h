@@ -1,0 +1,41 @@
+#pragma once
+
+#include "wadlib/graphics/PictureProblem.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace wadlib {
+
+// An image of palette indexes, row by row, with a coverage mask: a pixel no post covers is
+// transparent. Pictures, flats and composed textures all decode to it.
+struct Picture {
+    std::uint16_t width = 0;
+    std::uint16_t height = 0;
+    // The header's two signed offsets: how far left of and above its origin the picture
+    // is drawn. Zero for flats and textures.
+    std::int16_t leftOffset = 0;
+    std::int16_t topOffset = 0;
+    std::vector<std::uint8_t> pixels;   // width * height palette indexes, row-major
+    std::vector<std::uint8_t> coverage; // width * height, 1 where a post covers the pixel
+    std::vector<PictureProblem> problems;
+
+    // True when the lump decoded without a problem of any kind.
+    bool valid() const { return problems.empty(); }
+    std::size_t area() const { return std::size_t{width} * height; }
+};
+
+// Decodes a picture lump. Reads nothing outside `lump`; time and memory are bounded by its
+// size. A damaged lump gives what could be decoded plus its problems; when the header or the
+// column table is unusable, the picture has no pixels.
+Picture decodePicture(std::span<const std::uint8_t> lump);
+
+// A flat: 64 x 64 palette indexes, row by row, every pixel covered. Bytes beyond the first
+// 4096 are not part of the image.
+Picture decodeFlat(std::span<const std::uint8_t> lump);
+
+constexpr std::uint16_t flatSide = 64;
+
+} // namespace wadlib
