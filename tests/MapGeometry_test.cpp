@@ -48,7 +48,7 @@ TEST(MapGeometry, LinesThingsAndBox) {
     putThing(t, 300, -100, -90, 3004);
     t.push_back(0);
 
-    const wadlib::MapGeometry g = wadlib::mapGeometry(l, v, t);
+    const wadlib::catalog::MapGeometry g = wadlib::catalog::mapGeometry(l, v, t);
     ASSERT_EQ(g.lines.size(), 2u);
     EXPECT_EQ(g.undrawnLinedefs, 1u);
     EXPECT_FALSE(g.lines[0].twoSided);
@@ -71,7 +71,7 @@ TEST(MapGeometry, LinesThingsAndBox) {
 }
 
 TEST(MapGeometry, EmptyLumpsGiveAnEmptyMap) {
-    const wadlib::MapGeometry g = wadlib::mapGeometry({}, {}, {});
+    const wadlib::catalog::MapGeometry g = wadlib::catalog::mapGeometry({}, {}, {});
     EXPECT_TRUE(g.lines.empty());
     EXPECT_TRUE(g.things.empty());
     EXPECT_EQ(g.width(), 0);
@@ -83,7 +83,7 @@ TEST(MapGeometry, ExtremeCoordinates) {
     const Bytes v = vertexes({{-32768, -32768}, {32767, 32767}});
     Bytes l;
     putLinedef(l, 0, 1, 0xffff);
-    const wadlib::MapGeometry g = wadlib::mapGeometry(l, v, {});
+    const wadlib::catalog::MapGeometry g = wadlib::catalog::mapGeometry(l, v, {});
     EXPECT_EQ(g.width(), 65535);
     EXPECT_EQ(g.toDrawing({32767, -32768}).x, 65535);
     EXPECT_EQ(g.toDrawing({32767, -32768}).y, 65535);

@@ -22,7 +22,7 @@ wadkit::MapView squareMap() {
     m.page = wadkit::mapPagePath(m.name);
     m.drawable = true;
     m.counts = {{"THINGS", 1}, {"LINEDEFS", 4}};
-    const wadlib::MapPoint a{0, 0}, b{256, 0}, c{256, 128}, d{0, 128};
+    const wadlib::catalog::MapPoint a{0, 0}, b{256, 0}, c{256, 128}, d{0, 128};
     m.geometry.lines = {{a, b, false}, {b, c, true}, {c, d, false}, {d, a, false}};
     m.geometry.things = {{{64, 32}, 90, 1}};
     m.geometry.max = c;

@@ -13,7 +13,7 @@ constexpr std::int64_t thingRadius = 12;
 
 } // namespace
 
-void drawMap(Markup& page, const wadlib::MapGeometry& map) {
+void drawMap(Markup& page, const wadlib::catalog::MapGeometry& map) {
     const std::string viewBox = std::to_string(-margin) + ' ' + std::to_string(-margin) + ' ' +
                                 std::to_string(map.width() + 2 * margin) + ' ' +
                                 std::to_string(map.height() + 2 * margin);
@@ -22,9 +22,9 @@ void drawMap(Markup& page, const wadlib::MapGeometry& map) {
                       {"viewBox", viewBox},
                       {"role", "img"}});
     page.open("g", {{"class", "lines"}});
-    for (const wadlib::MapLine& line : map.lines) {
-        const wadlib::MapPoint a = map.toDrawing(line.from);
-        const wadlib::MapPoint b = map.toDrawing(line.to);
+    for (const wadlib::catalog::MapLine& line : map.lines) {
+        const wadlib::catalog::MapPoint a = map.toDrawing(line.from);
+        const wadlib::catalog::MapPoint b = map.toDrawing(line.to);
         page.leaf("line", {{"class", line.twoSided ? "two" : "one"},
                            {"x1", a.x},
                            {"y1", a.y},
@@ -33,8 +33,8 @@ void drawMap(Markup& page, const wadlib::MapGeometry& map) {
     }
     page.close();
     page.open("g", {{"class", "things"}});
-    for (const wadlib::MapThing& thing : map.things) {
-        const wadlib::MapPoint c = map.toDrawing(thing.at);
+    for (const wadlib::catalog::MapThing& thing : map.things) {
+        const wadlib::catalog::MapPoint c = map.toDrawing(thing.at);
         page.leaf("circle", {{"cx", c.x}, {"cy", c.y}, {"r", thingRadius}});
     }
     page.close();

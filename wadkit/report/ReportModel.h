@@ -58,7 +58,7 @@ struct MapView {
     // Record counts by lump name, in the order the lumps follow the marker.
     std::vector<std::pair<std::string, std::size_t>> counts;
     bool drawable = false; // DOOM-format records the drawing understands
-    wadlib::MapGeometry geometry;
+    wadlib::catalog::MapGeometry geometry;
 };
 
 struct WadReport {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string_view>
 
-namespace wadlib {
+namespace wadlib::catalog {
 
 namespace {
 
@@ -93,4 +93,4 @@ MapGeometry mapGeometry(std::span<const unsigned char> linedefs,
     return g;
 }
 
-} // namespace wadlib
+} // namespace wadlib::catalog

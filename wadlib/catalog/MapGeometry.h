@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-namespace wadlib {
+namespace wadlib::catalog {
 
 struct MapPoint {
     std::int32_t x = 0;
@@ -49,4 +49,4 @@ MapGeometry mapGeometry(std::span<const unsigned char> linedefs,
                         std::span<const unsigned char> vertexes,
                         std::span<const unsigned char> things);
 
-} // namespace wadlib
+} // namespace wadlib::catalog
