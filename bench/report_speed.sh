@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The report of freedoom2.wad against deutex writing the same WAD's graphics (graphics,
+# sprites, patches, flats) as PNG, both in one hyperfine run. See bench/README.md.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+wad=${1:-/usr/share/games/doom/freedoom2.wad}
+runs=${RUNS:-10}
+cmake --preset bench >/dev/null
+cmake --build --preset bench >/dev/null
+wadkit=$PWD/build/bench/wadkit/wadkit
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# deutex wants an IWAD under a name it knows; both read the same copy.
+cp "$wad" "$scratch/doom2.wad"
+deutex="/usr/games/deutex -v0 -overwrite -doom2 $scratch -png -graphics -sprites -patches"
+deutex+=" -flats -dir $scratch/deutex -xtract $scratch/doom2.wad $scratch/deutex/wadinfo.txt"
+hyperfine --runs "$runs" --warmup 2 --style basic --export-json "$scratch/times.json" \
+  --prepare "rm -rf $scratch/deutex && mkdir $scratch/deutex" -n "deutex -xtract" "$deutex" \
+  --prepare "rm -rf $scratch/report" -n "wadkit report" \
+  "$wadkit report $scratch/doom2.wad -o $scratch/report"
+
+/usr/bin/python3 - "$scratch/times.json" <<'PY'
+import json, sys
+r = {x["command"]: x for x in json.load(open(sys.argv[1]))["results"]}
+d, w = r["deutex -xtract"], r["wadkit report"]
+print(f"median wall time: deutex -xtract {d['median']:.3f} s, wadkit report {w['median']:.3f} s")
+print(f"ratio wadkit report / deutex -xtract: {w['median'] / d['median']:.2f} (at most 1 required)")
+PY
