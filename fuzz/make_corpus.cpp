@@ -130,6 +130,22 @@ int main(int argc, char** argv) {
     }
     save(out / "dump_wad", "freedoom-graphics", graphics.build());
 
+    // The map-geometry harness: two 16-bit lengths, then LINEDEFS, VERTEXES and THINGS.
+    const Resource* lines = find(freedoom, "LINEDEFS");
+    const Resource* points = find(freedoom, "VERTEXES");
+    const Resource* things = find(freedoom, "THINGS");
+    if (lines != nullptr && points != nullptr && things != nullptr &&
+        lines->bytes.size() <= 0xffff && points->bytes.size() <= 0xffff) {
+        Bytes seed;
+        testing_support::putU16(seed, static_cast<std::uint16_t>(lines->bytes.size()));
+        testing_support::putU16(seed, static_cast<std::uint16_t>(points->bytes.size()));
+        for (const Resource* r : {lines, points, things}) {
+            seed.insert(seed.end(), r->bytes.begin(), r->bytes.end());
+        }
+        save(out / "map_geometry", "freedoom-E1M1", seed);
+    }
+    save(out / "map_geometry", "empty", Bytes(4));
+
     // The patch harness: the eleven pairs, and pairs that must be skipped.
     WadBuilder pairs;
     for (const char* n :
