@@ -134,6 +134,7 @@ def main():
     ap.add_argument("--sigilfix", required=True)
     ap.add_argument("--artefacts", required=True)
     args = ap.parse_args()
+    args.wadkit, args.sigilfix = os.path.abspath(args.wadkit), os.path.abspath(args.sigilfix)
 
     for tool in (CHROMIUM, CHROMEDRIVER):
         if not os.access(tool, os.X_OK):

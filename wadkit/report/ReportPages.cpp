@@ -13,8 +13,10 @@ namespace {
 constexpr std::string_view styleSheet = R"(
 body{font:14px/1.4 system-ui,sans-serif;margin:0 1.5em 2em;background:#1d1f21;color:#ddd}
 a{color:#8ab4f8}
-h1{font-size:1.5em}h2{margin-top:2em;border-bottom:1px solid #444}
+h1{font-size:1.5em}h2{margin-top:1.5em;border-bottom:1px solid #444}
 nav a{margin-right:1em}
+ul.counts{display:flex;flex-wrap:wrap;gap:4px 14px;list-style:none;padding:0}
+ul.counts b{color:#aaa;font-weight:normal}
 table{border-collapse:collapse}td,th{padding:1px 8px;text-align:left}
 td.n,th.n{text-align:right;font-variant-numeric:tabular-nums}
 tbody tr:nth-child(odd){background:#26282b}
@@ -116,26 +118,23 @@ void headerRow(Markup& page, std::initializer_list<std::string_view> names,
 
 void summary(Markup& page, const WadReport& r) {
     page.open("section", {{"id", "summary"}});
-    page.element("h2", "Summary");
-    page.open("table").open("tbody");
-    page.open("tr").element("th", "type").element("td", r.type).close();
-    page.open("tr").element("th", "lumps");
-    numberCell(page, static_cast<std::int64_t>(r.lumps.size()));
-    page.close();
+    page.open("p").text(r.type).text(", ").number(static_cast<std::int64_t>(r.lumps.size()));
+    page.text(" lumps, ").number(static_cast<std::int64_t>(r.maps.size())).text(" maps, ");
+    page.number(static_cast<std::int64_t>(r.textures.size())).text(" textures").close();
+    page.open("ul", {{"class", "counts"}});
     for (const auto& [kind, count] : r.kindCounts) {
-        page.open("tr").element("th", kind);
-        numberCell(page, static_cast<std::int64_t>(count));
+        page.open("li").element("b", kind).text(" ").number(static_cast<std::int64_t>(count));
         page.close();
     }
-    page.close().close();
+    page.close();
     page.open("nav");
-    page.element("a", {{"href", "#directory"}}, "Directory");
+    page.element("a", {{"href", "#maps"}}, "Maps");
     for (const Gallery& g : r.galleries) {
         page.element("a", {{"href", "#" + g.id}}, g.title);
     }
     page.element("a", {{"href", "#textures"}}, "Textures");
     page.element("a", {{"href", "#palettes"}}, "Palettes");
-    page.element("a", {{"href", "#maps"}}, "Maps");
+    page.element("a", {{"href", "#directory"}}, "Directory");
     page.close();
     page.close();
 }
@@ -285,12 +284,12 @@ std::string indexPage(const WadReport& r) {
     page.element("h1", r.file);
     summary(page, r);
     mapList(page, r);
-    directory(page, r);
     for (const Gallery& g : r.galleries) {
         gallery(page, g);
     }
     textures(page, r);
     palettes(page, r);
+    directory(page, r);
     return endPage(page);
 }
 
