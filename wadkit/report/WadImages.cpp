@@ -3,7 +3,6 @@
 #include "wadkit/PngEncoder.h"
 
 #include "wadlib/catalog/Catalog.h"
-#include "wadlib/catalog/WadReader.h"
 #include "wadlib/graphics/TextureComposer.h"
 
 #include <algorithm>
@@ -37,12 +36,8 @@ const CatalogEntry* LoadedWad::find(std::string_view name) const {
     return nullptr;
 }
 
-bool loadWad(const std::string& path, LoadedWad& wad, std::string& reason) {
-    wadlib::catalog::WadReader reader;
-    if (!reader.open(path, reason)) {
-        return false;
-    }
-    wad.path = path;
+bool loadWad(wadlib::catalog::WadReader& reader, LoadedWad& wad, std::string& reason) {
+    wad.path = reader.path();
     wad.identification = std::string(reader.identification());
     wad.bytes.resize(reader.fileSize());
     if (reader.read(0, wad.bytes) != wad.bytes.size() || reader.readFailed()) {
@@ -53,6 +48,7 @@ bool loadWad(const std::string& path, LoadedWad& wad, std::string& reason) {
     for (CatalogEntry e; catalog.next(e);) {
         wad.entries.push_back(e);
     }
+    wad.damage = catalog.damage();
     wad.maps = wadlib::catalog::findMaps(reader);
     if (reader.readFailed()) {
         reason = "cannot be read";

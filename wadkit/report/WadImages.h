@@ -4,7 +4,9 @@
 #include "wadkit/report/ReportModel.h"
 
 #include "wadlib/catalog/CatalogEntry.h"
+#include "wadlib/catalog/Damage.h"
 #include "wadlib/catalog/MapInfo.h"
+#include "wadlib/catalog/WadReader.h"
 #include "wadlib/graphics/Palette.h"
 #include "wadlib/graphics/Picture.h"
 #include "wadlib/graphics/RgbaImage.h"
@@ -28,6 +30,7 @@ struct LoadedWad {
     std::vector<unsigned char> bytes;
     std::vector<wadlib::catalog::CatalogEntry> entries;
     std::vector<wadlib::catalog::MapInfo> maps;
+    std::vector<wadlib::catalog::Damage> damage; // the reader's and the entries'
 
     // The entry's bytes that lie in the file.
     std::span<const unsigned char> lump(const wadlib::catalog::LumpEntry& e) const;
@@ -35,8 +38,9 @@ struct LoadedWad {
     const wadlib::catalog::CatalogEntry* find(std::string_view name) const;
 };
 
-// Reads the file at path; false with the reason when it cannot be opened or read.
-bool loadWad(const std::string& path, LoadedWad& wad, std::string& reason);
+// Reads the WAD open in reader whole and catalogues it; false with the reason when a read
+// fails. Damage is recorded in wad.damage, not a failure.
+bool loadWad(wadlib::catalog::WadReader& reader, LoadedWad& wad, std::string& reason);
 
 // One image to be written: its pixels and the palette that colours them, or its colours
 // made already; and its file.

@@ -67,7 +67,7 @@ bool makeFolders(const std::string& folder, std::initializer_list<std::string_vi
         std::error_code error;
         std::filesystem::create_directories(path, error);
         if (error) {
-            diagnose(path, error.message());
+            diagnose(path, {}, error.message());
             return false;
         }
     }
@@ -91,13 +91,9 @@ std::size_t galleryOf(const CatalogEntry& e) {
 
 } // namespace
 
-int writeReport(const std::string& wadPath, const std::string& folder, const Diagnose& diagnose) {
-    LoadedWad wad;
+int writeReport(const LoadedWad& wad, const std::string& folder, const Diagnose& diagnose) {
+    const std::string& wadPath = wad.path;
     std::string reason;
-    if (!loadWad(wadPath, wad, reason)) {
-        diagnose(wadPath, reason);
-        return 1;
-    }
     if (!makeFolders(folder, {"", "pictures", "flats", "textures", "palettes", "maps"}, diagnose)) {
         return 1;
     }
@@ -125,7 +121,7 @@ int writeReport(const std::string& wadPath, const std::string& folder, const Dia
         }
         std::optional<wadlib::Picture> picture = decodeEntry(wad, e, reason);
         if (!picture) {
-            diagnose(wadPath, name + ": not shown: " + reason);
+            diagnose(wadPath, name, "not shown: " + reason);
             status = 1;
             continue;
         }
@@ -142,7 +138,7 @@ int writeReport(const std::string& wadPath, const std::string& folder, const Dia
 
     ComposedTextures textures = composeTextures(wad);
     for (const Skipped& s : textures.skipped) {
-        diagnose(wadPath, s.name + ": " + s.reason);
+        diagnose(wadPath, s.name, s.reason);
         status = 1;
     }
     ImageNames textureNames("textures");
@@ -175,7 +171,7 @@ int writeReport(const std::string& wadPath, const std::string& folder, const Dia
     }
 
     for (const Skipped& s : writeImages(folder, jobs)) {
-        diagnose(folder + "/" + s.name, s.reason);
+        diagnose(folder + "/" + s.name, {}, s.reason);
         status = 1;
     }
 
@@ -193,13 +189,13 @@ int writeReport(const std::string& wadPath, const std::string& folder, const Dia
     for (const MapView& m : report.maps) {
         const std::string path = folder + "/" + m.page;
         if (!writeWholeFile(path, mapPage(report, m), reason)) {
-            diagnose(path, reason);
+            diagnose(path, {}, reason);
             return 1;
         }
     }
     const std::string index = folder + "/index.html";
     if (!writeWholeFile(index, indexPage(report), reason)) {
-        diagnose(index, reason);
+        diagnose(index, {}, reason);
         return 1;
     }
     return status;
@@ -253,19 +249,9 @@ std::vector<EntryPair> pairEntries(const LoadedWad& a, const LoadedWad& b) {
 
 } // namespace
 
-int writeDiffReport(const std::string& beforePath, const std::string& afterPath,
-                    const std::string& folder, const Diagnose& diagnose) {
-    LoadedWad before;
-    LoadedWad after;
+int writeDiffReport(const LoadedWad& before, const LoadedWad& after, const std::string& folder,
+                    const Diagnose& diagnose) {
     std::string reason;
-    if (!loadWad(beforePath, before, reason)) {
-        diagnose(beforePath, reason);
-        return 1;
-    }
-    if (!loadWad(afterPath, after, reason)) {
-        diagnose(afterPath, reason);
-        return 1;
-    }
     if (!makeFolders(folder, {"", "before", "after"}, diagnose)) {
         return 1;
     }
@@ -273,8 +259,8 @@ int writeDiffReport(const std::string& beforePath, const std::string& afterPath,
     const wadlib::Palette afterPalette = firstPalette(after);
 
     DiffReport diff;
-    diff.before = beforePath;
-    diff.after = afterPath;
+    diff.before = before.path;
+    diff.after = after.path;
     std::vector<ImageJob> jobs;
     ImageNames beforeNames("before");
     ImageNames afterNames("after");
@@ -350,12 +336,12 @@ int writeDiffReport(const std::string& beforePath, const std::string& afterPath,
 
     int status = differ ? 1 : 0;
     for (const Skipped& s : writeImages(folder, jobs)) {
-        diagnose(folder + "/" + s.name, s.reason);
+        diagnose(folder + "/" + s.name, {}, s.reason);
         status = 1;
     }
     const std::string index = folder + "/index.html";
     if (!writeWholeFile(index, diffPage(diff), reason)) {
-        diagnose(index, reason);
+        diagnose(index, {}, reason);
         return 1;
     }
     return status;
