@@ -298,13 +298,12 @@ std::string mapPage(const WadReport& r, const MapView& m) {
     beginPage(page, m.name + " \xe2\x80\x94 " + r.file);
     page.open("p").element("a", {{"href", "../index.html#maps"}}, r.file).close();
     page.element("h1", m.name);
-    page.open("table").open("tbody");
+    page.open("ul", {{"class", "counts"}});
     for (const auto& [lump, count] : m.counts) {
-        page.open("tr").element("th", lump);
-        numberCell(page, static_cast<std::int64_t>(count));
+        page.open("li").element("b", lump).text(" ").number(static_cast<std::int64_t>(count));
         page.close();
     }
-    page.close().close();
+    page.close();
     if (!m.drawable) {
         page.element("p", "This map's records are not in DOOM's format; it is not drawn.");
         return endPage(page);
