@@ -1,0 +1,60 @@
+#include "wadkit/CommandSupport.h"
+
+#include "wadkit/Diagnostic.h"
+#include "wadkit/Escape.h"
+
+#include <CLI/CLI.hpp>
+#include <fmt/core.h>
+
+#include <map>
+
+namespace wadkit {
+
+void addFormatOption(CLI::App& sub, Format& format) {
+    static const std::map<std::string, Format> formats = {
+        {"text", Format::Text}, {"tsv", Format::Tsv}, {"json", Format::Json}};
+    sub.add_option_function<std::string>(
+           "-f,--format", [&format](const std::string& name) { format = formats.at(name); },
+           "Output format: text (aligned columns, the default), tsv or json")
+        ->check(CLI::IsMember({"text", "tsv", "json"}))
+        ->option_text("text|tsv|json");
+}
+
+bool openWad(const std::string& path, wadlib::catalog::WadReader& reader) {
+    std::string reason;
+    if (!reader.open(path, reason)) {
+        diagnose(path, reason);
+        return false;
+    }
+    return true;
+}
+
+std::string shownName(std::string_view name) {
+    std::string s;
+    appendTextEscaped(s, name);
+    return s;
+}
+
+int reportDamage(const wadlib::catalog::WadReader& reader,
+                 const std::vector<wadlib::catalog::Damage>& damage) {
+    for (const wadlib::catalog::Damage& d : damage) {
+        if (d.index == wadlib::catalog::Damage::wholeFile) {
+            diagnose(reader.path(), d.reason);
+        } else {
+            diagnose(reader.path(),
+                     fmt::format("entry {} ({}): {}", d.index, shownName(d.name.view()), d.reason));
+        }
+    }
+    return damage.empty() ? 0 : 1;
+}
+
+std::size_t digits(std::uint64_t n) {
+    std::size_t d = 1;
+    while (n >= 10) {
+        n /= 10;
+        ++d;
+    }
+    return d;
+}
+
+} // namespace wadkit

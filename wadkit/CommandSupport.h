@@ -1,0 +1,37 @@
+#pragma once
+
+#include "wadkit/Writer.h"
+
+#include "wadlib/catalog/Damage.h"
+#include "wadlib/catalog/LumpName.h"
+#include "wadlib/catalog/WadReader.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+namespace wadkit {
+
+// --format text|tsv|json (text by default).
+void addFormatOption(CLI::App& sub, Format& format);
+
+// Opens the WAD at path; on failure says why through diagnose and returns false.
+bool openWad(const std::string& path, wadlib::catalog::WadReader& reader);
+
+// Reports each damage as a diagnostic ("entry 12 (NAME): reason" for an entry); returns 1
+// when there was any, else 0.
+int reportDamage(const wadlib::catalog::WadReader& reader,
+                 const std::vector<wadlib::catalog::Damage>& damage);
+
+// A name as diagnostics show it: escaped as text output escapes it.
+std::string shownName(std::string_view name);
+
+// The number of decimal digits of n.
+std::size_t digits(std::uint64_t n);
+
+} // namespace wadkit

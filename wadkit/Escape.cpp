@@ -1,0 +1,47 @@
+#include "wadkit/Escape.h"
+
+namespace wadkit {
+
+namespace {
+
+constexpr char hexDigits[] = "0123456789abcdef";
+
+void appendHexByte(std::string& out, unsigned char c) {
+    out.push_back(hexDigits[c >> 4]);
+    out.push_back(hexDigits[c & 0xf]);
+}
+
+bool isPlain(unsigned char c) {
+    return c >= 0x20 && c < 0x7f;
+}
+
+} // namespace
+
+void appendTextEscaped(std::string& out, std::string_view bytes, bool inList) {
+    for (const char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (isPlain(c) && c != '\\' && !(inList && c == ',')) {
+            out.push_back(ch);
+        } else {
+            out.append("\\x");
+            appendHexByte(out, c);
+        }
+    }
+}
+
+void appendJsonEscaped(std::string& out, std::string_view bytes) {
+    for (const char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            out.push_back('\\');
+            out.push_back(ch);
+        } else if (isPlain(c)) {
+            out.push_back(ch);
+        } else {
+            out.append("\\u00");
+            appendHexByte(out, c);
+        }
+    }
+}
+
+} // namespace wadkit

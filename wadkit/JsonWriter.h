@@ -1,0 +1,31 @@
+#pragma once
+
+#include "wadkit/Writer.h"
+
+#include <string>
+#include <vector>
+
+namespace wadkit {
+
+// One JSON object per document: its fields, and each table as an array of objects keyed by
+// column name, one object per line. An empty cell is null.
+class JsonWriter final : public Writer {
+public:
+    explicit JsonWriter(Sink& sink) : sink_(sink) {}
+    void field(std::string_view key, const Cell& value) override;
+    void beginTable(std::string_view key, std::span<const Column> columns, bool header) override;
+    void row(std::span<const Cell> cells) override;
+    void endTable() override;
+    void finish() override;
+
+private:
+    void memberKey(std::string& out, std::string_view key);
+    void appendValue(std::string& out, const Cell& cell);
+
+    Sink& sink_;
+    std::vector<std::string> keys_; // the current table's column names, quoted, with ':'
+    bool anyMember_ = false;
+    bool anyRow_ = false;
+};
+
+} // namespace wadkit

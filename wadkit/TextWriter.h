@@ -1,0 +1,30 @@
+#pragma once
+
+#include "wadkit/Writer.h"
+
+#include <string>
+#include <vector>
+
+namespace wadkit {
+
+// Aligned columns for people: two spaces apart, each padded to its width (wider values
+// push the rest of their line along), the last unpadded; an empty cell prints as "-".
+class TextWriter final : public Writer {
+public:
+    explicit TextWriter(Sink& sink) : sink_(sink) {}
+    void field(std::string_view key, const Cell& value) override;
+    void beginTable(std::string_view key, std::span<const Column> columns, bool header) override;
+    void row(std::span<const Cell> cells) override;
+    void endTable() override;
+    void finish() override;
+
+private:
+    void appendPadded(std::string& line, std::string_view value, std::size_t column, bool last);
+
+    Sink& sink_;
+    std::vector<Column> columns_;
+    std::string cell_;
+    bool anyTable_ = false;
+};
+
+} // namespace wadkit

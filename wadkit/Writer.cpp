@@ -1,0 +1,52 @@
+#include "wadkit/Writer.h"
+
+#include "wadkit/Escape.h"
+#include "wadkit/JsonWriter.h"
+#include "wadkit/TextWriter.h"
+#include "wadkit/TsvWriter.h"
+
+#include <fmt/format.h>
+
+#include <iterator>
+
+namespace wadkit {
+
+Writer::~Writer() = default;
+
+std::unique_ptr<Writer> makeWriter(Format format, Sink& sink) {
+    switch (format) {
+    case Format::Tsv:
+        return std::make_unique<TsvWriter>(sink);
+    case Format::Json:
+        return std::make_unique<JsonWriter>(sink);
+    case Format::Text:
+        break;
+    }
+    return std::make_unique<TextWriter>(sink);
+}
+
+void appendPlainCell(std::string& out, const Cell& cell) {
+    switch (cell.type) {
+    case Cell::Type::Integer:
+        fmt::format_to(std::back_inserter(out), "{}", cell.integer);
+        break;
+    case Cell::Type::Bytes:
+        appendTextEscaped(out, cell.bytes);
+        break;
+    case Cell::Type::Boolean:
+        out.append(cell.integer != 0 ? "yes" : "no");
+        break;
+    case Cell::Type::List:
+        for (std::size_t i = 0; i < cell.list.size(); ++i) {
+            if (i != 0) {
+                out.push_back(',');
+            }
+            appendTextEscaped(out, cell.list[i], true);
+        }
+        break;
+    case Cell::Type::Empty:
+        break;
+    }
+}
+
+} // namespace wadkit

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "wadkit/Cell.h"
+#include "wadkit/Sink.h"
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <string_view>
+
+namespace wadkit {
+
+enum class Format { Text, Tsv, Json };
+
+// A column of a table: its name (a TSV header, a JSON key), the width text output pads
+// it to at least, and whether text output aligns it right (numbers) or left.
+struct Column {
+    std::string_view name;
+    std::size_t width = 0;
+    bool right = false;
+};
+
+// Every command hands its results to a writer as tables of rows; text, TSV and JSON are
+// implementations of this interface, and only they format. A document holds any number of
+// fields and tables.
+class Writer {
+public:
+    virtual ~Writer();
+
+    // A value about the whole document (the file's name): JSON only, a key of the object.
+    virtual void field(std::string_view key, const Cell& value) = 0;
+    // A table: JSON, an array of objects under key; TSV and text, a header row (text: only
+    // when header is true) and one line per row.
+    virtual void beginTable(std::string_view key, std::span<const Column> columns,
+                            bool header = true) = 0;
+    // One row: a cell per column, in the columns' order.
+    virtual void row(std::span<const Cell> cells) = 0;
+    virtual void endTable() = 0;
+    // Ends the document.
+    virtual void finish() = 0;
+};
+
+std::unique_ptr<Writer> makeWriter(Format format, Sink& sink);
+
+// Text and TSV share these cell renderings.
+void appendPlainCell(std::string& out, const Cell& cell);
+
+} // namespace wadkit

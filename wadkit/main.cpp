@@ -1,0 +1,71 @@
+// wadkit: lists, compares and extracts what DOOM WAD files hold. Each subcommand lives in
+// its own file and registers itself; this file parses the command line and runs the one
+// chosen.
+#include "wadkit/Command.h"
+#include "wadkit/Diagnostic.h"
+#include "wadkit/Sink.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::string usageOf(const CLI::App& app) {
+    const CLI::App* top = &app;
+    while (top->get_parent() != nullptr) {
+        top = top->get_parent();
+    }
+    const std::string name = top == &app ? app.get_name() : top->get_name() + " " + app.get_name();
+    return CLI::Formatter().make_usage(&app, name) + "Run '" + name + " --help' for more.\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Lists, reads, extracts and compares the lumps of DOOM WAD files "
+                 "(DOOM, DOOM II, Final DOOM, Freedoom and PWADs).",
+                 "wadkit"};
+    app.set_version_flag("--version", "wadkit " WADKIT_VERSION);
+    app.require_subcommand(1);
+
+    std::vector<std::pair<CLI::App*, const wadkit::Command*>> subs;
+    std::vector<wadkit::Runner> runners;
+    for (const wadkit::Command& c : wadkit::registeredCommands()) {
+        CLI::App* sub = app.add_subcommand(c.name, c.summary);
+        runners.push_back(c.define(*sub));
+        subs.emplace_back(sub, &c);
+    }
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+            return app.exit(e); // --help and --version, on standard output
+        }
+        const CLI::App* where = &app;
+        for (const auto& [sub, command] : subs) {
+            if (sub->parsed()) {
+                where = sub;
+            }
+        }
+        wadkit::diagnoseUsage(e.what(), usageOf(*where));
+        return 2;
+    }
+
+    wadkit::Sink out(stdout, "standard output");
+    for (std::size_t i = 0; i < subs.size(); ++i) {
+        if (subs[i].first->parsed()) {
+            int status = runners[i](out);
+            if (!out.flush()) {
+                wadkit::diagnose(out.name(), out.failure());
+                status = std::max(status, subs[i].second->troubleStatus);
+            }
+            return status;
+        }
+    }
+    return 2;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace wadlib::catalog {
+
+// Lump names compared as the game compares them: ASCII letters without regard to case,
+// every other byte exactly.
+
+constexpr char upperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+constexpr bool caselessEqual(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (upperAscii(a[i]) != upperAscii(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+constexpr bool caselessStartsWith(std::string_view s, std::string_view prefix) {
+    return s.size() >= prefix.size() && caselessEqual(s.substr(0, prefix.size()), prefix);
+}
+
+} // namespace wadlib::catalog

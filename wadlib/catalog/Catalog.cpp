@@ -1,0 +1,272 @@
+#include "wadlib/catalog/Catalog.h"
+
+#include "wadlib/catalog/LumpContent.h"
+#include "wadlib/catalog/RecordReader.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+
+namespace wadlib::catalog {
+
+namespace {
+
+// The lumps of a binary map in their order; each may be missing, none may repeat.
+constexpr std::array binaryMapOrder = {
+    LumpKind::Things, LumpKind::Linedefs, LumpKind::Sidedefs, LumpKind::Vertexes,
+    LumpKind::Segs,   LumpKind::Ssectors, LumpKind::Nodes,    LumpKind::Sectors,
+    LumpKind::Reject, LumpKind::Blockmap, LumpKind::Behavior, LumpKind::Scripts,
+};
+constexpr std::array glOrder = {
+    LumpKind::GlVert, LumpKind::GlSegs, LumpKind::GlSsect, LumpKind::GlNodes, LumpKind::GlPvs,
+};
+
+template <std::size_t N> int placeIn(const std::array<LumpKind, N>& order, LumpKind k) {
+    const auto at = std::find(order.begin(), order.end(), k);
+    return at == order.end() ? -1 : static_cast<int>(at - order.begin());
+}
+
+// Takes from ahead[i...] the lumps that follow one another in order; returns the new i.
+template <std::size_t N>
+std::size_t takeInOrder(const std::deque<LumpEntry>& ahead, std::size_t i,
+                        const std::array<LumpKind, N>& order, std::vector<LumpEntry>& lumps) {
+    int last = -1;
+    for (; i < ahead.size(); ++i) {
+        const int place = placeIn(order, mapLumpKind(ahead[i].name.view()));
+        if (place <= last) {
+            break;
+        }
+        last = place;
+        lumps.push_back(ahead[i]);
+    }
+    return i;
+}
+
+bool isGlMarkerFor(const LumpName& gl, const LumpName& map) {
+    // GL_ and the map's name when that fits 8 bytes, else GL_LEVEL.
+    return gl.equalsCaseless("GL_LEVEL") ||
+           (map.length() <= 5 && gl.length() == map.length() + 3 && gl.startsWith("GL_") &&
+            LumpName::fromText(gl.view().substr(3)).equalsCaseless(map.view()));
+}
+
+std::string byteCount(std::uint32_t n) {
+    return std::to_string(n) + (n == 1 ? " byte" : " bytes");
+}
+
+} // namespace
+
+Catalog::Catalog(WadReader& reader, CatalogOptions options) : reader_(reader), options_(options) {}
+
+bool Catalog::fill(std::size_t count) {
+    while (pending_.size() < count && nextToRead_ < reader_.entryCount()) {
+        std::array<LumpEntry, block> got;
+        const std::size_t n = reader_.readEntries(nextToRead_, got);
+        if (n == 0) {
+            break;
+        }
+        pending_.insert(pending_.end(), got.begin(), got.begin() + static_cast<std::ptrdiff_t>(n));
+        // Fits: n is at most block.
+        nextToRead_ += static_cast<std::uint32_t>(n);
+    }
+    return pending_.size() >= count;
+}
+
+bool Catalog::startsMap(const LumpEntry& marker) {
+    fill(1 + maxUdmfLumps + glOrder.size());
+    if (pending_.empty()) {
+        return false;
+    }
+    const LumpKind first = mapLumpKind(pending_.front().name.view());
+    if (first != LumpKind::Things && first != LumpKind::Textmap) {
+        return false;
+    }
+    map_ = MapInfo{};
+    map_.marker = marker;
+    if (first == LumpKind::Things) {
+        std::size_t i = takeInOrder(pending_, 0, binaryMapOrder, map_.lumps);
+        if (map_.find("BEHAVIOR") != nullptr) {
+            map_.format = MapFormat::Hexen;
+        }
+        if (i < pending_.size() && isGlMarkerFor(pending_[i].name, marker.name)) {
+            map_.lumps.push_back(pending_[i]);
+            map_.glNodes = true;
+            takeInOrder(pending_, i + 1, glOrder, map_.lumps);
+        }
+    } else {
+        map_.format = MapFormat::Udmf;
+        const std::size_t limit = std::min(pending_.size(), maxUdmfLumps);
+        std::size_t end = 0;
+        while (end < limit && mapLumpKind(pending_[end].name.view()) != LumpKind::Endmap) {
+            ++end;
+        }
+        if (end < limit) {
+            map_.lumps.assign(pending_.begin(),
+                              pending_.begin() + static_cast<std::ptrdiff_t>(end) + 1);
+        } else {
+            // No ENDMAP near: the map keeps the lumps it is known to hold.
+            map_.lumps.push_back(pending_.front());
+            for (std::size_t i = 1;
+                 i < limit && mapLumpKind(pending_[i].name.view()) != LumpKind::Unknown; ++i) {
+                map_.lumps.push_back(pending_[i]);
+            }
+        }
+        if (const LumpEntry* z = map_.find("ZNODES"); z != nullptr) {
+            unsigned char magic[4] = {};
+            if (reader_.readLump(*z, 0, magic) == 4) {
+                map_.glNodes = std::memcmp(magic + 1, "GLN", 3) == 0 ||
+                               std::memcmp(magic + 1, "GL2", 3) == 0 ||
+                               std::memcmp(magic + 1, "GL3", 3) == 0;
+            }
+        }
+    }
+    mapLumpsLeft_ = map_.lumps.size();
+    return true;
+}
+
+bool Catalog::next(CatalogEntry& out) {
+    if (!fill(1)) {
+        return false;
+    }
+    out = CatalogEntry{};
+    out.entry = pending_.front();
+    pending_.pop_front();
+    out.ns = open_.empty() ? Namespace::None : open_.back();
+
+    if (mapLumpsLeft_ > 0) {
+        --mapLumpsLeft_;
+        out.map = map_.marker.name;
+        judgeMapLump(out);
+    } else if (inMap_ = startsMap(out.entry); inMap_) {
+        out.kind = out.byName = LumpKind::Map;
+        out.map = out.entry.name;
+        if (out.entry.size != 0) {
+            out.note = "a map marker of " + byteCount(out.entry.size);
+        }
+        if (map_.format == MapFormat::Udmf && map_.find("ENDMAP") == nullptr) {
+            out.note = "a UDMF map without ENDMAP";
+        }
+    } else if (namespaceMarker(out.entry.name.view()).ns != Namespace::None) {
+        judgeMarker(out);
+    } else {
+        judgeByContent(out);
+    }
+    out.damage = reader_.lumpDamage(out.entry);
+    recordDamage(out);
+    return true;
+}
+
+void Catalog::judgeMapLump(CatalogEntry& out) const {
+    const LumpKind k = mapLumpKind(out.entry.name.view());
+    out.kind = out.byName =
+        k == LumpKind::Unknown && out.entry.name.startsWith("GL_") ? LumpKind::GlMap : k;
+    const std::uint32_t record = recordSizeFor(out.kind, map_.format);
+    if (record != 0 && out.entry.size % record != 0) {
+        out.note = byteCount(out.entry.size) + ", not a whole number of " + std::to_string(record) +
+                   "-byte records";
+    }
+}
+
+void Catalog::judgeMarker(CatalogEntry& out) {
+    const NamespaceMarker m = namespaceMarker(out.entry.name.view());
+    out.kind = out.byName = LumpKind::Marker;
+    if (m.start) {
+        // Deeper nesting than any WAD uses still names the same namespaces.
+        if (open_.size() < 64) {
+            open_.push_back(m.ns);
+        }
+        out.ns = m.ns;
+    } else {
+        const auto opened = std::find(open_.rbegin(), open_.rend(), m.ns);
+        if (opened == open_.rend()) {
+            out.note = "ends the " + std::string(namespaceName(m.ns)) +
+                       " namespace, which was not started";
+        } else {
+            out.ns = m.ns;
+            open_.erase(std::next(opened).base(), open_.end());
+        }
+    }
+    if (out.entry.size != 0) {
+        out.note += (out.note.empty() ? "" : "; ") + ("a marker of " + byteCount(out.entry.size));
+    }
+}
+
+void Catalog::judgeByContent(CatalogEntry& out) {
+    out.byName = kindByName(out.entry.name.view());
+    const std::uint32_t size = reader_.bytesInFile(out.entry);
+    if (!options_.readContent) {
+        out.kind = out.byName;
+        if (out.kind == LumpKind::Unknown) {
+            out.kind = out.entry.size == 0                             ? LumpKind::Empty
+                       : out.ns == Namespace::Flats && size == 64 * 64 ? LumpKind::Flat
+                                                                       : LumpKind::Unknown;
+        }
+        return;
+    }
+    head_.resize(probeSize);
+    std::size_t got = reader_.readLump(
+        out.entry, 0, std::span(head_).first(std::min<std::size_t>(probeSize, size)),
+        readAheadFor(out.entry));
+    const std::size_t needed = contentBytesNeeded(std::span(head_).first(got), size);
+    if (needed > got) {
+        head_.resize(needed);
+        got += reader_.readLump(out.entry, got, std::span(head_).subspan(got, needed - got));
+    }
+    Judgement j = judgeLump(out.byName, std::span(head_).first(got), size, out.ns);
+    out.kind = j.kind;
+    out.byContent = j.byContent;
+    out.note = std::move(j.note);
+}
+
+std::size_t Catalog::readAheadFor(const LumpEntry& e) const {
+    // The next lumps whose first bytes lie close behind this one's come in the same read.
+    std::size_t ahead = 0;
+    std::size_t looked = 0;
+    for (const LumpEntry& p : pending_) {
+        if (++looked > 64 || p.offset < e.offset) {
+            break;
+        }
+        const std::uint64_t end =
+            std::uint64_t{p.offset} + std::min<std::uint32_t>(p.size, probeSize);
+        if (end - e.offset > WadReader::windowSize) {
+            break;
+        }
+        ahead = static_cast<std::size_t>(end - e.offset);
+    }
+    return ahead;
+}
+
+void Catalog::recordDamage(const CatalogEntry& out) {
+    if (out.damage.empty()) {
+        return;
+    }
+    if (entryDamage_.size() < maxEntryDamage) {
+        entryDamage_.push_back({out.entry.index, out.damage, out.entry.name});
+    } else {
+        ++omittedDamage_;
+    }
+}
+
+std::vector<Damage> Catalog::damage() const {
+    std::vector<Damage> all = reader_.damage();
+    all.insert(all.end(), entryDamage_.begin(), entryDamage_.end());
+    if (omittedDamage_ != 0) {
+        all.push_back({Damage::wholeFile,
+                       std::to_string(omittedDamage_) + " more damaged entries not shown"});
+    }
+    return all;
+}
+
+std::vector<MapInfo> findMaps(WadReader& reader) {
+    std::vector<MapInfo> maps;
+    Catalog catalog(reader, {.readContent = false});
+    CatalogEntry e;
+    while (catalog.next(e)) {
+        if (e.kind == LumpKind::Map && catalog.map() != nullptr) {
+            maps.push_back(*catalog.map());
+        }
+    }
+    return maps;
+}
+
+} // namespace wadlib::catalog

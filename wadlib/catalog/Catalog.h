@@ -1,0 +1,73 @@
+#pragma once
+
+#include "wadlib/catalog/CatalogEntry.h"
+#include "wadlib/catalog/Damage.h"
+#include "wadlib/catalog/MapInfo.h"
+#include "wadlib/catalog/WadReader.h"
+
+#include <cstddef>
+#include <deque>
+#include <vector>
+
+namespace wadlib::catalog {
+
+struct CatalogOptions {
+    // Read each lump's first bytes to judge it by content; off, kinds come from names and
+    // places only and no lump is read.
+    bool readContent = true;
+};
+
+// Walks a WAD's directory once, in order, and says of each entry what it is: its kind, its
+// namespace and its map. Memory stays bounded whatever the directory's length: entries are
+// read a block at a time, with a look-ahead as long as one map's lumps.
+//
+// A map is a marker followed by THINGS (DOOM and Hexen maps: the standard lumps, each at
+// most once and in their order, BEHAVIOR making it Hexen) or by TEXTMAP (UDMF: up to
+// ENDMAP), then optionally GL_<map> or GL_LEVEL and the GL lumps.
+class Catalog {
+public:
+    explicit Catalog(WadReader& reader, CatalogOptions options = {});
+
+    // The next entry's account; false after the last readable entry.
+    bool next(CatalogEntry& out);
+
+    // The map the entry last returned belongs to, or null.
+    const MapInfo* map() const { return inMap_ ? &map_ : nullptr; }
+
+    // The reader's damage followed by the entries' (at most maxEntryDamage of them, then a
+    // line saying how many more there were).
+    std::vector<Damage> damage() const;
+
+    static constexpr std::size_t maxEntryDamage = 1000;
+
+private:
+    static constexpr std::size_t block = 256;
+    static constexpr std::size_t maxUdmfLumps = 64;
+
+    bool fill(std::size_t count);
+    bool startsMap(const LumpEntry& marker);
+    void judgeByContent(CatalogEntry& out);
+    void judgeMapLump(CatalogEntry& out) const;
+    void judgeMarker(CatalogEntry& out);
+    void recordDamage(const CatalogEntry& out);
+    std::size_t readAheadFor(const LumpEntry& e) const;
+
+    WadReader& reader_;
+    CatalogOptions options_;
+    std::deque<LumpEntry> pending_;
+    std::uint32_t nextToRead_ = 0;
+
+    MapInfo map_;
+    bool inMap_ = false;
+    std::size_t mapLumpsLeft_ = 0;
+
+    std::vector<Namespace> open_; // namespaces started and not yet ended, innermost last
+    std::vector<unsigned char> head_;
+    std::vector<Damage> entryDamage_;
+    std::size_t omittedDamage_ = 0;
+};
+
+// Every map of the WAD, from one walk of the catalog that reads names only.
+std::vector<MapInfo> findMaps(WadReader& reader);
+
+} // namespace wadlib::catalog

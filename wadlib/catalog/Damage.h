@@ -1,0 +1,26 @@
+#pragma once
+
+#include "wadlib/catalog/LumpName.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace wadlib::catalog {
+
+// Something in a WAD that is not as its format requires: a short header, a directory past
+// the end of the file, a lump whose bytes are missing. Readers carry on past damage and
+// report it this way instead of failing.
+struct Damage {
+    static constexpr std::int64_t wholeFile = -1;
+
+    Damage() = default;
+    Damage(std::int64_t i, std::string r, LumpName n = {})
+        : index(i), reason(std::move(r)), name(n) {}
+
+    std::int64_t index = wholeFile; // the directory entry concerned, or wholeFile
+    std::string reason;
+    LumpName name; // the entry's name; empty for the whole file
+};
+
+} // namespace wadlib::catalog

@@ -1,0 +1,26 @@
+#include "wadlib/catalog/MapInfo.h"
+
+namespace wadlib::catalog {
+
+std::string_view mapFormatName(MapFormat format) {
+    switch (format) {
+    case MapFormat::Doom:
+        return "doom";
+    case MapFormat::Hexen:
+        return "hexen";
+    case MapFormat::Udmf:
+        return "udmf";
+    }
+    return "doom";
+}
+
+const LumpEntry* MapInfo::find(std::string_view name) const {
+    for (const LumpEntry& e : lumps) {
+        if (e.name.equalsCaseless(name)) {
+            return &e;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace wadlib::catalog

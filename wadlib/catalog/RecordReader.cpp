@@ -1,0 +1,79 @@
+#include "wadlib/catalog/RecordReader.h"
+
+#include "wadlib/RecordLayouts.h"
+
+#include <algorithm>
+
+namespace wadlib::catalog {
+
+const RecordLayout* recordLayoutFor(LumpKind kind, MapFormat format) {
+    if (format == MapFormat::Udmf ||
+        (format == MapFormat::Hexen && (kind == LumpKind::Things || kind == LumpKind::Linedefs))) {
+        return nullptr;
+    }
+    switch (kind) {
+    case LumpKind::Things:
+        return &thingLayout;
+    case LumpKind::Linedefs:
+        return &linedefLayout;
+    case LumpKind::Sidedefs:
+        return &sidedefLayout;
+    case LumpKind::Vertexes:
+        return &vertexLayout;
+    case LumpKind::Segs:
+        return &segLayout;
+    case LumpKind::Ssectors:
+        return &subSectorLayout;
+    case LumpKind::Nodes:
+        return &nodeLayout;
+    case LumpKind::Sectors:
+        return &sectorLayout;
+    default:
+        return nullptr;
+    }
+}
+
+std::uint32_t recordSizeFor(LumpKind kind, MapFormat format) {
+    // Hexen's things carry an id, a height, a special and its five arguments; its linedefs
+    // a one-byte special and five one-byte arguments instead of a special and a tag.
+    if (format == MapFormat::Hexen && kind == LumpKind::Things) {
+        return 20;
+    }
+    if (format == MapFormat::Hexen && kind == LumpKind::Linedefs) {
+        return 16;
+    }
+    const RecordLayout* l = recordLayoutFor(kind, format);
+    // Fits: record sizes are at most 30 bytes.
+    return l != nullptr ? static_cast<std::uint32_t>(l->size) : 0;
+}
+
+RecordReader::RecordReader(WadReader& reader, const LumpEntry& lump, const RecordLayout& layout)
+    : reader_(reader), lump_(lump), layout_(layout) {
+    // Fits: a quotient of a 32-bit count.
+    count_ = static_cast<std::uint32_t>(reader.bytesInFile(lump) / layout.size);
+    block_.resize(blockBytes / layout.size * layout.size);
+}
+
+const unsigned char* RecordReader::next() {
+    if (nextRecord_ >= count_) {
+        return nullptr;
+    }
+    if (nextRecord_ >= blockFirst_ + blockCount_) {
+        const std::size_t perBlock = block_.size() / layout_.size;
+        const std::size_t want = std::min<std::size_t>(perBlock, count_ - nextRecord_);
+        const std::size_t got = reader_.readLump(lump_, std::uint64_t{nextRecord_} * layout_.size,
+                                                 std::span(block_).first(want * layout_.size));
+        blockFirst_ = nextRecord_;
+        // Fits: at most perBlock.
+        blockCount_ = static_cast<std::uint32_t>(got / layout_.size);
+        if (blockCount_ == 0) {
+            count_ = nextRecord_;
+            return nullptr;
+        }
+    }
+    const unsigned char* r = block_.data() + std::size_t{nextRecord_ - blockFirst_} * layout_.size;
+    ++nextRecord_;
+    return r;
+}
+
+} // namespace wadlib::catalog

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "wadlib/catalog/Damage.h"
+#include "wadlib/catalog/LumpEntry.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wadlib::catalog {
+
+// A WAD file opened for reading without mapping it: the header is read on open, directory
+// entries and lump bytes on request, each read bounded by the file's size. Damage (a short
+// header, a directory that runs past the end) is recorded, never fatal; a failed read of the
+// file is recorded as damage too and ends further reading.
+class WadReader {
+public:
+    static constexpr std::size_t headerSize = 12;
+    static constexpr std::size_t entrySize = 16;
+
+    WadReader() = default;
+    ~WadReader();
+    // One reader per open stream; moving keeps a single owner.
+    WadReader(const WadReader&) = delete;
+    WadReader& operator=(const WadReader&) = delete;
+    WadReader(WadReader&& other) noexcept;
+    WadReader& operator=(WadReader&& other) noexcept;
+
+    // Opens path read-only and reads its header. False, with the system's reason, when the
+    // file cannot be opened or its size cannot be told; a damaged header still opens.
+    bool open(const std::string& path, std::string& reason);
+
+    const std::string& path() const { return path_; }
+    std::uint64_t fileSize() const { return fileSize_; }
+    // The four identification bytes ("IWAD", "PWAD"), as stored.
+    std::string_view identification() const { return {id_.data(), idLength_}; }
+    std::uint32_t claimedEntries() const { return claimedEntries_; }
+    std::uint32_t directoryOffset() const { return directoryOffset_; }
+    // The number of directory entries that lie whole inside the file.
+    std::uint32_t entryCount() const { return entryCount_; }
+
+    // Reads entries first, first + 1, ... into out, as many as fit and exist; returns how
+    // many were read (fewer after a read failure).
+    std::size_t readEntries(std::uint32_t first, std::span<LumpEntry> out);
+
+    // Reads up to out.size() bytes of the file from offset, never past its end; returns the
+    // count read. Small reads are served from a window of the file, so probing the starts of
+    // neighbouring lumps costs one system read for many of them; a read that misses the
+    // window refills it with readAhead bytes (at most windowSize) where more than out's are
+    // wanted soon.
+    std::size_t read(std::uint64_t offset, std::span<unsigned char> out, std::size_t readAhead = 0);
+    // The same for the lump's bytes from its start plus from.
+    std::size_t readLump(const LumpEntry& e, std::uint64_t from, std::span<unsigned char> out,
+                         std::size_t readAhead = 0);
+
+    static constexpr std::size_t windowSize = 16 * 1024;
+
+    // How many of the entry's bytes lie inside the file: a directory may claim any length.
+    std::uint32_t bytesInFile(const LumpEntry& e) const;
+    // The reason the entry's bytes are not all in the file; empty when they are.
+    std::string lumpDamage(const LumpEntry& e) const;
+
+    // Damage found so far: the header's and directory's on open, read failures later.
+    const std::vector<Damage>& damage() const { return damage_; }
+    bool readFailed() const { return readFailed_; }
+
+private:
+    std::size_t readDirect(std::uint64_t offset, unsigned char* out, std::size_t n);
+    void close();
+
+    std::string path_;
+    int fd_ = -1;
+    std::uint64_t fileSize_ = 0;
+    std::array<char, 4> id_{};
+    std::size_t idLength_ = 0;
+    std::uint32_t claimedEntries_ = 0;
+    std::uint32_t directoryOffset_ = 0;
+    std::uint32_t entryCount_ = 0;
+    std::vector<Damage> damage_;
+    bool readFailed_ = false;
+
+    std::unique_ptr<unsigned char[]> window_;
+    std::uint64_t windowStart_ = 0;
+    std::size_t windowLength_ = 0;
+};
+
+} // namespace wadlib::catalog
