@@ -47,9 +47,12 @@ void composeAll(std::span<const std::uint8_t> rest) {
     const wadlib::TextureLump textures = wadlib::readTextures(take(rest));
     std::vector<wadlib::Picture> decoded;
     // The first 32 patches are plenty to reach every path of the composer.
-    while (!rest.empty() && decoded.size() < names.names.size() && decoded.size() < 32) {
+    std::size_t patchArea = 0;
+    while (!rest.empty() && decoded.size() < names.names.size() && decoded.size() < 32 &&
+           patchArea < (std::size_t{1} << 24)) {
         decoded.push_back(wadlib::decodePicture(take(rest)));
         checkImage(decoded.back());
+        patchArea += decoded.back().pixels.size();
     }
     std::vector<const wadlib::Picture*> patches(names.names.size(), nullptr);
     for (std::size_t i = 0; i < decoded.size(); ++i) {

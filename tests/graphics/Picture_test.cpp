@@ -68,8 +68,8 @@ TEST(Picture, DamageIsReportedWithItsPlaceAndValues) {
     Bytes endless = picture(1, 4, 0, 0, {column({{0, {1}}})});
     endless.pop_back(); // no 0xFF after the post
     const Bytes hugeArea =
-        cut(picture(20, 0xffff, 0, 0, std::vector<Bytes>(20, column({}))), 8 + 80 + 1);
-    const std::uint64_t hugeBudget = 64 * hugeArea.size() + (1u << 20);
+        cut(picture(80, 0xffff, 0, 0, std::vector<Bytes>(80, column({}))), 8 + 320 + 1);
+    const std::uint64_t hugeBudget = 64 * hugeArea.size() + (1u << 22);
     const std::vector<ProblemCase> cases = {
         {"7-byte lump", cut(good, 7), {PictureProblemKind::headerTooShort, none, 0, 7, 8}, false},
         {"column table past the lump",
@@ -78,7 +78,7 @@ TEST(Picture, DamageIsReportedWithItsPlaceAndValues) {
          false},
         {"area beyond the lump",
          hugeArea,
-         {PictureProblemKind::dimensionsInconsistent, none, 0, 20u * 0xffff, hugeBudget},
+         {PictureProblemKind::dimensionsInconsistent, none, 0, 80u * 0xffff, hugeBudget},
          false},
         {"width 0", picture(0, 4, 0, 0, {}), {PictureProblemKind::zeroSize, none, 0, 0, 1}, false},
         {"column offset at the lump's end",
