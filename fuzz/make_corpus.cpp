@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 using testing_support::Bytes;
@@ -161,5 +162,42 @@ int main(int argc, char** argv) {
     save(out / "patch", "zero-length",
          WadBuilder().lump("TLITE6_1", Bytes()).lump("GATE1", Bytes()).build());
     save(out / "patch", "source-only", WadBuilder().lump("W98_1", Bytes(64, 3)).build());
+
+    // The graphics harness: an even byte before one picture lump, an odd one before PNAMES,
+    // a texture lump and patches, each behind its length.
+    for (const char* n : {"STFST01", "TITLEPIC", "FLOOR0_1", "PLAYPAL"}) {
+        if (const Resource* r = find(freedoom, n)) {
+            Bytes seed{0};
+            seed.insert(seed.end(), r->bytes.begin(), r->bytes.end());
+            save(out / "graphics", std::string("freedoom-") + n, seed);
+        }
+    }
+    auto piece = [](Bytes& to, const Bytes& bytes) {
+        testing_support::putU32(to, static_cast<std::uint32_t>(bytes.size()));
+        to.insert(to.end(), bytes.begin(), bytes.end());
+    };
+    const Resource* pnames = find(freedoom, "PNAMES");
+    const Resource* texture2 = find(freedoom, "TEXTURE2");
+    if (pnames != nullptr && texture2 != nullptr && pnames->bytes.size() >= 4) {
+        // The first eight names and their patches; TEXTURE2 refers to many more.
+        Bytes names;
+        testing_support::putU32(names, 8);
+        names.insert(names.end(), pnames->bytes.begin() + 4, pnames->bytes.begin() + 4 + 64);
+        Bytes seed{1};
+        piece(seed, names);
+        piece(seed, texture2->bytes);
+        for (int i = 0; i < 8; ++i) {
+            std::string name(reinterpret_cast<const char*>(&names[4 + 8 * i]), 8);
+            name = name.substr(0, name.find('\0'));
+            const Resource* patch = nullptr;
+            for (const Resource& r : freedoom) {
+                if (strcasecmp(r.name.c_str(), name.c_str()) == 0) {
+                    patch = &r;
+                }
+            }
+            piece(seed, patch != nullptr ? patch->bytes : Bytes());
+        }
+        save(out / "graphics", "freedoom-texture2", seed);
+    }
     return 0;
 }

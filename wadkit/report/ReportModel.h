@@ -68,7 +68,8 @@ struct WadReport {
     std::vector<LumpRow> lumps;
     std::vector<Gallery> galleries;
     std::vector<TextureView> textures;
-    std::vector<ImageFile> palettes;
+    // PLAYPAL's palettes as 16 x 16 swatches stacked top to bottom, in one image.
+    std::optional<ImageFile> palettes;
     std::optional<ImageFile> colorMap;
     std::vector<MapView> maps;
 };

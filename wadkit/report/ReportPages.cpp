@@ -213,11 +213,19 @@ void palettes(Markup& page, const WadReport& r) {
     page.open("section", {{"id", "palettes"}});
     page.element("h2", "Palettes");
     page.open("div", {{"class", "grid"}});
-    std::int64_t n = 0;
-    for (const ImageFile& p : r.palettes) {
-        const std::string name = "PLAYPAL " + std::to_string(n++);
+    // Each palette is a window on the one stacked image: scaled to cover the swatch's box,
+    // then moved to its sixteen rows.
+    const std::int64_t count = r.palettes ? r.palettes->height / 16 : 0;
+    for (std::int64_t i = 0; i < count; ++i) {
+        const std::string name = "PLAYPAL " + std::to_string(i);
         page.open("figure");
-        image(page, p, name, "", thumbnailBox);
+        page.leaf("img", {{"src", urlOf(r.palettes->path)},
+                          {"loading", "lazy"},
+                          {"width", 128},
+                          {"height", 128},
+                          {"style",
+                           "object-fit:cover;object-position:0 -" + std::to_string(i * 128) + "px"},
+                          {"alt", name}});
         page.element("figcaption", name);
         page.close();
     }

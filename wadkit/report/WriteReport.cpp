@@ -1,11 +1,14 @@
 #include "wadkit/report/WriteReport.h"
 
+#include "wadkit/Diagnostic.h"
+#include "wadkit/GraphicsExport.h"
+#include "wadkit/report/LoadedWad.h"
 #include "wadkit/report/ReportPages.h"
-#include "wadkit/report/WadImages.h"
 
 #include "wadlib/RecordLayouts.h"
+#include "wadlib/catalog/Caseless.h"
 #include "wadlib/catalog/MapGeometry.h"
-#include "wadlib/graphics/ColorMap.h"
+#include "wadlib/graphics/TextureDefinition.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -60,120 +63,107 @@ MapView mapView(const LoadedWad& wad, const MapInfo& map) {
     return view;
 }
 
-bool makeFolders(const std::string& folder, std::initializer_list<std::string_view> subfolders,
-                 const Diagnose& diagnose) {
-    for (const std::string_view sub : subfolders) {
-        const std::string path = sub.empty() ? folder : folder + "/" + std::string(sub);
-        std::error_code error;
-        std::filesystem::create_directories(path, error);
-        if (error) {
-            diagnose(path, {}, error.message());
-            return false;
-        }
+std::string upper(std::string_view name) {
+    std::string u(name);
+    std::transform(u.begin(), u.end(), u.begin(), wadlib::catalog::upperAscii);
+    return u;
+}
+
+bool makeFolder(const std::string& path) {
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (error) {
+        diagnose(path, error.message());
+        return false;
     }
     return true;
 }
 
-// Pictures are grouped as the WAD's namespaces group them.
-std::size_t galleryOf(const CatalogEntry& e) {
-    if (e.kind == LumpKind::Flat) {
-        return 3;
+// An exported image as the pages show it, its size read back from its file.
+ImageFile imageFile(const std::string& folder, const std::string& file, int& status) {
+    ImageFile image{file, 0, 0};
+    if (!pngSize(folder + "/" + file, image.width, image.height)) {
+        diagnose(folder + "/" + file, "not a PNG file");
+        status = 1;
     }
-    switch (e.ns) {
-    case Namespace::Sprites:
-        return 0;
-    case Namespace::Patches:
-        return 1;
-    default:
-        return 2;
+    return image;
+}
+
+bool writePage(const std::string& path, const std::string& page) {
+    std::string reason;
+    if (!writeWholeFile(path, page, reason)) {
+        diagnose(path, reason);
+        return false;
     }
+    return true;
 }
 
 } // namespace
 
-int writeReport(const LoadedWad& wad, const std::string& folder, const Diagnose& diagnose) {
-    const std::string& wadPath = wad.path;
-    std::string reason;
-    if (!makeFolders(folder, {"", "pictures", "flats", "textures", "palettes", "maps"}, diagnose)) {
+int writeReport(const LoadedWad& wad, const std::string& folder, const std::string& paletteWad) {
+    if (!makeFolder(folder) || !makeFolder(folder + "/maps")) {
         return 1;
     }
-    int status = 0;
-    const wadlib::Palette palette = firstPalette(wad);
+    std::vector<ExportedImage> images;
+    int status = exportImages({wad.path, {}, folder, paletteWad}, images);
 
     WadReport report;
-    report.file = std::filesystem::path(wadPath).filename().string();
+    report.file = std::filesystem::path(wad.path).filename().string();
     report.type = wad.identification;
-    report.galleries = {{"sprites", "Sprites", {}},
-                        {"patches", "Patches", {}},
-                        {"graphics", "Graphics", {}},
-                        {"flats", "Flats", {}}};
-    std::vector<ImageJob> jobs;
-    ImageNames pictureNames("pictures");
-    ImageNames flatNames("flats");
     std::map<LumpKind, std::size_t> kinds;
     for (const CatalogEntry& e : wad.entries) {
-        const std::string name(e.entry.name.view());
-        report.lumps.push_back({e.entry.index, name, std::string(wadlib::catalog::kindName(e.kind)),
-                                e.entry.size, e.entry.offset});
+        report.lumps.push_back({e.entry.index, std::string(e.entry.name.view()),
+                                std::string(wadlib::catalog::kindName(e.kind)), e.entry.size,
+                                e.entry.offset});
         ++kinds[e.kind];
-        if (e.kind != LumpKind::Picture && e.kind != LumpKind::Flat) {
-            continue;
-        }
-        std::optional<wadlib::Picture> picture = decodeEntry(wad, e, reason);
-        if (!picture) {
-            diagnose(wadPath, name, "not shown: " + reason);
-            status = 1;
-            continue;
-        }
-        const std::string path =
-            (e.kind == LumpKind::Flat ? flatNames : pictureNames).claim(name, e.entry.index);
-        report.galleries[galleryOf(e)].items.push_back(
-            {e.entry.index, name, {path, picture->width, picture->height}});
-        jobs.push_back({std::move(*picture), &palette, {}, path});
     }
     for (const auto& [kind, count] : kinds) {
         report.kindCounts.emplace_back(std::string(wadlib::catalog::kindName(kind)), count);
     }
-    std::erase_if(report.galleries, [](const Gallery& g) { return g.items.empty(); });
 
-    ComposedTextures textures = composeTextures(wad);
-    for (const Skipped& s : textures.skipped) {
-        diagnose(wadPath, s.name, s.reason);
-        status = 1;
-    }
-    ImageNames textureNames("textures");
-    for (std::size_t i = 0; i < textures.textures.size(); ++i) {
-        ComposedTextures::Texture& t = textures.textures[i];
-        const std::string path = textureNames.claim(t.definition.name, i);
-        report.textures.push_back(
-            {t.definition.name, {path, t.image.width, t.image.height}, std::move(t.patches)});
-        jobs.push_back({std::move(t.image), &palette, {}, path});
-    }
-
-    // A swatch per palette, and the colour maps as one strip.
-    std::vector<wadlib::Palette> palettes;
-    if (const CatalogEntry* e = wad.find("PLAYPAL")) {
-        palettes = wadlib::readPalettes(wad.lump(e->entry));
-    }
-    for (std::size_t i = 0; i < palettes.size(); ++i) {
-        const std::string path = "palettes/PLAYPAL-" + std::to_string(i) + ".png";
-        report.palettes.push_back({path, 16, 16});
-        jobs.push_back({{}, nullptr, wadlib::paletteSwatches({palettes[i]}), path});
-    }
-    if (const CatalogEntry* e = wad.find("COLORMAP")) {
-        const std::vector<wadlib::ColorMap> maps = wadlib::readColorMaps(wad.lump(e->entry));
-        if (!maps.empty()) {
-            wadlib::RgbaImage strip = wadlib::colorMapStrip(maps, palette);
-            report.colorMap =
-                ImageFile{"palettes/COLORMAP.png", 256, static_cast<std::int32_t>(strip.height)};
-            jobs.push_back({{}, nullptr, std::move(strip), report.colorMap->path});
+    // Pictures are grouped as the WAD's namespaces group them; a texture's patch links to
+    // the last picture of its name, the one the game would use.
+    report.galleries = {{"sprites", "Sprites", {}},
+                        {"patches", "Patches", {}},
+                        {"graphics", "Graphics", {}},
+                        {"flats", "Flats", {}}};
+    std::map<std::string, std::size_t> pictureByName;
+    for (const ExportedImage& image : images) {
+        const ImageFile file = imageFile(folder, image.file, status);
+        const auto index = static_cast<std::size_t>(image.index);
+        switch (image.kind) {
+        case ImageKind::Picture:
+        case ImageKind::Flat: {
+            std::size_t gallery = 3;
+            if (image.kind == ImageKind::Picture) {
+                const Namespace ns =
+                    index < wad.entries.size() ? wad.entries[index].ns : Namespace::None;
+                gallery = ns == Namespace::Sprites ? 0 : ns == Namespace::Patches ? 1 : 2;
+                pictureByName[upper(image.name)] = index;
+            }
+            report.galleries[gallery].items.push_back({index, image.name, file});
+            break;
+        }
+        case ImageKind::Texture: {
+            TextureView t{image.name, file, {}};
+            for (const std::string& patch : image.patches) {
+                const auto found = pictureByName.find(upper(patch));
+                t.patches.push_back({patch, found != pictureByName.end()
+                                                ? std::optional<std::size_t>(found->second)
+                                                : std::nullopt});
+            }
+            report.textures.push_back(std::move(t));
+            break;
+        }
+        case ImageKind::Palette:
+            report.palettes = file;
+            break;
+        case ImageKind::ColorMap:
+            report.colorMap = file;
+            break;
         }
     }
-
-    for (const Skipped& s : writeImages(folder, jobs)) {
-        diagnose(folder + "/" + s.name, {}, s.reason);
-        status = 1;
-    }
+    std::erase_if(report.galleries, [](const Gallery& g) { return g.items.empty(); });
 
     std::map<std::string, std::size_t> pages;
     for (const MapInfo& m : wad.maps) {
@@ -187,35 +177,17 @@ int writeReport(const LoadedWad& wad, const std::string& folder, const Diagnose&
         report.maps.push_back(std::move(view));
     }
     for (const MapView& m : report.maps) {
-        const std::string path = folder + "/" + m.page;
-        if (!writeWholeFile(path, mapPage(report, m), reason)) {
-            diagnose(path, {}, reason);
+        if (!writePage(folder + "/" + m.page, mapPage(report, m))) {
             return 1;
         }
     }
-    const std::string index = folder + "/index.html";
-    if (!writeWholeFile(index, indexPage(report), reason)) {
-        diagnose(index, {}, reason);
+    if (!writePage(folder + "/index.html", indexPage(report))) {
         return 1;
     }
     return status;
 }
 
 namespace {
-
-bool isImageKind(LumpKind kind) {
-    return kind == LumpKind::Picture || kind == LumpKind::Flat;
-}
-
-std::string upper(std::string_view name) {
-    std::string u(name);
-    for (char& c : u) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return u;
-}
 
 // Entries of two WADs matched by name and by how many of that name came before.
 struct EntryPair {
@@ -247,25 +219,43 @@ std::vector<EntryPair> pairEntries(const LoadedWad& a, const LoadedWad& b) {
     return pairs;
 }
 
+bool isImageKind(LumpKind kind) {
+    return kind == LumpKind::Picture || kind == LumpKind::Flat;
+}
+
+// The names of the textures of TEXTURE1 and TEXTURE2 that draw one of the patches.
+std::set<std::string> texturesUsing(const LoadedWad& wad, const std::set<std::string>& patches) {
+    std::set<std::string> using_;
+    const CatalogEntry* pnamesEntry = wad.find("PNAMES");
+    if (pnamesEntry == nullptr || patches.empty()) {
+        return using_;
+    }
+    const wadlib::PatchNames pnames = wadlib::readPatchNames(wad.lump(pnamesEntry->entry));
+    for (const char* table : {"TEXTURE1", "TEXTURE2"}) {
+        if (const CatalogEntry* e = wad.find(table)) {
+            for (const wadlib::TextureDefinition& t :
+                 wadlib::readTextures(wad.lump(e->entry)).textures) {
+                for (const wadlib::PatchPlacement& p : t.patches) {
+                    if (p.patch < pnames.names.size() &&
+                        patches.contains(upper(pnames.names[p.patch]))) {
+                        using_.insert(t.name);
+                    }
+                }
+            }
+        }
+    }
+    return using_;
+}
+
 } // namespace
 
-int writeDiffReport(const LoadedWad& before, const LoadedWad& after, const std::string& folder,
-                    const Diagnose& diagnose) {
-    std::string reason;
-    if (!makeFolders(folder, {"", "before", "after"}, diagnose)) {
-        return 1;
-    }
-    const wadlib::Palette beforePalette = firstPalette(before);
-    const wadlib::Palette afterPalette = firstPalette(after);
-
+int writeDiffReport(const LoadedWad& before, const LoadedWad& after, const std::string& folder) {
     DiffReport diff;
     diff.before = before.path;
     diff.after = after.path;
-    std::vector<ImageJob> jobs;
-    ImageNames beforeNames("before");
-    ImageNames afterNames("after");
-    std::set<std::string> changedPictures;
     bool differ = false;
+    std::vector<EntryPair> changedImages;
+    std::set<std::string> changedPictures;
     for (const EntryPair& p : pairEntries(before, after)) {
         const CatalogEntry* e = p.before != nullptr ? p.before : p.after;
         const std::string name(e->entry.name.view());
@@ -280,68 +270,67 @@ int writeDiffReport(const LoadedWad& before, const LoadedWad& after, const std::
             continue;
         }
         differ = true;
-        std::optional<wadlib::Picture> pa;
-        std::optional<wadlib::Picture> pb;
         if (isImageKind(p.before->kind) && isImageKind(p.after->kind)) {
-            pa = decodeEntry(before, *p.before, reason);
-            pb = decodeEntry(after, *p.after, reason);
-        }
-        if (!pa || !pb) {
+            changedImages.push_back(p);
+            if (p.after->kind == LumpKind::Picture) {
+                changedPictures.insert(upper(name));
+            }
+        } else {
             diff.otherChanges.push_back(name + ": changed");
-            continue;
         }
-        if (p.after->kind == LumpKind::Picture) {
-            changedPictures.insert(upper(name));
-        }
-        ChangePair pair{name,
-                        {beforeNames.claim(name, p.before->entry.index), pa->width, pa->height},
-                        {afterNames.claim(name, p.after->entry.index), pb->width, pb->height}};
-        jobs.push_back({std::move(*pa), &beforePalette, {}, pair.before.path});
-        jobs.push_back({std::move(*pb), &afterPalette, {}, pair.after.path});
-        diff.lumps.push_back(std::move(pair));
     }
 
-    // Textures that use a changed patch, composed from each WAD's own definitions.
-    ComposedTextures beforeTextures = composeTextures(before);
-    ComposedTextures afterTextures = composeTextures(after);
-    std::map<std::string, ComposedTextures::Texture*> beforeByName;
-    for (ComposedTextures::Texture& t : beforeTextures.textures) {
-        beforeByName.try_emplace(t.definition.name, &t);
+    // The textures both WADs define that draw a changed patch.
+    std::set<std::string> textures = texturesUsing(after, changedPictures);
+    const std::set<std::string> old = texturesUsing(before, changedPictures);
+    std::erase_if(textures, [&](const std::string& t) { return !old.contains(t); });
+
+    // Each side's images, written by the export into a folder of its own.
+    std::vector<std::string> names;
+    for (const EntryPair& p : changedImages) {
+        names.emplace_back(p.after->entry.name.view());
     }
-    ImageNames beforeTextureNames("before/textures");
-    ImageNames afterTextureNames("after/textures");
-    if (!changedPictures.empty() &&
-        !makeFolders(folder, {"before/textures", "after/textures"}, diagnose)) {
+    names.insert(names.end(), textures.begin(), textures.end());
+    std::vector<ExportedImage> was;
+    std::vector<ExportedImage> is;
+    if (!makeFolder(folder)) {
         return 1;
     }
-    for (std::size_t i = 0; i < afterTextures.textures.size(); ++i) {
-        ComposedTextures::Texture& t = afterTextures.textures[i];
-        const bool usesChanged = std::any_of(t.patches.begin(), t.patches.end(), [&](auto& p) {
-            return changedPictures.contains(upper(p.name));
-        });
-        const auto old = beforeByName.find(t.definition.name);
-        if (!usesChanged || old == beforeByName.end()) {
-            continue;
-        }
-        ComposedTextures::Texture& o = *old->second;
-        beforeByName.erase(old); // its image moves to the job
-        ChangePair pair{
-            t.definition.name,
-            {beforeTextureNames.claim(t.definition.name, i), o.image.width, o.image.height},
-            {afterTextureNames.claim(t.definition.name, i), t.image.width, t.image.height}};
-        jobs.push_back({std::move(o.image), &beforePalette, {}, pair.before.path});
-        jobs.push_back({std::move(t.image), &afterPalette, {}, pair.after.path});
-        diff.textures.push_back(std::move(pair));
-    }
-
     int status = differ ? 1 : 0;
-    for (const Skipped& s : writeImages(folder, jobs)) {
-        diagnose(folder + "/" + s.name, {}, s.reason);
-        status = 1;
+    if (!names.empty()) {
+        status = std::max(status, exportImages({before.path, names, folder + "/before", {}}, was));
+        status = std::max(status, exportImages({after.path, names, folder + "/after", {}}, is));
     }
-    const std::string index = folder + "/index.html";
-    if (!writeWholeFile(index, diffPage(diff), reason)) {
-        diagnose(index, {}, reason);
+    const auto fileOf = [&](const std::vector<ExportedImage>& side, const std::string& sideFolder,
+                            bool texture, std::string_view name, std::int64_t index) {
+        for (const ExportedImage& image : side) {
+            const bool isTexture = image.kind == ImageKind::Texture;
+            if (isTexture == texture && image.name == name && (texture || image.index == index)) {
+                ImageFile file = imageFile(folder + "/" + sideFolder, image.file, status);
+                file.path = sideFolder + "/" + file.path;
+                return std::optional<ImageFile>(file);
+            }
+        }
+        return std::optional<ImageFile>();
+    };
+    for (const EntryPair& p : changedImages) {
+        const std::string name(p.after->entry.name.view());
+        const auto a = fileOf(was, "before", false, name, p.before->entry.index);
+        const auto b = fileOf(is, "after", false, name, p.after->entry.index);
+        if (a && b) {
+            diff.lumps.push_back({name, *a, *b});
+        } else {
+            diff.otherChanges.push_back(name + ": changed");
+        }
+    }
+    for (const std::string& t : textures) {
+        const auto a = fileOf(was, "before", true, t, 0);
+        const auto b = fileOf(is, "after", true, t, 0);
+        if (a && b) {
+            diff.textures.push_back({t, *a, *b});
+        }
+    }
+    if (!writePage(folder + "/index.html", diffPage(diff))) {
         return 1;
     }
     return status;

@@ -12,10 +12,10 @@ namespace {
 constexpr std::size_t headerSize = 8;
 constexpr std::size_t postOverhead = 4; // row, count and the two filler bytes
 constexpr std::uint8_t endOfColumn = 0xff;
-// Area and post reading beyond 64 times the lump's size: generous for any real picture
-// (a sparse 320 x 200 screen overlay is far below it), and it keeps a small damaged lump
-// from claiming gigabytes or quadratic time.
-constexpr std::uint64_t budgetSlack = std::uint64_t{1} << 20;
+// Area and post reading allowed beyond 64 times the lump's size: 2048 x 2048, so that even a
+// nearly empty high-resolution overlay (its columns sharing one 0xFF byte) decodes, while a
+// small damaged lump cannot claim gigabytes or quadratic time.
+constexpr std::uint64_t budgetSlack = std::uint64_t{1} << 22;
 
 std::uint64_t budgetFor(std::size_t lumpSize) {
     return 64 * static_cast<std::uint64_t>(lumpSize) + budgetSlack;

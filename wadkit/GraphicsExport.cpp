@@ -1,0 +1,471 @@
+#include "wadkit/GraphicsExport.h"
+
+#include "wadkit/CommandSupport.h"
+#include "wadkit/Diagnostic.h"
+#include "wadkit/PngEncoder.h"
+
+#include "wadlib/catalog/Caseless.h"
+#include "wadlib/catalog/Catalog.h"
+#include "wadlib/graphics/ColorMap.h"
+#include "wadlib/graphics/Palette.h"
+#include "wadlib/graphics/Picture.h"
+#include "wadlib/graphics/RgbaImage.h"
+#include "wadlib/graphics/TextureComposer.h"
+#include "wadlib/graphics/TextureDefinition.h"
+
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <system_error>
+#include <thread>
+
+namespace wadkit {
+
+namespace {
+
+namespace cat = wadlib::catalog;
+using Bytes = std::vector<std::uint8_t>;
+
+struct Job {
+    Job(ImageKind k, std::string n, std::int64_t i) : kind(k), name(std::move(n)), index(i) {}
+
+    ImageKind kind;
+    std::string name;
+    std::int64_t index;
+    Bytes bytes;                                        // a lump's
+    const wadlib::TextureDefinition* texture = nullptr; // a texture's
+    std::string file;
+    std::string problem; // why it was skipped; empty when its file was written
+    std::string failedPath;
+};
+
+std::string upper(std::string_view s) {
+    std::string u(s);
+    for (char& c : u) {
+        c = cat::upperAscii(c);
+    }
+    return u;
+}
+
+// Runs f(0) .. f(n - 1) on the machine's threads; each index runs once.
+template <class F> void parallelFor(std::size_t n, F&& f) {
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < n;) {
+            f(i);
+        }
+    };
+    const std::size_t wanted = std::min<std::size_t>(n, std::thread::hardware_concurrency());
+    std::vector<std::thread> pool;
+    try {
+        for (std::size_t k = 1; k < wanted; ++k) {
+            pool.emplace_back(work);
+        }
+    } catch (const std::system_error&) {
+        // Fewer threads than wanted: the ones running share the rest.
+    }
+    work();
+    for (std::thread& t : pool) {
+        t.join();
+    }
+}
+
+bool readLump(cat::WadReader& reader, const cat::CatalogEntry& e, Bytes& bytes,
+              std::string& reason) {
+    if (!e.damage.empty()) {
+        reason = e.damage;
+        return false;
+    }
+    bytes.resize(e.entry.size);
+    if (reader.readLump(e.entry, 0, bytes) != bytes.size()) {
+        reason = "its bytes could not be read";
+        return false;
+    }
+    return true;
+}
+
+std::vector<cat::CatalogEntry> catalogue(cat::WadReader& reader, bool readContent) {
+    std::vector<cat::CatalogEntry> entries;
+    cat::Catalog catalog(reader, cat::CatalogOptions{readContent});
+    cat::CatalogEntry e;
+    while (catalog.next(e)) {
+        entries.push_back(e);
+    }
+    return entries;
+}
+
+// The last lump of the name, as the game's lookup finds it; null when there is none.
+const cat::CatalogEntry* lastNamed(const std::vector<cat::CatalogEntry>& entries,
+                                   std::string_view name) {
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (it->entry.name.equalsCaseless(name)) {
+            return &*it;
+        }
+    }
+    return nullptr;
+}
+
+// The first palette of the last PLAYPAL of `path` (the WAD itself, or --palette's).
+bool loadPalette(cat::WadReader& reader, const std::vector<cat::CatalogEntry>& entries,
+                 wadlib::Palette& palette) {
+    const cat::CatalogEntry* e = lastNamed(entries, "PLAYPAL");
+    if (e == nullptr) {
+        diagnose(reader.path(), "no PLAYPAL lump to colour the images with (--palette names a "
+                                "WAD that has one)");
+        return false;
+    }
+    Bytes bytes;
+    std::string reason;
+    if (!readLump(reader, *e, bytes, reason)) {
+        diagnose(reader.path(), fmt::format("PLAYPAL (#{}): {}", e->entry.index, reason));
+        return false;
+    }
+    const std::vector<wadlib::Palette> palettes = wadlib::readPalettes(bytes);
+    if (palettes.empty()) {
+        diagnose(reader.path(), fmt::format("PLAYPAL (#{}): {} bytes, shorter than one palette",
+                                            e->entry.index, bytes.size()));
+        return false;
+    }
+    palette = palettes[0];
+    return true;
+}
+
+std::string firstProblem(const std::string& first, std::size_t count) {
+    return count > 1 ? fmt::format("{} (and {} more)", first, count - 1) : first;
+}
+
+std::string writeFile(const std::string& path, const Bytes& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) {
+        return std::error_code(errno, std::generic_category()).message();
+    }
+    const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    const int writeError = errno;
+    if (std::fclose(f) != 0 || !wrote) {
+        const int e = wrote ? errno : writeError;
+        return std::error_code(e, std::generic_category()).message();
+    }
+    return {};
+}
+
+// Decodes, colours, encodes and writes one job; sets its problem when it is skipped.
+void run(Job& job, const wadlib::Palette& palette, std::span<const wadlib::Picture* const> patches,
+         const std::string& dir) {
+    wadlib::RgbaImage image;
+    bool offsets = false;
+    switch (job.kind) {
+    case ImageKind::Picture:
+    case ImageKind::Flat: {
+        const wadlib::Picture p = job.kind == ImageKind::Picture ? wadlib::decodePicture(job.bytes)
+                                                                 : wadlib::decodeFlat(job.bytes);
+        if (!p.valid()) {
+            job.problem = "not a valid " +
+                          std::string(job.kind == ImageKind::Picture ? "picture" : "flat") + ": " +
+                          firstProblem(wadlib::describe(p.problems[0]), p.problems.size());
+            return;
+        }
+        image = wadlib::colour(p, palette);
+        offsets = job.kind == ImageKind::Picture;
+        break;
+    }
+    case ImageKind::Texture: {
+        const wadlib::ComposedTexture t = wadlib::composeTexture(*job.texture, patches);
+        if (!t.valid()) {
+            job.problem =
+                "not composed: " + firstProblem(wadlib::describe(t.problems[0]), t.problems.size());
+            return;
+        }
+        image = wadlib::colour(t.image, palette);
+        break;
+    }
+    case ImageKind::Palette: {
+        const std::vector<wadlib::Palette> palettes = wadlib::readPalettes(job.bytes);
+        if (palettes.empty()) {
+            job.problem = fmt::format("{} bytes, shorter than one palette", job.bytes.size());
+            return;
+        }
+        image = wadlib::paletteSwatches(palettes);
+        break;
+    }
+    case ImageKind::ColorMap: {
+        const std::vector<wadlib::ColorMap> maps = wadlib::readColorMaps(job.bytes);
+        if (maps.empty()) {
+            job.problem = fmt::format("{} bytes, shorter than one colour map", job.bytes.size());
+            return;
+        }
+        image = wadlib::colorMapStrip(maps, palette);
+        break;
+    }
+    }
+    Bytes png;
+    std::string reason;
+    if (!encodePng(image, offsets, png, reason)) {
+        job.problem = "PNG encoding failed: " + reason;
+        return;
+    }
+    const std::string path = dir + "/" + job.file;
+    reason = writeFile(path, png);
+    if (!reason.empty()) {
+        job.failedPath = path;
+        job.problem = reason;
+    }
+    Bytes().swap(job.bytes);
+}
+
+ImageKind kindOf(cat::LumpKind kind) {
+    switch (kind) {
+    case cat::LumpKind::Flat:
+        return ImageKind::Flat;
+    case cat::LumpKind::Playpal:
+        return ImageKind::Palette;
+    case cat::LumpKind::Colormap:
+        return ImageKind::ColorMap;
+    default:
+        return ImageKind::Picture;
+    }
+}
+
+bool isCandidate(cat::LumpKind kind) {
+    return kind == cat::LumpKind::Picture || kind == cat::LumpKind::Flat ||
+           kind == cat::LumpKind::Playpal || kind == cat::LumpKind::Colormap;
+}
+
+// File names: NAME.png in the kind's folder; names that more than one job of a folder
+// share (letter case aside) get the index added, NAME-INDEX.png.
+void nameFiles(std::vector<Job>& jobs) {
+    std::map<std::string, int> uses;
+    auto key = [](const Job& j) { return std::string(imageFolder(j.kind)) + "/" + upper(j.name); };
+    for (const Job& j : jobs) {
+        ++uses[key(j)];
+    }
+    for (Job& j : jobs) {
+        std::string base = fileNameOf(j.name);
+        if (uses[key(j)] > 1) {
+            base += "-" + std::to_string(j.index);
+        }
+        j.file = std::string(imageFolder(j.kind)) + "/" + base + ".png";
+    }
+}
+
+} // namespace
+
+std::string_view imageFolder(ImageKind kind) {
+    switch (kind) {
+    case ImageKind::Picture:
+        return "pictures";
+    case ImageKind::Flat:
+        return "flats";
+    case ImageKind::Texture:
+        return "textures";
+    case ImageKind::Palette:
+    case ImageKind::ColorMap:
+        return "palettes";
+    }
+    return "other";
+}
+
+std::string fileNameOf(std::string_view name) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string s;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c <= ' ' || c > '~' || c == '/' || c == '%' || (i == 0 && c == '.')) {
+            s += '%';
+            s += hex[c >> 4];
+            s += hex[c & 15];
+        } else {
+            s += static_cast<char>(c);
+        }
+    }
+    return s;
+}
+
+int exportImages(const ExportRequest& request, std::vector<ExportedImage>& written) {
+    cat::WadReader reader;
+    if (!openWad(request.wad, reader)) {
+        return 1;
+    }
+    const std::vector<cat::CatalogEntry> entries = catalogue(reader, true);
+    int status = reportDamage(reader, reader.damage());
+
+    wadlib::Palette palette;
+    if (request.paletteWad.empty()) {
+        if (!loadPalette(reader, entries, palette)) {
+            return 1;
+        }
+    } else {
+        cat::WadReader other;
+        if (!openWad(request.paletteWad, other) ||
+            !loadPalette(other, catalogue(other, false), palette)) {
+            return 1;
+        }
+    }
+
+    std::vector<bool> matched(request.names.size(), false);
+    auto wanted = [&](std::string_view name) {
+        bool any = false;
+        for (std::size_t i = 0; i < request.names.size(); ++i) {
+            if (cat::caselessEqual(request.names[i], name)) {
+                matched[i] = true;
+                any = true;
+            }
+        }
+        return any;
+    };
+    const bool all = request.names.empty();
+
+    // Lumps, in directory order.
+    std::vector<Job> jobs;
+    for (const cat::CatalogEntry& e : entries) {
+        if (all ? !isCandidate(e.kind) : !wanted(e.entry.name.view())) {
+            continue;
+        }
+        Job job(kindOf(e.kind), std::string(e.entry.name.view()), e.entry.index);
+        std::string reason;
+        if (!readLump(reader, e, job.bytes, reason)) {
+            diagnose(request.wad,
+                     fmt::format("{} (#{}): {}", shownName(job.name), job.index, reason));
+            status = 1;
+            continue;
+        }
+        jobs.push_back(std::move(job));
+    }
+
+    // Textures: every entry of every texture lump, numbered across them in directory order,
+    // composed from the patches the last PNAMES names.
+    std::vector<wadlib::TextureLump> textureLumps;
+    for (const cat::CatalogEntry& e : entries) {
+        if (e.kind != cat::LumpKind::Texture) {
+            continue;
+        }
+        Bytes bytes;
+        std::string reason;
+        if (!readLump(reader, e, bytes, reason)) {
+            diagnose(request.wad, fmt::format("{} (#{}): {}", shownName(e.entry.name.view()),
+                                              e.entry.index, reason));
+            status = 1;
+            continue;
+        }
+        textureLumps.push_back(wadlib::readTextures(bytes));
+        for (const wadlib::TextureProblem& p : textureLumps.back().problems) {
+            diagnose(request.wad, fmt::format("{} (#{}): {}", shownName(e.entry.name.view()),
+                                              e.entry.index, wadlib::describe(p)));
+            status = 1;
+        }
+    }
+    std::int64_t number = 0;
+    for (const wadlib::TextureLump& lump : textureLumps) {
+        for (const wadlib::TextureDefinition& t : lump.textures) {
+            if (all || wanted(t.name)) {
+                Job job(ImageKind::Texture, t.name, number);
+                job.texture = &t;
+                jobs.push_back(std::move(job));
+            }
+            ++number;
+        }
+    }
+    for (std::size_t i = 0; i < request.names.size(); ++i) {
+        if (!matched[i]) {
+            diagnose(request.wad,
+                     fmt::format("{}: no lump or texture of this name", request.names[i]));
+            status = 1;
+        }
+    }
+
+    // The patches the chosen textures use, each decoded once.
+    wadlib::PatchNames pnames;
+    const bool anyTexture =
+        std::any_of(jobs.begin(), jobs.end(), [](const Job& j) { return j.texture != nullptr; });
+    if (anyTexture) {
+        const cat::CatalogEntry* e = lastNamed(entries, "PNAMES");
+        Bytes bytes;
+        std::string reason = "no PNAMES lump names the textures' patches";
+        if (e != nullptr && readLump(reader, *e, bytes, reason)) {
+            pnames = wadlib::readPatchNames(bytes);
+            for (const wadlib::TextureProblem& p : pnames.problems) {
+                diagnose(request.wad,
+                         fmt::format("PNAMES (#{}): {}", e->entry.index, wadlib::describe(p)));
+                status = 1;
+            }
+        } else {
+            diagnose(request.wad, reason);
+            status = 1;
+        }
+    }
+    std::vector<bool> used(pnames.names.size(), false);
+    for (const Job& j : jobs) {
+        if (j.texture != nullptr) {
+            for (const wadlib::PatchPlacement& p : j.texture->patches) {
+                if (p.patch < used.size()) {
+                    used[p.patch] = true;
+                }
+            }
+        }
+    }
+    std::vector<Bytes> patchBytes(pnames.names.size());
+    std::vector<bool> patchFound(pnames.names.size(), false);
+    for (std::size_t i = 0; i < pnames.names.size(); ++i) {
+        const cat::CatalogEntry* e = used[i] ? lastNamed(entries, pnames.names[i]) : nullptr;
+        std::string reason;
+        patchFound[i] = e != nullptr && readLump(reader, *e, patchBytes[i], reason);
+    }
+    std::vector<wadlib::Picture> patchPictures(pnames.names.size());
+    std::vector<const wadlib::Picture*> patches(pnames.names.size(), nullptr);
+    parallelFor(patchPictures.size(), [&](std::size_t i) {
+        if (patchFound[i]) {
+            patchPictures[i] = wadlib::decodePicture(patchBytes[i]);
+            if (patchPictures[i].valid()) {
+                patches[i] = &patchPictures[i];
+            }
+        }
+    });
+
+    nameFiles(jobs);
+    for (ImageKind k :
+         {ImageKind::Picture, ImageKind::Flat, ImageKind::Texture, ImageKind::Palette}) {
+        const bool needed = std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) {
+            return imageFolder(j.kind) == imageFolder(k);
+        });
+        std::error_code ec;
+        const std::filesystem::path folder =
+            std::filesystem::path(request.dir) / std::string(imageFolder(k));
+        if (needed && !std::filesystem::create_directories(folder, ec) && ec) {
+            diagnose(folder.string(), ec.message());
+            return 1;
+        }
+    }
+
+    parallelFor(jobs.size(), [&](std::size_t i) { run(jobs[i], palette, patches, request.dir); });
+
+    for (Job& j : jobs) {
+        if (!j.failedPath.empty()) {
+            diagnose(j.failedPath, j.problem);
+            status = 1;
+            continue;
+        }
+        if (!j.problem.empty()) {
+            const std::string what = j.kind == ImageKind::Texture
+                                         ? fmt::format("texture {}", shownName(j.name))
+                                         : fmt::format("{} (#{})", shownName(j.name), j.index);
+            diagnose(request.wad, fmt::format("{}: skipped, {}", what, j.problem));
+            status = 1;
+            continue;
+        }
+        ExportedImage image{j.kind, j.name, j.index, j.file, {}};
+        if (j.texture != nullptr) {
+            for (const wadlib::PatchPlacement& p : j.texture->patches) {
+                image.patches.push_back(p.patch < pnames.names.size() ? pnames.names[p.patch]
+                                                                      : std::string());
+            }
+        }
+        written.push_back(std::move(image));
+    }
+    return status;
+}
+
+} // namespace wadkit
