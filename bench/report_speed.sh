@@ -12,16 +12,17 @@ wadkit=$PWD/build/bench/wadkit/wadkit
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# deutex wants an IWAD under a name it knows; both read the same copy.
+# deutex wants an IWAD under a name it knows, and finds it only by a path without capitals
+# (mktemp's names have some), so both run in the scratch folder on one copy.
 cp "$wad" "$scratch/doom2.wad"
-deutex="/usr/games/deutex -v0 -overwrite -doom2 $scratch -png -graphics -sprites -patches"
-deutex+=" -flats -dir $scratch/deutex -xtract $scratch/doom2.wad $scratch/deutex/wadinfo.txt"
-hyperfine --runs "$runs" --warmup 2 --style basic --export-json "$scratch/times.json" \
-  --prepare "rm -rf $scratch/deutex && mkdir $scratch/deutex" -n "deutex -xtract" "$deutex" \
-  --prepare "rm -rf $scratch/report" -n "wadkit report" \
-  "$wadkit report $scratch/doom2.wad -o $scratch/report"
+cd "$scratch"
+deutex="/usr/games/deutex -v0 -overwrite -doom2 . -png -graphics -sprites -patches -flats"
+deutex+=" -dir deutex -xtract doom2.wad deutex/wadinfo.txt"
+hyperfine --runs "$runs" --warmup 2 ${HYPERFINE_FLAGS:---style basic} --export-json times.json \
+  --prepare "rm -rf deutex && mkdir deutex" -n "deutex -xtract" "$deutex" \
+  --prepare "rm -rf report" -n "wadkit report" "$wadkit report doom2.wad -o report"
 
-/usr/bin/python3 - "$scratch/times.json" <<'PY'
+/usr/bin/python3 - times.json <<'PY'
 import json, sys
 r = {x["command"]: x for x in json.load(open(sys.argv[1]))["results"]}
 d, w = r["deutex -xtract"], r["wadkit report"]

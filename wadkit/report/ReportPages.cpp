@@ -57,8 +57,17 @@ Size displaySize(const ImageFile& image, std::int64_t box) {
     return {w, h};
 }
 
+// Built by appending: GCC 12 at -O3 warns falsely of overlap on "literal" + std::string.
 std::string lumpAnchor(std::size_t index) {
-    return "lump-" + std::to_string(index);
+    std::string anchor = "lump-";
+    anchor += std::to_string(index);
+    return anchor;
+}
+
+std::string lumpLink(std::size_t index) {
+    std::string link = "#";
+    link += lumpAnchor(index);
+    return link;
 }
 
 void beginPage(Markup& page, std::string_view title) {
@@ -159,7 +168,7 @@ void directory(Markup& page, const WadReport& r) {
         numberCell(page, static_cast<std::int64_t>(row.index));
         page.open("td");
         if (row.index < shown.size() && shown[row.index]) {
-            page.element("a", {{"href", "#" + lumpAnchor(row.index)}}, row.name);
+            page.element("a", {{"href", lumpLink(row.index)}}, row.name);
         } else {
             page.text(row.name);
         }
@@ -199,7 +208,7 @@ void textures(Markup& page, const WadReport& r) {
         for (const TexturePatchRef& p : t.patches) {
             page.text(" ");
             if (p.lump) {
-                page.element("a", {{"href", "#" + lumpAnchor(*p.lump)}}, p.name);
+                page.element("a", {{"href", lumpLink(*p.lump)}}, p.name);
             } else {
                 page.text(p.name);
             }
