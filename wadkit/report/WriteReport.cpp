@@ -7,6 +7,7 @@
 
 #include "wadlib/RecordLayouts.h"
 #include "wadlib/catalog/Caseless.h"
+#include "wadlib/catalog/LumpDiff.h"
 #include "wadlib/catalog/MapGeometry.h"
 #include "wadlib/graphics/TextureDefinition.h"
 
@@ -189,36 +190,6 @@ int writeReport(const LoadedWad& wad, const std::string& folder, const std::stri
 
 namespace {
 
-// Entries of two WADs matched by name and by how many of that name came before.
-struct EntryPair {
-    const CatalogEntry* before = nullptr;
-    const CatalogEntry* after = nullptr;
-};
-
-std::vector<EntryPair> pairEntries(const LoadedWad& a, const LoadedWad& b) {
-    std::map<std::pair<std::string, std::size_t>, EntryPair> byKey;
-    std::vector<std::pair<std::string, std::size_t>> order;
-    const auto add = [&](const LoadedWad& wad, bool isBefore) {
-        std::map<std::string, std::size_t> seen;
-        for (const CatalogEntry& e : wad.entries) {
-            const std::string name(e.entry.name.view());
-            const auto key = std::make_pair(name, seen[name]++);
-            auto [at, fresh] = byKey.try_emplace(key);
-            if (fresh) {
-                order.push_back(key);
-            }
-            (isBefore ? at->second.before : at->second.after) = &e;
-        }
-    };
-    add(a, true);
-    add(b, false);
-    std::vector<EntryPair> pairs;
-    for (const auto& key : order) {
-        pairs.push_back(byKey[key]);
-    }
-    return pairs;
-}
-
 bool isImageKind(LumpKind kind) {
     return kind == LumpKind::Picture || kind == LumpKind::Flat;
 }
@@ -249,34 +220,48 @@ std::set<std::string> texturesUsing(const LoadedWad& wad, const std::set<std::st
 
 } // namespace
 
-int writeDiffReport(const LoadedWad& before, const LoadedWad& after, const std::string& folder) {
+int writeDiffReport(const std::vector<wadlib::catalog::LumpDifference>& differences,
+                    wadlib::catalog::WadReader& beforeReader,
+                    wadlib::catalog::WadReader& afterReader, const std::string& folder) {
+    LoadedWad before;
+    LoadedWad after;
+    std::string reason;
+    if (!loadWad(beforeReader, before, reason)) {
+        diagnose(beforeReader.path(), reason);
+        return 1;
+    }
+    if (!loadWad(afterReader, after, reason)) {
+        diagnose(afterReader.path(), reason);
+        return 1;
+    }
     DiffReport diff;
     diff.before = before.path;
     diff.after = after.path;
-    bool differ = false;
+    const auto entryOf = [](const LoadedWad& wad, std::int64_t index) -> const CatalogEntry* {
+        const auto i = static_cast<std::size_t>(index);
+        return index >= 0 && i < wad.entries.size() && wad.entries[i].entry.index == i
+                   ? &wad.entries[i]
+                   : nullptr;
+    };
+    struct EntryPair {
+        const CatalogEntry* before;
+        const CatalogEntry* after;
+    };
     std::vector<EntryPair> changedImages;
     std::set<std::string> changedPictures;
-    for (const EntryPair& p : pairEntries(before, after)) {
-        const CatalogEntry* e = p.before != nullptr ? p.before : p.after;
-        const std::string name(e->entry.name.view());
-        if (p.before == nullptr || p.after == nullptr) {
-            diff.otherChanges.push_back(name + (p.before == nullptr ? ": added" : ": removed"));
-            differ = true;
-            continue;
-        }
-        const std::span<const unsigned char> a = before.lump(p.before->entry);
-        const std::span<const unsigned char> b = after.lump(p.after->entry);
-        if (std::equal(a.begin(), a.end(), b.begin(), b.end())) {
-            continue;
-        }
-        differ = true;
-        if (isImageKind(p.before->kind) && isImageKind(p.after->kind)) {
-            changedImages.push_back(p);
-            if (p.after->kind == LumpKind::Picture) {
+    for (const wadlib::catalog::LumpDifference& d : differences) {
+        const std::string name(d.name.view());
+        const CatalogEntry* a = entryOf(before, d.indexA);
+        const CatalogEntry* b = entryOf(after, d.indexB);
+        if (d.change == wadlib::catalog::Change::Changed && a != nullptr && b != nullptr &&
+            isImageKind(a->kind) && isImageKind(b->kind)) {
+            changedImages.push_back({a, b});
+            if (b->kind == LumpKind::Picture) {
                 changedPictures.insert(upper(name));
             }
         } else {
-            diff.otherChanges.push_back(name + ": changed");
+            diff.otherChanges.push_back(name + ": " +
+                                        std::string(wadlib::catalog::changeName(d.change)));
         }
     }
 
@@ -296,7 +281,7 @@ int writeDiffReport(const LoadedWad& before, const LoadedWad& after, const std::
     if (!makeFolder(folder)) {
         return 1;
     }
-    int status = differ ? 1 : 0;
+    int status = 0;
     if (!names.empty()) {
         status = std::max(status, exportImages({before.path, names, folder + "/before", {}}, was));
         status = std::max(status, exportImages({after.path, names, folder + "/after", {}}, is));

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "wadlib/catalog/LumpDiff.h"
+
 #include <string>
+#include <vector>
 
 namespace wadkit {
 
@@ -12,10 +15,13 @@ struct LoadedWad;
 // diagnosed; the rest is still written).
 int writeReport(const LoadedWad& wad, const std::string& folder, const std::string& paletteWad);
 
-// Writes the before/after page of two WADs into folder/index.html, with the images under
+// Writes the differences of two WADs as a page, folder/index.html, with the images under
 // before/ and after/: a pair for each changed picture or flat lump and for each texture that
-// uses a changed patch. Returns 0 when the WADs hold the same lumps, 1 when they differ or a
-// step failed, as diff(1) does.
-int writeDiffReport(const LoadedWad& before, const LoadedWad& after, const std::string& folder);
+// uses a changed patch; other differences by name. Returns 0, or 1 when a file could not be
+// written or an image not made (each diagnosed).
+// The WADs are read whole from the two readers.
+int writeDiffReport(const std::vector<wadlib::catalog::LumpDifference>& differences,
+                    wadlib::catalog::WadReader& before, wadlib::catalog::WadReader& after,
+                    const std::string& folder);
 
 } // namespace wadkit
