@@ -115,7 +115,8 @@ WadBuilder& withMap(WadBuilder& w) {
 
 // Every kind the report shows, a name with a backslash and one that is markup, and one
 // damaged sprite.
-std::string smallWad(const TempDir& dir) {
+std::string smallWad(const TempDir& dir, const std::string& name = "small.wad",
+                     unsigned char patchColour = 80) {
     Bytes playpal;
     for (int i = 0; i < 768; ++i) {
         playpal.push_back(static_cast<unsigned char>(i / 3));
@@ -134,13 +135,13 @@ std::string smallWad(const TempDir& dir) {
         .lump("A<b>", picture(4, 5, 40))
         .lump("S_END", Bytes())
         .lump("P_START", Bytes())
-        .lump("VILE\\1", picture(2, 2, 80))
+        .lump("VILE\\1", picture(2, 2, patchColour))
         .lump("P_END", Bytes())
         .lump("F_START", Bytes())
         .lump("FLAT1", Bytes(4096, 100))
         .lump("F_END", Bytes());
     withMap(w);
-    const std::string path = dir.file("small.wad");
+    const std::string path = dir.file(name);
     w.writeTo(path);
     return path;
 }
@@ -215,6 +216,33 @@ TEST(WadkitReport, UnwritableFolderFails) {
     const auto r = wadkit({"report", wad, "-o", dir.file("report")}, nobody);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Permission denied"), std::string::npos) << r.err;
+}
+
+// The page of two WADs whose one patch differs: a pair for the patch and one for the texture
+// that draws it; the same WAD twice gives a page without pairs and status 0.
+TEST(WadkitReport, DiffPagePairsTheChangedPatchAndItsTexture) {
+    TempDir dir;
+    const std::string a = smallWad(dir, "a.wad", 80);
+    const std::string b = smallWad(dir, "b.wad", 81);
+    const std::string out = dir.file("diff");
+    const auto r = wadkit({"diff", "--report", out, a, b});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("VILE\\x5c1"), std::string::npos) << r.out;
+    const std::string page = contentsOf(out + "/index.html");
+    EXPECT_EQ(occurrences(page, "<div class=\"pair\">"), 2u);
+    EXPECT_NE(page.find("<h3>VILE\\1</h3>"), std::string::npos);
+    EXPECT_NE(page.find("<h3>T&lt;1&gt;</h3>"), std::string::npos);
+    EXPECT_LT(page.find("<h3>VILE\\1</h3>"), page.find("id=\"textures\""));
+    EXPECT_GT(page.find("<h3>T&lt;1&gt;</h3>"), page.find("id=\"textures\""));
+    for (const char* side : {"before", "after"}) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(out + "/" + side + "/pictures/VILE\\1.png"));
+        EXPECT_TRUE(std::filesystem::is_regular_file(out + "/" + side + "/textures/T<1>.png"));
+    }
+
+    const auto same = wadkit({"diff", "--report", dir.file("same"), a, a});
+    EXPECT_EQ(same.status, 0) << same.err;
+    EXPECT_EQ(occurrences(contentsOf(dir.file("same") + "/index.html"), "class=\"pair\""), 0u);
 }
 
 } // namespace
