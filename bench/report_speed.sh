@@ -6,9 +6,9 @@ cd "$(dirname "$0")/.."
 
 wad=${1:-/usr/share/games/doom/freedoom2.wad}
 runs=${RUNS:-10}
-cmake --preset bench >/dev/null
-cmake --build --preset bench >/dev/null
-wadkit=$PWD/build/bench/wadkit/wadkit
+cmake --preset release >/dev/null
+cmake --build --preset release >/dev/null
+wadkit=$PWD/build/release/wadkit/wadkit
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 

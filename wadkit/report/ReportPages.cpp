@@ -111,6 +111,11 @@ void numberCell(Markup& page, std::int64_t n) {
     page.open("td", {{"class", "n"}}).number(n).close();
 }
 
+void countedHeading(Markup& page, std::string_view title, std::size_t count) {
+    page.open("h2").text(title).text(" (").number(static_cast<std::int64_t>(count)).text(")");
+    page.close();
+}
+
 void headerRow(Markup& page, std::initializer_list<std::string_view> names,
                std::size_t numericFrom) {
     page.open("thead").open("tr");
@@ -183,8 +188,7 @@ void directory(Markup& page, const WadReport& r) {
 
 void gallery(Markup& page, const Gallery& g) {
     page.open("section", {{"id", g.id}});
-    page.open("h2").text(g.title).text(" (").number(static_cast<std::int64_t>(g.items.size()));
-    page.text(")").close();
+    countedHeading(page, g.title, g.items.size());
     page.open("div", {{"class", "grid"}});
     for (const Thumbnail& t : g.items) {
         page.open("figure", {{"id", lumpAnchor(t.lump)}});
@@ -197,8 +201,7 @@ void gallery(Markup& page, const Gallery& g) {
 
 void textures(Markup& page, const WadReport& r) {
     page.open("section", {{"id", "textures"}});
-    page.open("h2").text("Textures (").number(static_cast<std::int64_t>(r.textures.size()));
-    page.text(")").close();
+    countedHeading(page, "Textures", r.textures.size());
     page.open("div", {{"class", "grid"}});
     for (const TextureView& t : r.textures) {
         page.open("figure", {{"id", "texture-" + t.name}});
@@ -249,8 +252,7 @@ void palettes(Markup& page, const WadReport& r) {
 
 void mapList(Markup& page, const WadReport& r) {
     page.open("section", {{"id", "maps"}});
-    page.open("h2").text("Maps (").number(static_cast<std::int64_t>(r.maps.size())).text(")");
-    page.close();
+    countedHeading(page, "Maps", r.maps.size());
     page.open("table").open("thead").open("tr").element("th", "map");
     if (!r.maps.empty()) {
         for (const auto& [lump, count] : r.maps.front().counts) {
@@ -280,6 +282,16 @@ void pair(Markup& page, const ChangePair& p) {
     image(page, p.after, p.name + " after", "", 256);
     caption(page, "after", p.after);
     page.close();
+    page.close();
+}
+
+void pairSection(Markup& page, std::string_view id, std::string_view title,
+                 const std::vector<ChangePair>& pairs) {
+    page.open("section", {{"id", id}});
+    countedHeading(page, title, pairs.size());
+    for (const ChangePair& p : pairs) {
+        pair(page, p);
+    }
     page.close();
 }
 
@@ -345,20 +357,8 @@ std::string diffPage(const DiffReport& d) {
     const std::string title = d.before + " \xe2\x86\x92 " + d.after;
     beginPage(page, title);
     page.element("h1", title);
-    page.open("section", {{"id", "lumps"}});
-    page.open("h2").text("Changed pictures and flats (");
-    page.number(static_cast<std::int64_t>(d.lumps.size())).text(")").close();
-    for (const ChangePair& p : d.lumps) {
-        pair(page, p);
-    }
-    page.close();
-    page.open("section", {{"id", "textures"}});
-    page.open("h2").text("Textures using a changed patch (");
-    page.number(static_cast<std::int64_t>(d.textures.size())).text(")").close();
-    for (const ChangePair& p : d.textures) {
-        pair(page, p);
-    }
-    page.close();
+    pairSection(page, "lumps", "Changed pictures and flats", d.lumps);
+    pairSection(page, "textures", "Textures using a changed patch", d.textures);
     if (!d.otherChanges.empty()) {
         page.open("section", {{"id", "other"}});
         page.element("h2", "Other differences");
