@@ -1,6 +1,7 @@
 // Map geometry from arbitrary LINEDEFS, VERTEXES and THINGS. The input's first four bytes
-// give the lengths of the first two lumps (16 bits each, cut to what follows); the rest is
-// THINGS. Every linedef must be drawn or counted as undrawn, and every point lie in the box.
+// give the length of LINEDEFS (16 bits) and of VERTEXES (15 bits, the top bit choosing
+// Hexen's records over DOOM's), each cut to what follows; the rest is THINGS. Every linedef
+// must be drawn or counted as undrawn, and every point lie in the box.
 #include "wadlib/catalog/MapGeometry.h"
 
 #include <algorithm>
@@ -27,10 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return part;
     };
     const std::span<const unsigned char> linedefs = take(data[0] | data[1] << 8);
-    const std::span<const unsigned char> vertexes = take(data[2] | data[3] << 8);
-    const wadlib::catalog::MapGeometry g = wadlib::catalog::mapGeometry(linedefs, vertexes, rest);
-    if (g.lines.size() + g.undrawnLinedefs != linedefs.size() / 14 ||
-        g.things.size() != rest.size() / 10) {
+    const std::span<const unsigned char> vertexes = take(data[2] | (data[3] & 0x7f) << 8);
+    const bool hexen = (data[3] & 0x80) != 0;
+    const wadlib::catalog::MapGeometry g = wadlib::catalog::mapGeometry(
+        hexen ? wadlib::catalog::MapFormat::Hexen : wadlib::catalog::MapFormat::Doom, linedefs,
+        vertexes, rest);
+    if (g.lines.size() + g.undrawnLinedefs != linedefs.size() / (hexen ? 16 : 14) ||
+        g.things.size() != rest.size() / (hexen ? 20 : 10)) {
         std::abort();
     }
     for (const wadlib::catalog::MapLine& l : g.lines) {

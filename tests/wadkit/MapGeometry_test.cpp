@@ -7,6 +7,7 @@
 
 using testing_support::Bytes;
 using testing_support::putU16;
+constexpr wadlib::catalog::MapFormat doom = wadlib::catalog::MapFormat::Doom;
 
 namespace {
 
@@ -48,7 +49,7 @@ TEST(MapGeometry, LinesThingsAndBox) {
     putThing(t, 300, -100, -90, 3004);
     t.push_back(0);
 
-    const wadlib::catalog::MapGeometry g = wadlib::catalog::mapGeometry(l, v, t);
+    const wadlib::catalog::MapGeometry g = wadlib::catalog::mapGeometry(doom, l, v, t);
     ASSERT_EQ(g.lines.size(), 2u);
     EXPECT_EQ(g.undrawnLinedefs, 1u);
     EXPECT_FALSE(g.lines[0].twoSided);
@@ -71,7 +72,7 @@ TEST(MapGeometry, LinesThingsAndBox) {
 }
 
 TEST(MapGeometry, EmptyLumpsGiveAnEmptyMap) {
-    const wadlib::catalog::MapGeometry g = wadlib::catalog::mapGeometry({}, {}, {});
+    const wadlib::catalog::MapGeometry g = wadlib::catalog::mapGeometry(doom, {}, {}, {});
     EXPECT_TRUE(g.lines.empty());
     EXPECT_TRUE(g.things.empty());
     EXPECT_EQ(g.width(), 0);
@@ -83,8 +84,32 @@ TEST(MapGeometry, ExtremeCoordinates) {
     const Bytes v = vertexes({{-32768, -32768}, {32767, 32767}});
     Bytes l;
     putLinedef(l, 0, 1, 0xffff);
-    const wadlib::catalog::MapGeometry g = wadlib::catalog::mapGeometry(l, v, {});
+    const wadlib::catalog::MapGeometry g = wadlib::catalog::mapGeometry(doom, l, v, {});
     EXPECT_EQ(g.width(), 65535);
     EXPECT_EQ(g.toDrawing({32767, -32768}).x, 65535);
     EXPECT_EQ(g.toDrawing({32767, -32768}).y, 65535);
+}
+
+// Hexen's records: the left sidedef after the special's arguments, things after a tag.
+TEST(MapGeometry, HexenRecords) {
+    const Bytes v = vertexes({{0, 0}, {64, 0}});
+    Bytes l;
+    // Vertexes 0 and 1, flags, the special and its arguments (0), sidedefs 7 and 3.
+    for (const std::uint16_t w : {0, 1, 4, 0, 0, 0, 7, 3}) {
+        putU16(l, w);
+    }
+    putU16(l, 0xffff); // a second linedef cut short: ignored
+    Bytes t;
+    for (const int w : {9, -16, 48, 0, 180, 2001, 7, 0, 0, 0}) {
+        putU16(t, static_cast<std::uint16_t>(w));
+    }
+    const auto g = wadlib::catalog::mapGeometry(wadlib::catalog::MapFormat::Hexen, l, v, t);
+    ASSERT_EQ(g.lines.size(), 1u);
+    EXPECT_TRUE(g.lines[0].twoSided);
+    EXPECT_EQ(g.lines[0].to.x, 64);
+    ASSERT_EQ(g.things.size(), 1u);
+    EXPECT_EQ(g.things[0].at.x, -16);
+    EXPECT_EQ(g.things[0].at.y, 48);
+    EXPECT_EQ(g.things[0].angle, 180);
+    EXPECT_EQ(g.things[0].type, 2001);
 }

@@ -57,7 +57,7 @@ struct MapView {
     std::string page; // relative to the report's folder
     // Record counts by lump name, in the order the lumps follow the marker.
     std::vector<std::pair<std::string, std::size_t>> counts;
-    bool drawable = false; // DOOM-format records the drawing understands
+    bool drawable = false; // binary records (DOOM's or Hexen's), not UDMF text
     wadlib::catalog::MapGeometry geometry;
 };
 

@@ -334,7 +334,7 @@ std::string mapPage(const WadReport& r, const MapView& m) {
     }
     page.close();
     if (!m.drawable) {
-        page.element("p", "This map's records are not in DOOM's format; it is not drawn.");
+        page.element("p", "This map is in UDMF, as text; it is not drawn.");
         return endPage(page);
     }
     page.open("p", {{"class", "key"}});

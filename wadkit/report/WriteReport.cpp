@@ -5,10 +5,10 @@
 #include "wadkit/report/LoadedWad.h"
 #include "wadkit/report/ReportPages.h"
 
-#include "wadlib/RecordLayouts.h"
 #include "wadlib/catalog/Caseless.h"
 #include "wadlib/catalog/LumpDiff.h"
 #include "wadlib/catalog/MapGeometry.h"
+#include "wadlib/catalog/RecordReader.h"
 #include "wadlib/graphics/TextureDefinition.h"
 
 #include <algorithm>
@@ -31,35 +31,25 @@ namespace {
 constexpr std::string_view countedLumps[] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES",
                                              "SEGS",   "SSECTORS", "NODES",    "SECTORS"};
 
-std::size_t recordSize(MapFormat format, std::string_view lump) {
-    // Hexen's things and linedefs are longer; its other records are DOOM's.
-    if (format == MapFormat::Hexen && lump == "THINGS") {
-        return 20;
-    }
-    if (format == MapFormat::Hexen && lump == "LINEDEFS") {
-        return 16;
-    }
-    const wadlib::RecordLayout* layout = wadlib::levelRecordLayout(lump);
-    return layout != nullptr ? layout->size : 1;
-}
-
 MapView mapView(const LoadedWad& wad, const MapInfo& map) {
     MapView view;
     view.name = std::string(map.marker.name.view());
     for (const std::string_view lump : countedLumps) {
         const wadlib::catalog::LumpEntry* e = map.find(lump);
-        view.counts.emplace_back(std::string(lump),
-                                 e != nullptr ? wad.lump(*e).size() / recordSize(map.format, lump)
-                                              : 0);
+        const std::uint32_t recordSize =
+            wadlib::catalog::recordSizeFor(wadlib::catalog::mapLumpKind(lump), map.format);
+        view.counts.emplace_back(std::string(lump), e != nullptr && recordSize > 0
+                                                        ? wad.lump(*e).size() / recordSize
+                                                        : 0);
     }
-    view.drawable = map.format == MapFormat::Doom;
+    view.drawable = map.format != MapFormat::Udmf;
     if (view.drawable) {
         const auto bytesOf = [&](std::string_view lump) {
             const wadlib::catalog::LumpEntry* e = map.find(lump);
             return e != nullptr ? wad.lump(*e) : std::span<const unsigned char>{};
         };
-        view.geometry = wadlib::catalog::mapGeometry(bytesOf("LINEDEFS"), bytesOf("VERTEXES"),
-                                                     bytesOf("THINGS"));
+        view.geometry = wadlib::catalog::mapGeometry(map.format, bytesOf("LINEDEFS"),
+                                                     bytesOf("VERTEXES"), bytesOf("THINGS"));
     }
     return view;
 }

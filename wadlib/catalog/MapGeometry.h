@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wadlib/catalog/MapInfo.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -43,9 +45,9 @@ struct MapGeometry {
     MapPoint toDrawing(MapPoint p) const { return {p.x - min.x, max.y - p.y}; }
 };
 
-// Reads the records of the three lumps (DOOM layouts; trailing bytes that make no whole
-// record are ignored). Linear in the lumps' sizes.
-MapGeometry mapGeometry(std::span<const unsigned char> linedefs,
+// Reads the records of the three lumps of a DOOM or Hexen map (trailing bytes that make no
+// whole record are ignored). Linear in the lumps' sizes.
+MapGeometry mapGeometry(MapFormat format, std::span<const unsigned char> linedefs,
                         std::span<const unsigned char> vertexes,
                         std::span<const unsigned char> things);
 
