@@ -62,6 +62,7 @@ private:
     void startTag(std::string_view tag, Attrs attrs);
 
     std::string out;
+    // Tag names are the program's own literals, never WAD data, so views of them stay valid.
     std::vector<std::string_view> openTags;
     bool svg = false;
 };
