@@ -188,6 +188,13 @@ def main():
         page = Page(driver, failures)
 
         page.open(os.path.join(report, "index.html"), "index.png", args.artefacts)
+        # Patch names of the textures, and names in the directory, link to thumbnails.
+        links, dangling = page.script(
+            "const a = Array.from(document.querySelectorAll('a[href^=\"#lump-\"]'));"
+            "return [a.length, a.filter(l => !document.getElementById("
+            "l.getAttribute('href').slice(1))).map(l => l.textContent)];")
+        print(f"index: {links} links to thumbnails, {len(dangling)} dangling")
+        page.check(links > 0 and not dangling, f"links to no thumbnail: {dangling[:10]}")
         e1m1 = page.script(
             "const a = Array.from(document.querySelectorAll('#maps a'))"
             ".find(a => a.textContent === 'E1M1'); return a ? a.href : null;")
