@@ -245,4 +245,46 @@ TEST(WadkitReport, DiffPagePairsTheChangedPatchAndItsTexture) {
     EXPECT_EQ(occurrences(contentsOf(dir.file("same") + "/index.html"), "class=\"pair\""), 0u);
 }
 
+// A Hexen map (BEHAVIOR after the ten lumps) is drawn from Hexen's longer records.
+TEST(WadkitReport, HexenMapIsDrawn) {
+    TempDir dir;
+    Bytes things; // tag, x, y, height, angle, type, flags, then the special and arguments
+    for (const std::uint16_t v : {0, 32, 32, 0, 90, 1, 7, 0, 0, 0}) {
+        putU16(things, v);
+    }
+    Bytes vertexes;
+    for (const std::uint16_t v : {0, 0, 64, 0, 64, 64}) {
+        putU16(vertexes, v);
+    }
+    Bytes linedefs; // vertexes, flags, special and arguments (0), right and left sidedef
+    for (const std::uint16_t v : {0, 1, 1, 0, 0, 0, 0, 0xffff, 1, 2, 4, 0, 0, 0, 0, 1}) {
+        putU16(linedefs, v);
+    }
+    WadBuilder w;
+    w.id("PWAD")
+        .lump("MAP01", Bytes())
+        .lump("THINGS", things)
+        .lump("LINEDEFS", linedefs)
+        .lump("SIDEDEFS", Bytes(60))
+        .lump("VERTEXES", vertexes)
+        .lump("SEGS", Bytes())
+        .lump("SSECTORS", Bytes())
+        .lump("NODES", Bytes())
+        .lump("SECTORS", Bytes(26))
+        .lump("REJECT", Bytes(1))
+        .lump("BLOCKMAP", Bytes(8))
+        .lump("BEHAVIOR", Bytes(16));
+    const std::string wad = dir.file("hexen.wad");
+    w.writeTo(wad);
+    const std::string out = dir.file("report");
+    const auto r = wadkit({"report", wad, "-o", out, "--palette", smallWad(dir)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string map = contentsOf(out + "/maps/MAP01.html");
+    EXPECT_EQ(occurrences(map, "<line class=\"one\""), 1u);
+    EXPECT_EQ(occurrences(map, "<line class=\"two\""), 1u);
+    EXPECT_EQ(occurrences(map, "<circle "), 1u);
+    EXPECT_NE(map.find("<b>THINGS</b> 1<"), std::string::npos);
+    EXPECT_NE(map.find("<b>LINEDEFS</b> 2<"), std::string::npos);
+}
+
 } // namespace
