@@ -156,21 +156,21 @@ std::string writeFile(const std::string& path, const Bytes& bytes) {
 // Decodes, colours, encodes and writes one job; sets its problem when it is skipped.
 void run(Job& job, const wadlib::Palette& palette, std::span<const wadlib::Picture* const> patches,
          const std::string& dir) {
-    wadlib::RgbaImage image;
-    bool offsets = false;
+    Bytes png;
+    std::string reason;
+    bool encoded = false;
     switch (job.kind) {
     case ImageKind::Picture:
     case ImageKind::Flat: {
-        const wadlib::Picture p = job.kind == ImageKind::Picture ? wadlib::decodePicture(job.bytes)
-                                                                 : wadlib::decodeFlat(job.bytes);
+        const bool picture = job.kind == ImageKind::Picture;
+        const wadlib::Picture p =
+            picture ? wadlib::decodePicture(job.bytes) : wadlib::decodeFlat(job.bytes);
         if (!p.valid()) {
-            job.problem = "not a valid " +
-                          std::string(job.kind == ImageKind::Picture ? "picture" : "flat") + ": " +
+            job.problem = std::string("not a valid ") + (picture ? "picture" : "flat") + ": " +
                           firstProblem(wadlib::describe(p.problems[0]), p.problems.size());
             return;
         }
-        image = wadlib::colour(p, palette);
-        offsets = job.kind == ImageKind::Picture;
+        encoded = encodePng(p, palette, picture, png, reason);
         break;
     }
     case ImageKind::Texture: {
@@ -180,7 +180,7 @@ void run(Job& job, const wadlib::Palette& palette, std::span<const wadlib::Pictu
                 "not composed: " + firstProblem(wadlib::describe(t.problems[0]), t.problems.size());
             return;
         }
-        image = wadlib::colour(t.image, palette);
+        encoded = encodePng(t.image, palette, false, png, reason);
         break;
     }
     case ImageKind::Palette: {
@@ -189,7 +189,7 @@ void run(Job& job, const wadlib::Palette& palette, std::span<const wadlib::Pictu
             job.problem = fmt::format("{} bytes, shorter than one palette", job.bytes.size());
             return;
         }
-        image = wadlib::paletteSwatches(palettes);
+        encoded = encodePng(wadlib::paletteSwatches(palettes), false, png, reason);
         break;
     }
     case ImageKind::ColorMap: {
@@ -198,13 +198,11 @@ void run(Job& job, const wadlib::Palette& palette, std::span<const wadlib::Pictu
             job.problem = fmt::format("{} bytes, shorter than one colour map", job.bytes.size());
             return;
         }
-        image = wadlib::colorMapStrip(maps, palette);
+        encoded = encodePng(wadlib::colorMapStrip(maps, palette), false, png, reason);
         break;
     }
     }
-    Bytes png;
-    std::string reason;
-    if (!encodePng(image, offsets, png, reason)) {
+    if (!encoded) {
         job.problem = "PNG encoding failed: " + reason;
         return;
     }
@@ -238,17 +236,25 @@ bool isCandidate(cat::LumpKind kind) {
 // File names: NAME.png in the kind's folder; names that more than one job of a folder
 // share (letter case aside) get the index added, NAME-INDEX.png.
 void nameFiles(std::vector<Job>& jobs) {
+    // Built by appending: GCC 12 sees a false overlap in a chain of string additions here.
+    auto inFolder = [](const Job& j, std::string_view name) {
+        std::string path(imageFolder(j.kind));
+        path += '/';
+        path += name;
+        return path;
+    };
     std::map<std::string, int> uses;
-    auto key = [](const Job& j) { return std::string(imageFolder(j.kind)) + "/" + upper(j.name); };
     for (const Job& j : jobs) {
-        ++uses[key(j)];
+        ++uses[inFolder(j, upper(j.name))];
     }
     for (Job& j : jobs) {
         std::string base = fileNameOf(j.name);
-        if (uses[key(j)] > 1) {
-            base += "-" + std::to_string(j.index);
+        if (uses[inFolder(j, upper(j.name))] > 1) {
+            base += '-';
+            base += std::to_string(j.index);
         }
-        j.file = std::string(imageFolder(j.kind)) + "/" + base + ".png";
+        base += ".png";
+        j.file = inFolder(j, base);
     }
 }
 
