@@ -4,6 +4,7 @@
 #include "wadkit/Diagnostic.h"
 #include "wadkit/PngEncoder.h"
 
+#include "wadlib/Endian.h"
 #include "wadlib/catalog/Caseless.h"
 #include "wadlib/catalog/Catalog.h"
 #include "wadlib/graphics/ColorMap.h"
@@ -19,10 +20,13 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 
 namespace wadkit {
 
@@ -37,7 +41,8 @@ struct Job {
     ImageKind kind;
     std::string name;
     std::int64_t index;
-    Bytes bytes;                                        // a lump's
+    const cat::CatalogEntry* lump = nullptr;            // a lump's entry
+    Bytes bytes;                                        // its bytes, while it is worked on
     const wadlib::TextureDefinition* texture = nullptr; // a texture's
     std::string file;
     std::string problem; // why it was skipped; empty when its file was written
@@ -153,12 +158,26 @@ std::string writeFile(const std::string& path, const Bytes& bytes) {
     return {};
 }
 
-// Decodes, colours, encodes and writes one job; sets its problem when it is skipped.
-void run(Job& job, const wadlib::Palette& palette, std::span<const wadlib::Picture* const> patches,
-         const std::string& dir) {
+// The WAD's reader, shared by the workers: each reads its lump when it starts on it, so that
+// no more lumps are held at once than there are workers.
+struct LumpSource {
+    cat::WadReader& reader;
+    std::mutex lock;
+};
+
+// Reads, decodes, colours, encodes and writes one job; sets its problem when it is skipped.
+void run(Job& job, LumpSource& source, const wadlib::Palette& palette,
+         std::span<const wadlib::Picture* const> patches, const std::string& dir) {
     Bytes png;
     std::string reason;
     bool encoded = false;
+    if (job.lump != nullptr) {
+        const std::lock_guard<std::mutex> hold(source.lock);
+        if (!readLump(source.reader, *job.lump, job.bytes, reason)) {
+            job.problem = reason;
+            return;
+        }
+    }
     switch (job.kind) {
     case ImageKind::Picture:
     case ImageKind::Flat: {
@@ -213,6 +232,58 @@ void run(Job& job, const wadlib::Palette& palette, std::span<const wadlib::Pictu
         job.problem = reason;
     }
     Bytes().swap(job.bytes);
+}
+
+// The pictures of the PNAMES names that `used` marks, each lump decoded once, found as the
+// game finds them (the last lump of the name). Null for a name without a valid picture. The
+// pictures live in `decoded`, whose elements keep their addresses. Patch pictures held at once are
+// bounded by the file's size: beyond 4 pixels a byte (and a fixed allowance) the rest count as
+// missing.
+std::vector<const wadlib::Picture*>
+decodePatches(cat::WadReader& reader, const std::vector<cat::CatalogEntry>& entries,
+              const wadlib::PatchNames& pnames, const std::vector<bool>& used,
+              std::deque<wadlib::Picture>& decoded, int& status, const std::string& wad) {
+    std::unordered_map<std::string, const cat::CatalogEntry*> last;
+    for (const cat::CatalogEntry& e : entries) {
+        last[upper(e.entry.name.view())] = &e;
+    }
+    const std::uint64_t areaCap = 4 * reader.fileSize() + (std::uint64_t{1} << 24);
+    std::uint64_t area = 0;
+    std::unordered_map<std::uint32_t, std::size_t> slotOfEntry;
+    std::vector<const wadlib::Picture*> patches(pnames.names.size(), nullptr);
+    for (std::size_t i = 0; i < pnames.names.size(); ++i) {
+        const auto it = used[i] ? last.find(upper(pnames.names[i])) : last.end();
+        if (it == last.end() || !it->second->damage.empty()) {
+            continue;
+        }
+        const cat::CatalogEntry& e = *it->second;
+        auto [slot, fresh] = slotOfEntry.try_emplace(e.entry.index, decoded.size());
+        if (fresh) {
+            // Exactly one picture per slot; an empty one (no pixels) counts as missing.
+            decoded.emplace_back();
+            Bytes bytes;
+            std::string reason;
+            if (!readLump(reader, e, bytes, reason)) {
+                continue;
+            }
+            const std::uint64_t claimed = bytes.size() >= 4
+                                              ? std::uint64_t{wadlib::loadU16(bytes.data())} *
+                                                    wadlib::loadU16(bytes.data() + 2)
+                                              : 0;
+            if (area + claimed > areaCap) {
+                diagnose(wad, fmt::format("patch {} (#{}): left out, the patches decoded so far "
+                                          "hold {} pixels",
+                                          shownName(pnames.names[i]), e.entry.index, area));
+                status = 1;
+                continue;
+            }
+            decoded.back() = wadlib::decodePicture(bytes);
+            area += decoded.back().pixels.size();
+        }
+        const wadlib::Picture& p = decoded[slot->second];
+        patches[i] = p.valid() && p.area() > 0 ? &p : nullptr;
+    }
+    return patches;
 }
 
 ImageKind kindOf(cat::LumpKind kind) {
@@ -332,13 +403,13 @@ int exportImages(const ExportRequest& request, std::vector<ExportedImage>& writt
             continue;
         }
         Job job(kindOf(e.kind), std::string(e.entry.name.view()), e.entry.index);
-        std::string reason;
-        if (!readLump(reader, e, job.bytes, reason)) {
+        if (!e.damage.empty()) {
             diagnose(request.wad,
-                     fmt::format("{} (#{}): {}", shownName(job.name), job.index, reason));
+                     fmt::format("{} (#{}): {}", shownName(job.name), job.index, e.damage));
             status = 1;
             continue;
         }
+        job.lump = &e;
         jobs.push_back(std::move(job));
     }
 
@@ -413,23 +484,9 @@ int exportImages(const ExportRequest& request, std::vector<ExportedImage>& writt
             }
         }
     }
-    std::vector<Bytes> patchBytes(pnames.names.size());
-    std::vector<bool> patchFound(pnames.names.size(), false);
-    for (std::size_t i = 0; i < pnames.names.size(); ++i) {
-        const cat::CatalogEntry* e = used[i] ? lastNamed(entries, pnames.names[i]) : nullptr;
-        std::string reason;
-        patchFound[i] = e != nullptr && readLump(reader, *e, patchBytes[i], reason);
-    }
-    std::vector<wadlib::Picture> patchPictures(pnames.names.size());
-    std::vector<const wadlib::Picture*> patches(pnames.names.size(), nullptr);
-    parallelFor(patchPictures.size(), [&](std::size_t i) {
-        if (patchFound[i]) {
-            patchPictures[i] = wadlib::decodePicture(patchBytes[i]);
-            if (patchPictures[i].valid()) {
-                patches[i] = &patchPictures[i];
-            }
-        }
-    });
+    std::deque<wadlib::Picture> patchPictures;
+    const std::vector<const wadlib::Picture*> patches =
+        decodePatches(reader, entries, pnames, used, patchPictures, status, request.wad);
 
     nameFiles(jobs);
     for (ImageKind k :
@@ -446,7 +503,9 @@ int exportImages(const ExportRequest& request, std::vector<ExportedImage>& writt
         }
     }
 
-    parallelFor(jobs.size(), [&](std::size_t i) { run(jobs[i], palette, patches, request.dir); });
+    LumpSource source{reader, {}};
+    parallelFor(jobs.size(),
+                [&](std::size_t i) { run(jobs[i], source, palette, patches, request.dir); });
 
     for (Job& j : jobs) {
         if (!j.failedPath.empty()) {
