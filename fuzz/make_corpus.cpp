@@ -183,5 +183,34 @@ int main(int argc, char** argv) {
         }
         save(out / "graphics", "freedoom-texture2", seed);
     }
+
+    // The catalog harness: maps of each format, namespaces, textures and content kinds.
+    if (haveLevel) {
+        save(out / "catalog", "freedoom-E1M1", levelWad.build());
+    }
+    WadBuilder contents;
+    for (const char* n :
+         {"PLAYPAL", "PNAMES", "TEXTURE1", "DSPISTOL", "DPPISTOL", "D_E1M1", "GENMIDI", "ENDOOM"}) {
+        if (const Resource* r = find(freedoom, n)) {
+            contents.lump(n, r->bytes);
+        }
+    }
+    save(out / "catalog", "freedoom-kinds", contents.build());
+    save(out / "catalog", "formats",
+         WadBuilder()
+             .lump("MAP01", Bytes())
+             .lump("THINGS", Bytes(20, 1))
+             .lump("BEHAVIOR", Bytes(8, 0))
+             .lump("GL_MAP01", Bytes())
+             .lump("GL_VERT", Bytes(8, 2))
+             .lump("START", Bytes())
+             .lump("TEXTMAP", "namespace = \"doom\";")
+             .lump("ZNODES", "ZGLN")
+             .lump("ENDMAP", Bytes())
+             .lump("F_START", Bytes())
+             .lump("FLAT1", Bytes(4096, 7))
+             .lump("F_END", Bytes())
+             .lump("S_END", Bytes())
+             .build());
     return 0;
 }

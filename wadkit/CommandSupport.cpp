@@ -7,6 +7,7 @@
 #include <fmt/core.h>
 
 #include <map>
+#include <memory>
 
 namespace wadkit {
 
@@ -18,6 +19,13 @@ void addFormatOption(CLI::App& sub, Format& format) {
            "Output format: text (aligned columns, the default), tsv or json")
         ->check(CLI::IsMember({"text", "tsv", "json"}))
         ->option_text("text|tsv|json");
+}
+
+Runner defineWadCommand(CLI::App& sub, int (*run)(const WadOptions&, Sink&)) {
+    auto o = std::make_shared<WadOptions>();
+    sub.add_option("WAD", o->wad, "The WAD file")->required();
+    addFormatOption(sub, o->format);
+    return [o, run](Sink& out) { return run(*o, out); };
 }
 
 bool openWad(const std::string& path, wadlib::catalog::WadReader& reader) {

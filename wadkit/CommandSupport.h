@@ -1,5 +1,6 @@
 #pragma once
 
+#include "wadkit/Command.h"
 #include "wadkit/Writer.h"
 
 #include "wadlib/catalog/Damage.h"
@@ -19,6 +20,15 @@ namespace wadkit {
 
 // --format text|tsv|json (text by default).
 void addFormatOption(CLI::App& sub, Format& format);
+
+// The arguments of a command that reads one WAD and writes tables.
+struct WadOptions {
+    std::string wad;
+    Format format = Format::Text;
+};
+
+// Adds WAD and --format to sub; the runner calls run with them.
+Runner defineWadCommand(CLI::App& sub, int (*run)(const WadOptions&, Sink&));
 
 // Opens the WAD at path; on failure says why through diagnose and returns false.
 bool openWad(const std::string& path, wadlib::catalog::WadReader& reader);

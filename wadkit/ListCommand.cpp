@@ -6,20 +6,13 @@
 
 #include <CLI/CLI.hpp>
 
-#include <memory>
-
 namespace wadkit {
 
 namespace {
 
 namespace cat = wadlib::catalog;
 
-struct ListOptions {
-    std::string wad;
-    Format format = Format::Text;
-};
-
-int runList(const ListOptions& o, Sink& out) {
+int runList(const WadOptions& o, Sink& out) {
     cat::WadReader reader;
     if (!openWad(o.wad, reader)) {
         return 1;
@@ -61,10 +54,7 @@ int runList(const ListOptions& o, Sink& out) {
 }
 
 Runner defineList(CLI::App& sub) {
-    auto o = std::make_shared<ListOptions>();
-    sub.add_option("WAD", o->wad, "The WAD file")->required();
-    addFormatOption(sub, o->format);
-    return [o](Sink& out) { return runList(*o, out); };
+    return defineWadCommand(sub, runList);
 }
 
 const bool registered = registerCommand(

@@ -50,7 +50,7 @@ void TextWriter::row(std::span<const Cell> cells) {
     for (std::size_t i = 0; i < n; ++i) {
         cell_.clear();
         appendPlainCell(cell_, cells[i]);
-        if (cell_.empty()) {
+        if (cell_.empty() && i + 1 != n) {
             cell_.push_back('-');
         }
         appendPadded(line, cell_, i, i + 1 == n);

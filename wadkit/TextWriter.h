@@ -8,7 +8,8 @@
 namespace wadkit {
 
 // Aligned columns for people: two spaces apart, each padded to its width (wider values
-// push the rest of their line along), the last unpadded; an empty cell prints as "-".
+// push the rest of their line along), the last unpadded; an empty cell prints as "-" but
+// in the last column, where it prints as nothing.
 class TextWriter final : public Writer {
 public:
     explicit TextWriter(Sink& sink) : sink_(sink) {}

@@ -73,6 +73,12 @@ bool Catalog::fill(std::size_t count) {
 }
 
 bool Catalog::startsMap(const LumpEntry& marker) {
+    // Any name can mark a map but one that has a role of its own.
+    const std::string_view name = marker.name.view();
+    if (kindByName(name) != LumpKind::Unknown || mapLumpKind(name) != LumpKind::Unknown ||
+        namespaceMarker(name).ns != Namespace::None) {
+        return false;
+    }
     fill(1 + maxUdmfLumps + glOrder.size());
     if (pending_.empty()) {
         return false;

@@ -21,9 +21,9 @@ struct CatalogOptions {
 // namespace and its map. Memory stays bounded whatever the directory's length: entries are
 // read a block at a time, with a look-ahead as long as one map's lumps.
 //
-// A map is a marker followed by THINGS (DOOM and Hexen maps: the standard lumps, each at
-// most once and in their order, BEHAVIOR making it Hexen) or by TEXTMAP (UDMF: up to
-// ENDMAP), then optionally GL_<map> or GL_LEVEL and the GL lumps.
+// A map is a marker (any name without a role of its own) followed by THINGS (DOOM and Hexen maps:
+// the standard lumps, each at most once and in their order, BEHAVIOR making it Hexen) or by TEXTMAP
+// (UDMF: up to ENDMAP), then optionally GL_<map> or GL_LEVEL and the GL lumps.
 class Catalog {
 public:
     explicit Catalog(WadReader& reader, CatalogOptions options = {});

@@ -69,9 +69,14 @@ bool isPicture(std::span<const unsigned char> head, std::uint32_t size) {
     return true;
 }
 
+// Format 3, a sample rate a sound card plays, and as many samples as the lump holds.
 bool isDmxSound(std::span<const unsigned char> head, std::uint32_t size) {
-    return head.size() >= 8 && loadU16(head.data()) == 3 && loadU16(head.data() + 2) != 0 &&
-           std::uint64_t{loadU32(head.data() + 4)} + 8 <= size;
+    if (head.size() < 8 || loadU16(head.data()) != 3) {
+        return false;
+    }
+    const std::uint16_t rate = loadU16(head.data() + 2);
+    const std::uint32_t samples = loadU32(head.data() + 4);
+    return rate >= 4000 && rate <= 48000 && samples != 0 && std::uint64_t{samples} + 8 <= size;
 }
 
 bool isPcSound(std::span<const unsigned char> head, std::uint32_t size) {
@@ -121,11 +126,12 @@ LumpKind kindByContent(std::span<const unsigned char> head, std::uint32_t size, 
     if (isPcSound(head, size)) {
         return LumpKind::PcSound;
     }
-    if (isDmxSound(head, size)) {
-        return LumpKind::Sound;
-    }
+    // A picture's check is the stronger: every column must lie inside the lump.
     if (isPicture(head, size)) {
         return LumpKind::Picture;
+    }
+    if (isDmxSound(head, size)) {
+        return LumpKind::Sound;
     }
     return LumpKind::Unknown;
 }

@@ -1,0 +1,168 @@
+// How wadkit fails: usage errors (status 2), files it cannot read, damaged WADs (listed as
+// far as they can be, then reported, status 1) and output it cannot write.
+#include "WadkitTest.h"
+
+#include "support/WadBuilder.h"
+#include "support/WadDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace wadkit_test;
+using testing_support::Bytes;
+using testing_support::TempDir;
+
+bool startsWith(const std::string& s, const std::string& prefix) {
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+TEST(WadkitUsage, ErrorsGiveOneReasonAndTheUsage) {
+    TempDir dir;
+    const std::string wad = copyInto(dir, FREEDOOM1_WAD, "freedoom1.wad");
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"frobnicate", wad},
+        {"list"},
+        {"list", wad, "extra"},
+        {"list", "--format", "xml", wad},
+        {"records", wad, "E1M1"},
+        {"records", wad, "E1M1", "REJECT"},
+        {"extract", wad},
+        {"extract", wad, "PLAYPAL", "-o", "a", "-d", "b"},
+        {"extract", wad, "PLAYPAL", "--all"},
+        {"diff", wad},
+    };
+    for (const auto& args : cases) {
+        const auto r = wadkit(args);
+        std::string shown;
+        for (const auto& a : args) {
+            shown += a + " ";
+        }
+        EXPECT_EQ(r.status, 2) << shown;
+        EXPECT_EQ(r.out, "") << shown;
+        EXPECT_TRUE(startsWith(r.err, "wadkit: ")) << shown << r.err;
+        EXPECT_NE(r.err.find("\nUsage: wadkit"), std::string::npos) << shown << r.err;
+    }
+}
+
+TEST(WadkitUsage, HelpAndVersionGoToStandardOutput) {
+    const auto help = wadkit({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* command : {"list", "maps", "records", "textures", "extract", "diff"}) {
+        EXPECT_NE(help.out.find(command), std::string::npos) << command;
+        const auto sub = wadkit({command, "--help"});
+        EXPECT_EQ(sub.status, 0) << command;
+        EXPECT_NE(sub.out.find(std::string("Usage: wadkit ") + command), std::string::npos)
+            << sub.out;
+    }
+    const auto version = wadkit({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "wadkit 1.0.0\n");
+}
+
+TEST(WadkitDamage, TruncatedWadListsWhatIsThereAndFails) {
+    TempDir dir;
+    const Bytes whole = testing_support::readFile(FREEDOOM2_WAD);
+    const auto directory = testing_support::readDirectory(whole);
+    // Cut inside the directory: 1000 entries and a part of the next remain.
+    const std::uint32_t dirStart = whole[8] | whole[9] << 8 | whole[10] << 16 | whole[11] << 24;
+    testing_support::writeFile(dir.file("cut.wad"),
+                               Bytes(whole.begin(), whole.begin() + dirStart + 16 * 1000 + 5));
+    for (const char* format : {"text", "tsv", "json"}) {
+        const auto r = wadkit({"list", "--format", format, dir.file("cut.wad")});
+        EXPECT_EQ(r.status, 1) << format;
+        EXPECT_EQ(r.err, "wadkit: " + dir.file("cut.wad") + ": the directory at offset " +
+                             std::to_string(dirStart) +
+                             " claims 3649 entries; the file holds 1000 of them\n")
+            << format;
+        if (std::string(format) == "tsv") {
+            EXPECT_EQ(tsvRows(r.out).size(), 1001u);
+        }
+    }
+
+    // A lump past the end of the file: listed, its damage reported, extraction refused.
+    testing_support::WadBuilder()
+        .lump("GOOD", Bytes(8, 1))
+        .lump("BAD", Bytes(8, 2))
+        .entryLength(1, 1 << 20)
+        .writeTo(dir.file("long.wad"));
+    const auto list = wadkit({"list", "--format", "tsv", dir.file("long.wad")});
+    EXPECT_EQ(list.status, 1);
+    EXPECT_EQ(tsvRows(list.out).size(), 3u);
+    EXPECT_NE(
+        list.err.find(": entry 1 (BAD): lump of 1048576 bytes at offset 20 runs past the end"),
+        std::string::npos)
+        << list.err;
+    const auto extract = wadkit({"extract", dir.file("long.wad"), "BAD", "-d", dir.file("x")});
+    EXPECT_EQ(extract.status, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("x/BAD.lmp")));
+    const auto diff = wadkit({"diff", dir.file("long.wad"), dir.file("long.wad")});
+    EXPECT_EQ(diff.status, 2) << "damage is trouble for a comparison";
+
+    // Not a WAD at all.
+    testing_support::writeFile(dir.file("tiny"), Bytes{1, 2, 3});
+    const auto tiny = wadkit({"maps", dir.file("tiny")});
+    EXPECT_EQ(tiny.status, 1);
+    EXPECT_NE(tiny.err.find("shorter than the 12-byte header"), std::string::npos);
+}
+
+TEST(WadkitDamage, RecordsReportLeftOverBytesAndMissingLumps) {
+    TempDir dir;
+    testing_support::WadBuilder()
+        .lump("E1M1", Bytes())
+        .lump("THINGS", Bytes(25, 0))
+        .lump("LINEDEFS", Bytes(14, 0))
+        .writeTo(dir.file("m.wad"));
+    const auto things = wadkit({"records", "--format", "tsv", dir.file("m.wad"), "e1m1", "things"});
+    EXPECT_EQ(things.status, 1);
+    EXPECT_EQ(tsvRows(things.out).size(), 3u);
+    EXPECT_NE(things.err.find("5 bytes after the last whole 10-byte record"), std::string::npos)
+        << things.err;
+    const auto segs = wadkit({"records", dir.file("m.wad"), "E1M1", "SEGS"});
+    EXPECT_EQ(segs.status, 1);
+    EXPECT_EQ(segs.err, "wadkit: " + dir.file("m.wad") + ": E1M1 has no SEGS lump\n");
+    const auto nomap = wadkit({"records", dir.file("m.wad"), "MAP01", "SEGS"});
+    EXPECT_EQ(nomap.status, 1);
+    EXPECT_EQ(nomap.err, "wadkit: " + dir.file("m.wad") + ": no map called MAP01\n");
+}
+
+TEST(WadkitFailures, UnreadableInputUnwritableOutputAndReadErrors) {
+    TempDir dir;
+    const std::string wad = copyInto(dir, FREEDOOM1_WAD, "freedoom1.wad");
+    std::filesystem::permissions(wad, std::filesystem::perms::owner_read |
+                                          std::filesystem::perms::owner_write);
+    testing_support::RunOptions nobody;
+    nobody.unprivileged = true;
+    const auto denied = wadkit({"list", wad}, nobody);
+    EXPECT_EQ(denied.status, 1);
+    EXPECT_EQ(denied.err, "wadkit: " + wad + ": Permission denied\n");
+    EXPECT_EQ(denied.out, "");
+    EXPECT_EQ(wadkit({"diff", wad, wad}, nobody).status, 2);
+
+    const auto missing = wadkit({"list", dir.file("absent.wad")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "wadkit: " + dir.file("absent.wad") + ": No such file or directory\n");
+
+    const auto full = testing_support::run(
+        {"/bin/sh", "-c", std::string(WADKIT_EXE) + " list '" + wad + "' > /dev/full"});
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "wadkit: standard output: No space left on device\n");
+    const auto fullDiff = testing_support::run({"/bin/sh", "-c",
+                                                std::string(WADKIT_EXE) + " diff '" + wad + "' '" +
+                                                    dir.file("absent.wad") + "' > /dev/full"});
+    EXPECT_EQ(fullDiff.status, 2);
+
+    // The fifth positioned read fails: the listing stops there, and says why.
+    const auto eio = testing_support::run({"/usr/bin/strace", "-f", "-o", "/dev/null", "-e",
+                                           "inject=pread64:error=EIO:when=5", WADKIT_EXE, "list",
+                                           "--format", "tsv", wad});
+    EXPECT_EQ(eio.status, 1);
+    EXPECT_NE(eio.err.find("wadkit: " + wad + ": read failed: Input/output error"),
+              std::string::npos)
+        << eio.err;
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+// wadkit diff A B: one line per lump that differs; status 0 when none does, 1 when some do,
+// 2 on trouble, as diff and cmp have it.
+#include "wadkit/Command.h"
+#include "wadkit/CommandSupport.h"
+
+#include "wadlib/catalog/LumpDiff.h"
+
+#include <CLI/CLI.hpp>
+
+#include <memory>
+
+namespace wadkit {
+
+namespace {
+
+namespace cat = wadlib::catalog;
+
+struct DiffOptions {
+    std::string a;
+    std::string b;
+    Format format = Format::Text;
+};
+
+Cell indexCell(std::int64_t i) {
+    return i < 0 ? Cell::none() : Cell::number(i);
+}
+
+int runDiff(const DiffOptions& o, Sink& out) {
+    cat::WadReader a;
+    cat::WadReader b;
+    if (!openWad(o.a, a) || !openWad(o.b, b)) {
+        return 2;
+    }
+    std::vector<cat::Damage> damageA;
+    std::vector<cat::Damage> damageB;
+    const std::vector<cat::LumpDifference> differences = cat::diffWads(a, b, &damageA, &damageB);
+    // Damage in either file means the comparison cannot be trusted either way.
+    const int trouble = reportDamage(a, damageA) | reportDamage(b, damageB);
+
+    const std::size_t indexWidth = digits(std::max(a.entryCount(), b.entryCount()));
+    const Column columns[] = {
+        {"change", 7}, {"name", 8}, {"a", indexWidth, true}, {"b", indexWidth, true}, {"map", 0}};
+    const auto writer = makeWriter(o.format, out);
+    writer->field("a", Cell::text(o.a));
+    writer->field("b", Cell::text(o.b));
+    writer->beginTable("differences", columns, false);
+    for (const cat::LumpDifference& d : differences) {
+        const Cell cells[] = {Cell::text(cat::changeName(d.change)), Cell::text(d.name.view()),
+                              indexCell(d.indexA), indexCell(d.indexB),
+                              d.map.empty() ? Cell::none() : Cell::text(d.map.view())};
+        writer->row(cells);
+    }
+    writer->endTable();
+    writer->finish();
+    if (trouble != 0) {
+        return 2;
+    }
+    return differences.empty() ? 0 : 1;
+}
+
+Runner defineDiff(CLI::App& sub) {
+    auto o = std::make_shared<DiffOptions>();
+    sub.add_option("A", o->a, "The first WAD file")->required();
+    sub.add_option("B", o->b, "The second WAD file")->required();
+    addFormatOption(sub, o->format);
+    return [o](Sink& out) { return runDiff(*o, out); };
+}
+
+const bool registered = registerCommand(
+    {"diff", "The lumps that differ between two WADs: changed, added, removed, moved", 60, 2,
+     defineDiff});
+
+} // namespace
+
+} // namespace wadkit

@@ -1,0 +1,131 @@
+// wadkit records WAD MAP LUMP: one row per record of a map's lump, with named columns.
+#include "wadkit/Command.h"
+#include "wadkit/CommandSupport.h"
+#include "wadkit/Diagnostic.h"
+
+#include "wadlib/RecordLayouts.h"
+#include "wadlib/catalog/Catalog.h"
+#include "wadlib/catalog/RecordReader.h"
+
+#include <CLI/CLI.hpp>
+#include <fmt/core.h>
+
+#include <memory>
+#include <optional>
+
+namespace wadkit {
+
+namespace {
+
+namespace cat = wadlib::catalog;
+
+struct RecordsOptions {
+    std::string wad;
+    std::string map;
+    std::string lump;
+    Format format = Format::Text;
+};
+
+// The first map called name (letter case ignored), or nullopt; damage of the walk is kept.
+std::optional<cat::MapInfo> findMap(cat::WadReader& reader, std::string_view name,
+                                    std::vector<cat::Damage>& damage) {
+    cat::Catalog catalog(reader, {.readContent = false});
+    cat::CatalogEntry e;
+    while (catalog.next(e)) {
+        if (e.kind == cat::LumpKind::Map && e.entry.name.equalsCaseless(name)) {
+            damage = catalog.damage();
+            return *catalog.map();
+        }
+    }
+    damage = catalog.damage();
+    return std::nullopt;
+}
+
+int runRecords(const RecordsOptions& o, Sink& out) {
+    cat::WadReader reader;
+    if (!openWad(o.wad, reader)) {
+        return 1;
+    }
+    std::vector<cat::Damage> damage;
+    const std::optional<cat::MapInfo> map = findMap(reader, o.map, damage);
+    if (!map) {
+        diagnose(o.wad, fmt::format("no map called {}", shownName(o.map)));
+        reportDamage(reader, damage);
+        return 1;
+    }
+    const cat::LumpKind kind = cat::mapLumpKind(o.lump);
+    const cat::LumpEntry* lump = map->find(o.lump);
+    const wadlib::RecordLayout* layout = cat::recordLayoutFor(kind, map->format);
+    const std::string mapName = shownName(map->marker.name.view());
+    if (layout == nullptr) {
+        diagnose(o.wad,
+                 map->format == cat::MapFormat::Udmf
+                     ? fmt::format("{} is a UDMF map: its geometry is text in TEXTMAP", mapName)
+                     : fmt::format("{} is a Hexen map, whose {} records are not supported", mapName,
+                                   o.lump));
+        return 1;
+    }
+    if (lump == nullptr) {
+        diagnose(o.wad, fmt::format("{} has no {} lump", mapName, layout->lump));
+        return 1;
+    }
+
+    cat::RecordReader records(reader, *lump, *layout);
+    std::vector<Column> columns = {
+        {"index", digits(records.count() == 0 ? 0 : records.count() - 1), true}};
+    for (const wadlib::RecordField& f : layout->fields) {
+        columns.push_back({f.name, f.type == wadlib::FieldType::Name ? 8u : 6u,
+                           f.type != wadlib::FieldType::Name});
+    }
+    const auto writer = makeWriter(o.format, out);
+    writer->field("file", Cell::text(o.wad));
+    writer->field("map", Cell::text(map->marker.name.view()));
+    writer->field("lump", Cell::text(layout->lump));
+    writer->beginTable("records", columns);
+    std::vector<Cell> cells;
+    std::uint32_t index = 0;
+    while (const unsigned char* raw = records.next()) {
+        cells.clear();
+        cells.push_back(Cell::number(index++));
+        for (const wadlib::RecordField& f : layout->fields) {
+            cells.push_back(f.type == wadlib::FieldType::Name ? Cell::text(f.text(raw))
+                                                              : Cell::number(f.value(raw)));
+        }
+        writer->row(cells);
+    }
+    writer->endTable();
+    writer->finish();
+
+    int status = reportDamage(reader, reader.damage());
+    if (const std::string d = reader.lumpDamage(*lump); !d.empty()) {
+        diagnose(o.wad, fmt::format("entry {} ({}): {}", lump->index, layout->lump, d));
+        status = 1;
+    } else if (records.trailingBytes() != 0) {
+        diagnose(o.wad,
+                 fmt::format("entry {} ({}): {} bytes after the last whole {}-byte record",
+                             lump->index, layout->lump, records.trailingBytes(), layout->size));
+        status = 1;
+    }
+    return status;
+}
+
+Runner defineRecords(CLI::App& sub) {
+    auto o = std::make_shared<RecordsOptions>();
+    sub.add_option("WAD", o->wad, "The WAD file")->required();
+    sub.add_option("MAP", o->map, "The map's marker name (E1M1, MAP07, any name)")->required();
+    sub.add_option("LUMP", o->lump, "The lump whose records to list")
+        ->required()
+        ->transform(CLI::IsMember(
+            {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS", "NODES", "SECTORS"},
+            CLI::ignore_case));
+    addFormatOption(sub, o->format);
+    return [o](Sink& out) { return runRecords(*o, out); };
+}
+
+const bool registered = registerCommand(
+    {"records", "One row per record of a map's lump, in decimal, with named columns", 30, 1,
+     defineRecords});
+
+} // namespace
+
+} // namespace wadkit

@@ -1,0 +1,99 @@
+// wadkit textures WAD: every texture of TEXTURE1 and TEXTURE2 with its size and its patches
+// by name and offset, one row per patch.
+#include "wadkit/Command.h"
+#include "wadkit/CommandSupport.h"
+
+#include "wadlib/catalog/Catalog.h"
+#include "wadlib/catalog/TextureReader.h"
+
+#include <CLI/CLI.hpp>
+
+#include <optional>
+
+namespace wadkit {
+
+namespace {
+
+namespace cat = wadlib::catalog;
+
+int runTextures(const WadOptions& o, Sink& out) {
+    cat::WadReader reader;
+    if (!openWad(o.wad, reader)) {
+        return 1;
+    }
+    // The game takes the last lump of a name, as a PWAD's replaces an IWAD's.
+    std::optional<cat::LumpEntry> pnames;
+    std::vector<cat::LumpEntry> textureLumps;
+    cat::Catalog catalog(reader, {.readContent = false});
+    cat::CatalogEntry e;
+    while (catalog.next(e)) {
+        if (e.kind == cat::LumpKind::Pnames) {
+            pnames = e.entry;
+        } else if (e.kind == cat::LumpKind::Texture) {
+            std::erase_if(textureLumps,
+                          [&](const cat::LumpEntry& t) { return t.name == e.entry.name; });
+            textureLumps.push_back(e.entry);
+        }
+    }
+    std::vector<cat::Damage> damage = catalog.damage();
+    if (!textureLumps.empty() && !pnames) {
+        damage.push_back({cat::Damage::wholeFile, "no PNAMES: the patches have no names"});
+    }
+
+    const Column columns[] = {
+        {"lump", 8},         {"index", 4, true}, {"texture", 8}, {"width", 5, true},
+        {"height", 6, true}, {"patch", 5, true}, {"x", 6, true}, {"y", 6, true},
+        {"pnames", 6, true}, {"patchName", 0},
+    };
+    const auto writer = makeWriter(o.format, out);
+    writer->field("file", Cell::text(o.wad));
+    writer->beginTable("textures", columns);
+    const cat::PatchNames names(reader, pnames ? &*pnames : nullptr);
+    cat::Texture t;
+    for (const cat::LumpEntry& lump : textureLumps) {
+        cat::TextureReader textures(reader, lump, names);
+        while (textures.next(t)) {
+            const Cell texture[] = {Cell::text(lump.name.view()), Cell::number(t.index),
+                                    Cell::text(t.name.view()), Cell::number(t.width),
+                                    Cell::number(t.height)};
+            if (t.patches.empty()) {
+                const Cell cells[] = {texture[0],   texture[1],   texture[2],   texture[3],
+                                      texture[4],   Cell::none(), Cell::none(), Cell::none(),
+                                      Cell::none(), Cell::none()};
+                writer->row(cells);
+            }
+            for (std::size_t p = 0; p < t.patches.size(); ++p) {
+                const cat::TexturePatch& patch = t.patches[p];
+                const Cell cells[] = {
+                    texture[0],
+                    texture[1],
+                    texture[2],
+                    texture[3],
+                    texture[4],
+                    Cell::number(static_cast<std::int64_t>(p)),
+                    Cell::number(patch.x),
+                    Cell::number(patch.y),
+                    Cell::number(patch.pnamesIndex),
+                    patch.named ? Cell::text(patch.name.view()) : Cell::none(),
+                };
+                writer->row(cells);
+            }
+        }
+        damage.insert(damage.end(), textures.damage().begin(), textures.damage().end());
+    }
+    writer->endTable();
+    writer->finish();
+    return reportDamage(reader, damage);
+}
+
+Runner defineTextures(CLI::App& sub) {
+    return defineWadCommand(sub, runTextures);
+}
+
+const bool registered =
+    registerCommand({"textures", "Every texture with its size and its patches by name and offset",
+                     40, 1, defineTextures});
+
+} // namespace
+
+} // namespace wadkit
