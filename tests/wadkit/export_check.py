@@ -5,7 +5,8 @@ Usage: export_check.py WADKIT SIGILFIX FREEDOOM1_WAD
 Every picture and flat is decoded here from the lump's bytes with the WAD's PLAYPAL and
 compared pixel by pixel, alpha included, with the PNG as PIL reads it; pictures' grAb chunks
 must hold their header offsets; textures are composed here with PIL and compared the same
-way; the eleven pairs of a sigilfix-patched copy must export to identical files.
+way; the set of pictures and flats must be the one deutex extracts; the eleven pairs of a
+sigilfix-patched copy must export to identical files.
 """
 
 import os
@@ -241,6 +242,30 @@ def check_palettes(out, playpal, colormap, palette):
         fail("COLORMAP strip differs")
 
 
+def check_against_deutex(work, out):
+    """Every picture and flat deutex extracts, and no other, has a PNG of the same name."""
+    folder = os.path.join(work, "deutex")
+    os.mkdir(folder)
+    shutil.copyfile(FREEDOOM, os.path.join(folder, "doom.wad"))
+    result = subprocess.run(["/usr/games/deutex", "-doom", ".", "-png", "-xtract", "doom.wad"],
+                            cwd=folder, capture_output=True, text=True)
+    if result.returncode != 0:
+        fail(f"deutex ended {result.returncode}: {result.stdout[-500:]}")
+        return
+
+    def names(*folders, root):
+        found = set()
+        for f in folders:
+            path = os.path.join(root, f)
+            found |= {n[:-4].upper() for n in os.listdir(path) if n.endswith(".png")}
+        return found
+
+    for ours, theirs in (("pictures", ("graphics", "patches", "sprites")), ("flats", ("flats",))):
+        a, b = names(ours, root=out), names(*theirs, root=folder)
+        if a != b:
+            fail(f"{ours}: only wadkit has {sorted(a - b)[:10]}, only deutex {sorted(b - a)[:10]}")
+
+
 def check_patched_pairs(work, before):
     folder = os.path.join(work, "patched")
     os.mkdir(folder)
@@ -272,6 +297,7 @@ def check_patched_pairs(work, before):
 def main():
     with tempfile.TemporaryDirectory() as work:
         before = check_all(work)
+        check_against_deutex(work, before)
         check_patched_pairs(work, before)
     if failures:
         print(f"{len(failures)} failures")
