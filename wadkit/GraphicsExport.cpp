@@ -429,7 +429,9 @@ int exportImages(const ExportRequest& request, std::vector<ExportedImage>& writt
             continue;
         }
         textureLumps.push_back(wadlib::readTextures(bytes));
-        for (const wadlib::TextureProblem& p : textureLumps.back().problems) {
+        // A named export is not about the entries it did not name.
+        for (const wadlib::TextureProblem& p :
+             all ? textureLumps.back().problems : std::vector<wadlib::TextureProblem>()) {
             diagnose(request.wad, fmt::format("{} (#{}): {}", shownName(e.entry.name.view()),
                                               e.entry.index, wadlib::describe(p)));
             status = 1;
@@ -448,8 +450,8 @@ int exportImages(const ExportRequest& request, std::vector<ExportedImage>& writt
     }
     for (std::size_t i = 0; i < request.names.size(); ++i) {
         if (!matched[i]) {
-            diagnose(request.wad,
-                     fmt::format("{}: no lump or texture of this name", request.names[i]));
+            diagnose(request.wad, fmt::format("{}: no lump or texture of this name",
+                                              shownName(request.names[i])));
             status = 1;
         }
     }
