@@ -4,6 +4,7 @@
 #include "wadkit/Diagnostic.h"
 #include "wadkit/PngEncoder.h"
 
+#include "wadlib/Endian.h"
 #include "wadlib/catalog/Caseless.h"
 #include "wadlib/catalog/Catalog.h"
 #include "wadlib/graphics/ColorMap.h"
@@ -19,10 +20,13 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 
 namespace wadkit {
 
@@ -37,7 +41,8 @@ struct Job {
     ImageKind kind;
     std::string name;
     std::int64_t index;
-    Bytes bytes;                                        // a lump's
+    const cat::CatalogEntry* lump = nullptr;            // a lump's entry
+    Bytes bytes;                                        // its bytes, while it is worked on
     const wadlib::TextureDefinition* texture = nullptr; // a texture's
     std::string file;
     std::string problem; // why it was skipped; empty when its file was written
@@ -153,24 +158,38 @@ std::string writeFile(const std::string& path, const Bytes& bytes) {
     return {};
 }
 
-// Decodes, colours, encodes and writes one job; sets its problem when it is skipped.
-void run(Job& job, const wadlib::Palette& palette, std::span<const wadlib::Picture* const> patches,
-         const std::string& dir) {
-    wadlib::RgbaImage image;
-    bool offsets = false;
+// The WAD's reader, shared by the workers: each reads its lump when it starts on it, so that
+// no more lumps are held at once than there are workers.
+struct LumpSource {
+    cat::WadReader& reader;
+    std::mutex lock;
+};
+
+// Reads, decodes, colours, encodes and writes one job; sets its problem when it is skipped.
+void run(Job& job, LumpSource& source, const wadlib::Palette& palette,
+         std::span<const wadlib::Picture* const> patches, const std::string& dir) {
+    Bytes png;
+    std::string reason;
+    bool encoded = false;
+    if (job.lump != nullptr) {
+        const std::lock_guard<std::mutex> hold(source.lock);
+        if (!readLump(source.reader, *job.lump, job.bytes, reason)) {
+            job.problem = reason;
+            return;
+        }
+    }
     switch (job.kind) {
     case ImageKind::Picture:
     case ImageKind::Flat: {
-        const wadlib::Picture p = job.kind == ImageKind::Picture ? wadlib::decodePicture(job.bytes)
-                                                                 : wadlib::decodeFlat(job.bytes);
+        const bool picture = job.kind == ImageKind::Picture;
+        const wadlib::Picture p =
+            picture ? wadlib::decodePicture(job.bytes) : wadlib::decodeFlat(job.bytes);
         if (!p.valid()) {
-            job.problem = "not a valid " +
-                          std::string(job.kind == ImageKind::Picture ? "picture" : "flat") + ": " +
+            job.problem = std::string("not a valid ") + (picture ? "picture" : "flat") + ": " +
                           firstProblem(wadlib::describe(p.problems[0]), p.problems.size());
             return;
         }
-        image = wadlib::colour(p, palette);
-        offsets = job.kind == ImageKind::Picture;
+        encoded = encodePng(p, palette, picture, png, reason);
         break;
     }
     case ImageKind::Texture: {
@@ -180,7 +199,7 @@ void run(Job& job, const wadlib::Palette& palette, std::span<const wadlib::Pictu
                 "not composed: " + firstProblem(wadlib::describe(t.problems[0]), t.problems.size());
             return;
         }
-        image = wadlib::colour(t.image, palette);
+        encoded = encodePng(t.image, palette, false, png, reason);
         break;
     }
     case ImageKind::Palette: {
@@ -189,7 +208,7 @@ void run(Job& job, const wadlib::Palette& palette, std::span<const wadlib::Pictu
             job.problem = fmt::format("{} bytes, shorter than one palette", job.bytes.size());
             return;
         }
-        image = wadlib::paletteSwatches(palettes);
+        encoded = encodePng(wadlib::paletteSwatches(palettes), false, png, reason);
         break;
     }
     case ImageKind::ColorMap: {
@@ -198,13 +217,11 @@ void run(Job& job, const wadlib::Palette& palette, std::span<const wadlib::Pictu
             job.problem = fmt::format("{} bytes, shorter than one colour map", job.bytes.size());
             return;
         }
-        image = wadlib::colorMapStrip(maps, palette);
+        encoded = encodePng(wadlib::colorMapStrip(maps, palette), false, png, reason);
         break;
     }
     }
-    Bytes png;
-    std::string reason;
-    if (!encodePng(image, offsets, png, reason)) {
+    if (!encoded) {
         job.problem = "PNG encoding failed: " + reason;
         return;
     }
@@ -215,6 +232,58 @@ void run(Job& job, const wadlib::Palette& palette, std::span<const wadlib::Pictu
         job.problem = reason;
     }
     Bytes().swap(job.bytes);
+}
+
+// The pictures of the PNAMES names that `used` marks, each lump decoded once, found as the
+// game finds them (the last lump of the name). Null for a name without a valid picture. The
+// pictures live in `decoded`, whose elements keep their addresses. Patch pictures held at once are
+// bounded by the file's size: beyond 4 pixels a byte (and a fixed allowance) the rest count as
+// missing.
+std::vector<const wadlib::Picture*>
+decodePatches(cat::WadReader& reader, const std::vector<cat::CatalogEntry>& entries,
+              const wadlib::PatchNames& pnames, const std::vector<bool>& used,
+              std::deque<wadlib::Picture>& decoded, int& status, const std::string& wad) {
+    std::unordered_map<std::string, const cat::CatalogEntry*> last;
+    for (const cat::CatalogEntry& e : entries) {
+        last[upper(e.entry.name.view())] = &e;
+    }
+    const std::uint64_t areaCap = 4 * reader.fileSize() + (std::uint64_t{1} << 24);
+    std::uint64_t area = 0;
+    std::unordered_map<std::uint32_t, std::size_t> slotOfEntry;
+    std::vector<const wadlib::Picture*> patches(pnames.names.size(), nullptr);
+    for (std::size_t i = 0; i < pnames.names.size(); ++i) {
+        const auto it = used[i] ? last.find(upper(pnames.names[i])) : last.end();
+        if (it == last.end() || !it->second->damage.empty()) {
+            continue;
+        }
+        const cat::CatalogEntry& e = *it->second;
+        auto [slot, fresh] = slotOfEntry.try_emplace(e.entry.index, decoded.size());
+        if (fresh) {
+            // Exactly one picture per slot; an empty one (no pixels) counts as missing.
+            decoded.emplace_back();
+            Bytes bytes;
+            std::string reason;
+            if (!readLump(reader, e, bytes, reason)) {
+                continue;
+            }
+            const std::uint64_t claimed = bytes.size() >= 4
+                                              ? std::uint64_t{wadlib::loadU16(bytes.data())} *
+                                                    wadlib::loadU16(bytes.data() + 2)
+                                              : 0;
+            if (area + claimed > areaCap) {
+                diagnose(wad, fmt::format("patch {} (#{}): left out, the patches decoded so far "
+                                          "hold {} pixels",
+                                          shownName(pnames.names[i]), e.entry.index, area));
+                status = 1;
+                continue;
+            }
+            decoded.back() = wadlib::decodePicture(bytes);
+            area += decoded.back().pixels.size();
+        }
+        const wadlib::Picture& p = decoded[slot->second];
+        patches[i] = p.valid() && p.area() > 0 ? &p : nullptr;
+    }
+    return patches;
 }
 
 ImageKind kindOf(cat::LumpKind kind) {
@@ -238,17 +307,25 @@ bool isCandidate(cat::LumpKind kind) {
 // File names: NAME.png in the kind's folder; names that more than one job of a folder
 // share (letter case aside) get the index added, NAME-INDEX.png.
 void nameFiles(std::vector<Job>& jobs) {
+    // Built by appending: GCC 12 sees a false overlap in a chain of string additions here.
+    auto inFolder = [](const Job& j, std::string_view name) {
+        std::string path(imageFolder(j.kind));
+        path += '/';
+        path += name;
+        return path;
+    };
     std::map<std::string, int> uses;
-    auto key = [](const Job& j) { return std::string(imageFolder(j.kind)) + "/" + upper(j.name); };
     for (const Job& j : jobs) {
-        ++uses[key(j)];
+        ++uses[inFolder(j, upper(j.name))];
     }
     for (Job& j : jobs) {
         std::string base = fileNameOf(j.name);
-        if (uses[key(j)] > 1) {
-            base += "-" + std::to_string(j.index);
+        if (uses[inFolder(j, upper(j.name))] > 1) {
+            base += '-';
+            base += std::to_string(j.index);
         }
-        j.file = std::string(imageFolder(j.kind)) + "/" + base + ".png";
+        base += ".png";
+        j.file = inFolder(j, base);
     }
 }
 
@@ -326,13 +403,13 @@ int exportImages(const ExportRequest& request, std::vector<ExportedImage>& writt
             continue;
         }
         Job job(kindOf(e.kind), std::string(e.entry.name.view()), e.entry.index);
-        std::string reason;
-        if (!readLump(reader, e, job.bytes, reason)) {
+        if (!e.damage.empty()) {
             diagnose(request.wad,
-                     fmt::format("{} (#{}): {}", shownName(job.name), job.index, reason));
+                     fmt::format("{} (#{}): {}", shownName(job.name), job.index, e.damage));
             status = 1;
             continue;
         }
+        job.lump = &e;
         jobs.push_back(std::move(job));
     }
 
@@ -352,7 +429,9 @@ int exportImages(const ExportRequest& request, std::vector<ExportedImage>& writt
             continue;
         }
         textureLumps.push_back(wadlib::readTextures(bytes));
-        for (const wadlib::TextureProblem& p : textureLumps.back().problems) {
+        // A named export is not about the entries it did not name.
+        for (const wadlib::TextureProblem& p :
+             all ? textureLumps.back().problems : std::vector<wadlib::TextureProblem>()) {
             diagnose(request.wad, fmt::format("{} (#{}): {}", shownName(e.entry.name.view()),
                                               e.entry.index, wadlib::describe(p)));
             status = 1;
@@ -371,8 +450,8 @@ int exportImages(const ExportRequest& request, std::vector<ExportedImage>& writt
     }
     for (std::size_t i = 0; i < request.names.size(); ++i) {
         if (!matched[i]) {
-            diagnose(request.wad,
-                     fmt::format("{}: no lump or texture of this name", request.names[i]));
+            diagnose(request.wad, fmt::format("{}: no lump or texture of this name",
+                                              shownName(request.names[i])));
             status = 1;
         }
     }
@@ -407,23 +486,9 @@ int exportImages(const ExportRequest& request, std::vector<ExportedImage>& writt
             }
         }
     }
-    std::vector<Bytes> patchBytes(pnames.names.size());
-    std::vector<bool> patchFound(pnames.names.size(), false);
-    for (std::size_t i = 0; i < pnames.names.size(); ++i) {
-        const cat::CatalogEntry* e = used[i] ? lastNamed(entries, pnames.names[i]) : nullptr;
-        std::string reason;
-        patchFound[i] = e != nullptr && readLump(reader, *e, patchBytes[i], reason);
-    }
-    std::vector<wadlib::Picture> patchPictures(pnames.names.size());
-    std::vector<const wadlib::Picture*> patches(pnames.names.size(), nullptr);
-    parallelFor(patchPictures.size(), [&](std::size_t i) {
-        if (patchFound[i]) {
-            patchPictures[i] = wadlib::decodePicture(patchBytes[i]);
-            if (patchPictures[i].valid()) {
-                patches[i] = &patchPictures[i];
-            }
-        }
-    });
+    std::deque<wadlib::Picture> patchPictures;
+    const std::vector<const wadlib::Picture*> patches =
+        decodePatches(reader, entries, pnames, used, patchPictures, status, request.wad);
 
     nameFiles(jobs);
     for (ImageKind k :
@@ -440,7 +505,9 @@ int exportImages(const ExportRequest& request, std::vector<ExportedImage>& writt
         }
     }
 
-    parallelFor(jobs.size(), [&](std::size_t i) { run(jobs[i], palette, patches, request.dir); });
+    LumpSource source{reader, {}};
+    parallelFor(jobs.size(),
+                [&](std::size_t i) { run(jobs[i], source, palette, patches, request.dir); });
 
     for (Job& j : jobs) {
         if (!j.failedPath.empty()) {

@@ -69,7 +69,7 @@ TEST(Picture, DamageIsReportedWithItsPlaceAndValues) {
     endless.pop_back(); // no 0xFF after the post
     const Bytes hugeArea =
         cut(picture(80, 0xffff, 0, 0, std::vector<Bytes>(80, column({}))), 8 + 320 + 1);
-    const std::uint64_t hugeBudget = 64 * hugeArea.size() + (1u << 22);
+    const std::uint64_t hugeBudget = 4 * hugeArea.size() + (1u << 22);
     const std::vector<ProblemCase> cases = {
         {"7-byte lump", cut(good, 7), {PictureProblemKind::headerTooShort, none, 0, 7, 8}, false},
         {"column table past the lump",

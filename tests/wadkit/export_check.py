@@ -5,7 +5,8 @@ Usage: export_check.py WADKIT SIGILFIX FREEDOOM1_WAD
 Every picture and flat is decoded here from the lump's bytes with the WAD's PLAYPAL and
 compared pixel by pixel, alpha included, with the PNG as PIL reads it; pictures' grAb chunks
 must hold their header offsets; textures are composed here with PIL and compared the same
-way; the eleven pairs of a sigilfix-patched copy must export to identical files.
+way; the set of pictures and flats must be the one deutex extracts; the eleven pairs of a
+sigilfix-patched copy must export to identical files.
 """
 
 import os
@@ -241,6 +242,84 @@ def check_palettes(out, playpal, colormap, palette):
         fail("COLORMAP strip differs")
 
 
+def check_against_deutex(work, out):
+    """Every picture and flat deutex extracts, and no other, has a PNG of the same name."""
+    folder = os.path.join(work, "deutex")
+    os.mkdir(folder)
+    shutil.copyfile(FREEDOOM, os.path.join(folder, "doom.wad"))
+    result = subprocess.run(["/usr/games/deutex", "-doom", ".", "-png", "-xtract", "doom.wad"],
+                            cwd=folder, capture_output=True, text=True)
+    if result.returncode != 0:
+        fail(f"deutex ended {result.returncode}: {result.stdout[-500:]}")
+        return
+
+    def names(*folders, root):
+        found = set()
+        for f in folders:
+            path = os.path.join(root, f)
+            found |= {n[:-4].upper() for n in os.listdir(path) if n.endswith(".png")}
+        return found
+
+    for ours, theirs in (("pictures", ("graphics", "patches", "sprites")), ("flats", ("flats",))):
+        a, b = names(ours, root=out), names(*theirs, root=folder)
+        if a != b:
+            fail(f"{ours}: only wadkit has {sorted(a - b)[:10]}, only deutex {sorted(b - a)[:10]}")
+
+
+def picture_lump(columns, height, left, top):
+    """A picture lump from columns given as lists of (row, pixels) posts."""
+    body = b""
+    offsets = []
+    start = 8 + 4 * len(columns)
+    for posts in columns:
+        offsets.append(start + len(body))
+        for row, pixels in posts:
+            body += bytes([row, len(pixels), 0]) + bytes(pixels) + b"\0"
+        body += b"\xff"
+    return (struct.pack("<HHhh", len(columns), height, left, top)
+            + b"".join(struct.pack("<I", o) for o in offsets) + body)
+
+
+def wad_of(lumps):
+    body = b""
+    entries = b""
+    for name, data in lumps:
+        entries += struct.pack("<ii8s", 12 + len(body), len(data), name.encode())
+        body += data
+    return b"PWAD" + struct.pack("<ii", len(lumps), 12 + len(body)) + body + entries
+
+
+def check_encodings(work, playpal, palette):
+    """Pictures that take each of the encoder's paths: every index used and a hole (RGBA),
+    no hole (no transparency), a hole with index 0 in use (another transparent index)."""
+    every = [[(0, list(range(x * 16, x * 16 + 16)))] for x in range(16)] + [[]]
+    cases = {
+        "EVERY": picture_lump(every, 17, -7, 300),
+        "FULL": picture_lump([[(0, [1, 2, 3])], [(0, [4, 5, 6])]], 3, 0, 0),
+        "HOLE": picture_lump([[(0, [0]), (2, [9])], [(1, [0])]], 3, 5, -5),
+    }
+    wad = os.path.join(work, "encodings.wad")
+    lumps = [("PLAYPAL", playpal), ("P_START", b"")] + list(cases.items()) + [("P_END", b"")]
+    open(wad, "wb").write(wad_of(lumps))
+    out = os.path.join(work, "encodings")
+    result = export(wad, out)
+    if result.returncode != 0 or result.stderr:
+        fail(f"export of the encodings ended {result.returncode}: {result.stderr}")
+    modes = {}
+    for name, lump in cases.items():
+        path = os.path.join(out, "pictures", name + ".png")
+        want, size, offsets = decode_picture(lump, palette)
+        got, got_size = png_rgba(path)
+        if got_size != size or got != want:
+            fail(f"{name}: pixels differ")
+        if grab_of(path) != offsets:
+            fail(f"{name}: grAb {grab_of(path)} is not {offsets}")
+        modes[name] = Image.open(path).mode
+    print(f"encodings: {modes}")
+    if modes != {"EVERY": "RGBA", "FULL": "P", "HOLE": "P"}:
+        fail(f"PNG colour types {modes}")
+
+
 def check_patched_pairs(work, before):
     folder = os.path.join(work, "patched")
     os.mkdir(folder)
@@ -272,6 +351,9 @@ def check_patched_pairs(work, before):
 def main():
     with tempfile.TemporaryDirectory() as work:
         before = check_all(work)
+        check_against_deutex(work, before)
+        playpal = [l for l in directory(open(FREEDOOM, "rb").read()) if l[1] == "PLAYPAL"][-1][2]
+        check_encodings(work, playpal, [playpal[3 * i:3 * i + 3] for i in range(256)])
         check_patched_pairs(work, before)
     if failures:
         print(f"{len(failures)} failures")
