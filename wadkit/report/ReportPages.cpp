@@ -91,10 +91,9 @@ std::string endPage(Markup& page) {
     return page.str() + '\n';
 }
 
-void image(Markup& page, const ImageFile& file, std::string_view alt, std::string_view prefix,
-           std::int64_t box) {
+void image(Markup& page, const ImageFile& file, std::string_view alt, std::int64_t box) {
     const Size shown = displaySize(file, box);
-    page.leaf("img", {{"src", std::string(prefix) + urlOf(file.path)},
+    page.leaf("img", {{"src", urlOf(file.path)},
                       {"loading", "lazy"},
                       {"decoding", "async"},
                       {"width", shown.width},
@@ -192,7 +191,7 @@ void gallery(Markup& page, const Gallery& g) {
     page.open("div", {{"class", "grid"}});
     for (const Thumbnail& t : g.items) {
         page.open("figure", {{"id", lumpAnchor(t.lump)}});
-        image(page, t.image, t.name, "", thumbnailBox);
+        image(page, t.image, t.name, thumbnailBox);
         caption(page, t.name, t.image);
         page.close();
     }
@@ -205,7 +204,7 @@ void textures(Markup& page, const WadReport& r) {
     page.open("div", {{"class", "grid"}});
     for (const TextureView& t : r.textures) {
         page.open("figure", {{"id", "texture-" + t.name}});
-        image(page, t.image, t.name, "", 256);
+        image(page, t.image, t.name, 256);
         page.open("figcaption").text(t.name).trusted("<br>");
         page.number(t.image.width).text("\xc3\x97").number(t.image.height);
         for (const TexturePatchRef& p : t.patches) {
@@ -243,7 +242,7 @@ void palettes(Markup& page, const WadReport& r) {
     }
     if (r.colorMap) {
         page.open("figure");
-        image(page, *r.colorMap, "COLORMAP", "", 512);
+        image(page, *r.colorMap, "COLORMAP", 512);
         caption(page, "COLORMAP", *r.colorMap);
         page.close();
     }
@@ -275,11 +274,11 @@ void pair(Markup& page, const ChangePair& p) {
     page.open("div", {{"class", "pair"}});
     page.element("h3", p.name);
     page.open("figure", {{"class", "before"}});
-    image(page, p.before, p.name + " before", "", 256);
+    image(page, p.before, p.name + " before", 256);
     caption(page, "before", p.before);
     page.close();
     page.open("figure", {{"class", "after"}});
-    image(page, p.after, p.name + " after", "", 256);
+    image(page, p.after, p.name + " after", 256);
     caption(page, "after", p.after);
     page.close();
     page.close();
