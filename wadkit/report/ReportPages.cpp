@@ -33,6 +33,8 @@ svg.map line{stroke-width:1.5px;vector-effect:non-scaling-stroke;stroke-linecap:
 svg.map line.one{stroke:#f2f2f2}svg.map line.two{stroke:#7a8896}
 svg.map circle{fill:#e6a100}
 .key span{display:inline-block;width:2em;height:3px;vertical-align:middle;margin:0 .4em}
+.key .one{background:#f2f2f2}.key .two{background:#7a8896}
+.key .thing{background:#e6a100;width:.8em;height:.8em;border-radius:50%}
 )";
 
 // Thumbnails fit a 128-pixel box; small pictures are doubled so that they can be seen.
@@ -102,7 +104,7 @@ void image(Markup& page, const ImageFile& file, std::string_view alt, std::int64
 }
 
 void caption(Markup& page, std::string_view name, const ImageFile& file) {
-    page.open("figcaption").text(name).trusted("<br>");
+    page.open("figcaption").text(name).leaf("br");
     page.number(file.width).text("\xc3\x97").number(file.height).close();
 }
 
@@ -205,7 +207,7 @@ void textures(Markup& page, const WadReport& r) {
     for (const TextureView& t : r.textures) {
         page.open("figure", {{"id", "texture-" + t.name}});
         image(page, t.image, t.name, 256);
-        page.open("figcaption").text(t.name).trusted("<br>");
+        page.open("figcaption").text(t.name).leaf("br");
         page.number(t.image.width).text("\xc3\x97").number(t.image.height);
         for (const TexturePatchRef& p : t.patches) {
             page.text(" ");
@@ -337,11 +339,9 @@ std::string mapPage(const WadReport& r, const MapView& m) {
         return endPage(page);
     }
     page.open("p", {{"class", "key"}});
-    page.trusted("<span style=\"background:#f2f2f2\"></span>").text("one-sided");
-    page.trusted("<span style=\"background:#7a8896\"></span>").text("two-sided");
-    page.trusted("<span style=\"background:#e6a100;width:.8em;height:.8em;border-radius:50%\">"
-                 "</span>")
-        .text("thing");
+    page.element("span", {{"class", "one"}}, "").text("one-sided");
+    page.element("span", {{"class", "two"}}, "").text("two-sided");
+    page.element("span", {{"class", "thing"}}, "").text("thing");
     if (m.geometry.undrawnLinedefs > 0) {
         page.text(" \xe2\x80\x94 ").number(static_cast<std::int64_t>(m.geometry.undrawnLinedefs));
         page.text(" linedefs name vertexes the map lacks and are not drawn");
