@@ -82,35 +82,40 @@ Bytes pnames() {
     return b;
 }
 
-// A square room: four vertexes, four one-sided linedefs, one thing.
-WadBuilder& withMap(WadBuilder& w) {
-    Bytes things;
-    for (const std::uint16_t v : {32, 32, 90, 1, 7}) {
-        putU16(things, v);
+Bytes words(std::initializer_list<int> values) {
+    Bytes b;
+    for (const int v : values) {
+        putU16(b, static_cast<std::uint16_t>(v));
     }
-    Bytes vertexes;
-    for (const std::uint16_t v : {0, 0, 64, 0, 64, 64, 0, 64}) {
-        putU16(vertexes, v);
-    }
-    Bytes linedefs;
-    for (std::uint16_t i = 0; i < 4; ++i) {
-        for (const std::uint16_t v :
-             {i, static_cast<std::uint16_t>((i + 1) % 4), std::uint16_t{1}, std::uint16_t{0},
-              std::uint16_t{0}, std::uint16_t{0}, std::uint16_t{0xffff}}) {
-            putU16(linedefs, v);
-        }
-    }
-    return w.lump("E1M1", Bytes())
-        .lump("THINGS", things)
-        .lump("LINEDEFS", linedefs)
-        .lump("SIDEDEFS", Bytes(30))
-        .lump("VERTEXES", vertexes)
+    return b;
+}
+
+// A map's ten lumps after its marker; the records drawn are given, the others are sound
+// but small.
+WadBuilder& withMap(WadBuilder& w, std::string_view marker, Bytes things, Bytes linedefs,
+                    Bytes vertexes) {
+    return w.lump(marker, Bytes())
+        .lump("THINGS", std::move(things))
+        .lump("LINEDEFS", std::move(linedefs))
+        .lump("SIDEDEFS", Bytes(60))
+        .lump("VERTEXES", std::move(vertexes))
         .lump("SEGS", Bytes())
         .lump("SSECTORS", Bytes())
         .lump("NODES", Bytes())
         .lump("SECTORS", Bytes(26))
         .lump("REJECT", Bytes(1))
         .lump("BLOCKMAP", Bytes(8));
+}
+
+// E1M1, a square room: four vertexes, four one-sided linedefs, one thing.
+WadBuilder& withSquareRoom(WadBuilder& w) {
+    Bytes linedefs;
+    for (int i = 0; i < 4; ++i) {
+        const Bytes l = words({i, (i + 1) % 4, 1, 0, 0, 0, 0xffff});
+        linedefs.insert(linedefs.end(), l.begin(), l.end());
+    }
+    return withMap(w, "E1M1", words({32, 32, 90, 1, 7}), linedefs,
+                   words({0, 0, 64, 0, 64, 64, 0, 64}));
 }
 
 // Every kind the report shows, a name with a backslash and one that is markup, and one
@@ -140,7 +145,7 @@ std::string smallWad(const TempDir& dir, const std::string& name = "small.wad",
         .lump("F_START", Bytes())
         .lump("FLAT1", Bytes(4096, 100))
         .lump("F_END", Bytes());
-    withMap(w);
+    withSquareRoom(w);
     const std::string path = dir.file(name);
     w.writeTo(path);
     return path;
@@ -248,31 +253,13 @@ TEST(WadkitReport, DiffPagePairsTheChangedPatchAndItsTexture) {
 // A Hexen map (BEHAVIOR after the ten lumps) is drawn from Hexen's longer records.
 TEST(WadkitReport, HexenMapIsDrawn) {
     TempDir dir;
-    Bytes things; // tag, x, y, height, angle, type, flags, then the special and arguments
-    for (const std::uint16_t v : {0, 32, 32, 0, 90, 1, 7, 0, 0, 0}) {
-        putU16(things, v);
-    }
-    Bytes vertexes;
-    for (const std::uint16_t v : {0, 0, 64, 0, 64, 64}) {
-        putU16(vertexes, v);
-    }
-    Bytes linedefs; // vertexes, flags, special and arguments (0), right and left sidedef
-    for (const std::uint16_t v : {0, 1, 1, 0, 0, 0, 0, 0xffff, 1, 2, 4, 0, 0, 0, 0, 1}) {
-        putU16(linedefs, v);
-    }
     WadBuilder w;
-    w.id("PWAD")
-        .lump("MAP01", Bytes())
-        .lump("THINGS", things)
-        .lump("LINEDEFS", linedefs)
-        .lump("SIDEDEFS", Bytes(60))
-        .lump("VERTEXES", vertexes)
-        .lump("SEGS", Bytes())
-        .lump("SSECTORS", Bytes())
-        .lump("NODES", Bytes())
-        .lump("SECTORS", Bytes(26))
-        .lump("REJECT", Bytes(1))
-        .lump("BLOCKMAP", Bytes(8))
+    w.id("PWAD");
+    // Things: tag, x, y, height, angle, type, flags, then the special and its arguments.
+    // Linedefs: vertexes, flags, the special and its arguments (0), right and left sidedef.
+    withMap(w, "MAP01", words({0, 32, 32, 0, 90, 1, 7, 0, 0, 0}),
+            words({0, 1, 1, 0, 0, 0, 0, 0xffff, 1, 2, 4, 0, 0, 0, 0, 1}),
+            words({0, 0, 64, 0, 64, 64}))
         .lump("BEHAVIOR", Bytes(16));
     const std::string wad = dir.file("hexen.wad");
     w.writeTo(wad);
