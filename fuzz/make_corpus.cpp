@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 using testing_support::Bytes;
@@ -140,6 +141,21 @@ int main(int argc, char** argv) {
     }
     textures.lump("P_END", Bytes());
     save(out / "check", "freedoom-textures", textures.build());
+    // The map-geometry harness: two 16-bit lengths, then LINEDEFS, VERTEXES and THINGS.
+    const Resource* lines = find(freedoom, "LINEDEFS");
+    const Resource* points = find(freedoom, "VERTEXES");
+    const Resource* things = find(freedoom, "THINGS");
+    if (lines != nullptr && points != nullptr && things != nullptr &&
+        lines->bytes.size() <= 0xffff && points->bytes.size() <= 0xffff) {
+        Bytes seed;
+        testing_support::putU16(seed, static_cast<std::uint16_t>(lines->bytes.size()));
+        testing_support::putU16(seed, static_cast<std::uint16_t>(points->bytes.size()));
+        for (const Resource* r : {lines, points, things}) {
+            seed.insert(seed.end(), r->bytes.begin(), r->bytes.end());
+        }
+        save(out / "map_geometry", "freedoom-E1M1", seed);
+    }
+    save(out / "map_geometry", "empty", Bytes(4));
 
     // The patch harness: the eleven pairs, and pairs that must be skipped.
     WadBuilder pairs;
@@ -171,13 +187,50 @@ int main(int argc, char** argv) {
         }
     }
     save(out / "undo", "freedoom-targets", sigilfix::encodeUndoFile(undo));
+    // The graphics harness: an even byte before one picture lump, an odd one before PNAMES,
+    // a texture lump and patches, each behind its length.
+    for (const char* n : {"STFST01", "TITLEPIC", "FLOOR0_1", "PLAYPAL"}) {
+        if (const Resource* r = find(freedoom, n)) {
+            Bytes seed{0};
+            seed.insert(seed.end(), r->bytes.begin(), r->bytes.end());
+            save(out / "graphics", std::string("freedoom-") + n, seed);
+        }
+    }
+    auto piece = [](Bytes& to, const Bytes& bytes) {
+        testing_support::putU32(to, static_cast<std::uint32_t>(bytes.size()));
+        to.insert(to.end(), bytes.begin(), bytes.end());
+    };
+    const Resource* pnames = find(freedoom, "PNAMES");
+    const Resource* texture2 = find(freedoom, "TEXTURE2");
+    if (pnames != nullptr && texture2 != nullptr && pnames->bytes.size() >= 4) {
+        // The first eight names and their patches; TEXTURE2 refers to many more.
+        Bytes names;
+        testing_support::putU32(names, 8);
+        names.insert(names.end(), pnames->bytes.begin() + 4, pnames->bytes.begin() + 4 + 64);
+        Bytes seed{1};
+        piece(seed, names);
+        piece(seed, texture2->bytes);
+        for (int i = 0; i < 8; ++i) {
+            std::string name(reinterpret_cast<const char*>(&names[4 + 8 * i]), 8);
+            name = name.substr(0, name.find('\0'));
+            const Resource* patch = nullptr;
+            for (const Resource& r : freedoom) {
+                if (strcasecmp(r.name.c_str(), name.c_str()) == 0) {
+                    patch = &r;
+                }
+            }
+            piece(seed, patch != nullptr ? patch->bytes : Bytes());
+        }
+        save(out / "graphics", "freedoom-texture2", seed);
+    }
+
     // The catalog harness: maps of each format, namespaces, textures and content kinds.
     if (haveLevel) {
         save(out / "catalog", "freedoom-E1M1", levelWad.build());
     }
     WadBuilder contents;
-    for (const char* n : {"PLAYPAL", "PNAMES", "TEXTURE1", "DSPISTOL", "DPPISTOL", "D_E1M1",
-                          "GENMIDI", "ENDOOM"}) {
+    for (const char* n :
+         {"PLAYPAL", "PNAMES", "TEXTURE1", "DSPISTOL", "DPPISTOL", "D_E1M1", "GENMIDI", "ENDOOM"}) {
         if (const Resource* r = find(freedoom, n)) {
             contents.lump(n, r->bytes);
         }

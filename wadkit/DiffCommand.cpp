@@ -2,6 +2,7 @@
 // 2 on trouble, as diff and cmp have it.
 #include "wadkit/Command.h"
 #include "wadkit/CommandSupport.h"
+#include "wadkit/report/WriteReport.h"
 
 #include "wadlib/catalog/LumpDiff.h"
 
@@ -19,6 +20,7 @@ struct DiffOptions {
     std::string a;
     std::string b;
     Format format = Format::Text;
+    std::string report; // a folder for the page of the differences; empty for none
 };
 
 Cell indexCell(std::int64_t i) {
@@ -52,7 +54,8 @@ int runDiff(const DiffOptions& o, Sink& out) {
     }
     writer->endTable();
     writer->finish();
-    if (trouble != 0) {
+    const int pageTrouble = o.report.empty() ? 0 : writeDiffReport(differences, a, b, o.report);
+    if (trouble != 0 || pageTrouble != 0) {
         return 2;
     }
     return differences.empty() ? 0 : 1;
@@ -63,6 +66,10 @@ Runner defineDiff(CLI::App& sub) {
     sub.add_option("A", o->a, "The first WAD file")->required();
     sub.add_option("B", o->b, "The second WAD file")->required();
     addFormatOption(sub, o->format);
+    sub.add_option("--report", o->report,
+                   "Also write the differences as a page, DIR/index.html, with before/after "
+                   "pairs of the changed pictures, flats and textures")
+        ->option_text("DIR");
     return [o](Sink& out) { return runDiff(*o, out); };
 }
 

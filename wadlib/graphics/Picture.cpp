@@ -12,13 +12,19 @@ namespace {
 constexpr std::size_t headerSize = 8;
 constexpr std::size_t postOverhead = 4; // row, count and the two filler bytes
 constexpr std::uint8_t endOfColumn = 0xff;
-// Area and post reading beyond 64 times the lump's size: generous for any real picture
-// (a sparse 320 x 200 screen overlay is far below it), and it keeps a small damaged lump
-// from claiming gigabytes or quadratic time.
-constexpr std::uint64_t budgetSlack = std::uint64_t{1} << 20;
+// What a lump of a given size may cost beyond a fixed allowance of 2048 x 2048: an area of
+// 4 pixels per byte (the memory of the image), and post reading of 64 bytes per byte (the
+// time of columns whose chains overlap). Real pictures stay far below both, even a nearly
+// empty high-resolution overlay whose columns share one 0xFF byte; a small damaged lump
+// cannot claim gigabytes or quadratic time.
+constexpr std::uint64_t allowance = std::uint64_t{1} << 22;
+
+std::uint64_t areaBudgetFor(std::size_t lumpSize) {
+    return 4 * static_cast<std::uint64_t>(lumpSize) + allowance;
+}
 
 std::uint64_t budgetFor(std::size_t lumpSize) {
-    return 64 * static_cast<std::uint64_t>(lumpSize) + budgetSlack;
+    return 64 * static_cast<std::uint64_t>(lumpSize) + allowance;
 }
 
 class ColumnDecoder {
@@ -127,9 +133,10 @@ Picture decodePicture(std::span<const std::uint8_t> lump) {
             {PictureProblemKind::zeroSize, PictureProblem::noColumn, 0, picture.area(), 1});
         return picture;
     }
-    if (picture.area() > budgetFor(size)) {
+    if (picture.area() > areaBudgetFor(size)) {
         picture.problems.push_back({PictureProblemKind::dimensionsInconsistent,
-                                    PictureProblem::noColumn, 0, picture.area(), budgetFor(size)});
+                                    PictureProblem::noColumn, 0, picture.area(),
+                                    areaBudgetFor(size)});
         return picture;
     }
     picture.pixels.assign(picture.area(), 0);

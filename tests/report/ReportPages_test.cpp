@@ -1,0 +1,95 @@
+// The report's pages: the map drawing, names from the WAD in every place they appear, and
+// the pairs of the diff page.
+#include "wadkit/report/ReportPages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::size_t occurrences(const std::string& s, std::string_view what) {
+    std::size_t n = 0;
+    for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+wadkit::MapView squareMap() {
+    wadkit::MapView m;
+    m.name = "E1M1";
+    m.page = wadkit::mapPagePath(m.name);
+    m.drawable = true;
+    m.counts = {{"THINGS", 1}, {"LINEDEFS", 4}};
+    const wadlib::catalog::MapPoint a{0, 0}, b{256, 0}, c{256, 128}, d{0, 128};
+    m.geometry.lines = {{a, b, false}, {b, c, true}, {c, d, false}, {d, a, false}};
+    m.geometry.things = {{{64, 32}, 90, 1}};
+    m.geometry.max = c;
+    return m;
+}
+
+} // namespace
+
+TEST(ReportPages, MapPageDrawsALinePerLinedefNorthUp) {
+    wadkit::WadReport r;
+    r.file = "doom.wad";
+    const wadkit::MapView m = squareMap();
+    const std::string page = wadkit::mapPage(r, m);
+    EXPECT_EQ(occurrences(page, "<line "), 4u);
+    EXPECT_EQ(occurrences(page, "<line class=\"two\""), 1u);
+    EXPECT_EQ(occurrences(page, "<circle "), 1u);
+    // The thing at map y 32 of a box 128 high lies 96 below the drawing's top.
+    EXPECT_NE(page.find("<circle cx=\"64\" cy=\"96\""), std::string::npos);
+    EXPECT_NE(page.find("viewBox=\"-32 -32 320 192\""), std::string::npos);
+    EXPECT_NE(page.find("href=\"../index.html#maps\""), std::string::npos);
+}
+
+TEST(ReportPages, MapPagePaths) {
+    EXPECT_EQ(wadkit::mapPagePath("MAP01"), "maps/MAP01.html");
+    EXPECT_EQ(wadkit::mapPagePath("../E1M1"), "maps/___E1M1.html");
+    EXPECT_EQ(wadkit::mapPagePath("A B\\C"), "maps/A_B_C.html");
+}
+
+// A name that is markup, and one with a byte a URL must encode, are shown as text and
+// reach their files.
+TEST(ReportPages, WadNamesAreEscapedEverywhere) {
+    wadkit::WadReport r;
+    r.file = "<b>.wad";
+    r.type = "PWAD";
+    r.lumps = {{0, "<i>", "picture", 10, 12}, {1, "VILE\\1", "picture", 10, 22}};
+    r.galleries = {{"sprites",
+                    "Sprites",
+                    {{0, "<i>", {"pictures/<i>.png", 8, 8}},
+                     {1, "VILE\\1", {"pictures/VILE\\1.png", 300, 30}}}}};
+    r.textures = {{"T<1>", {"textures/T<1>.png", 64, 64}, {{"<i>", 0}, {"GONE", {}}}}};
+    const std::string page = wadkit::indexPage(r);
+    EXPECT_EQ(page.find("<i>"), std::string::npos);
+    EXPECT_EQ(page.find("<b>"), std::string::npos);
+    EXPECT_NE(page.find("src=\"pictures/%3Ci%3E.png\""), std::string::npos);
+    EXPECT_NE(page.find("src=\"pictures/VILE%5C1.png\""), std::string::npos);
+    // Every image loads lazily at the size it is shown: 8 doubled, 300 cut to the box.
+    EXPECT_EQ(occurrences(page, "<img "), occurrences(page, "loading=\"lazy\""));
+    EXPECT_NE(page.find("width=\"16\" height=\"16\""), std::string::npos);
+    EXPECT_NE(page.find("width=\"128\" height=\"12\""), std::string::npos);
+    // The texture's patch links to the patch's thumbnail; a missing one is plain text.
+    EXPECT_NE(page.find("<a href=\"#lump-0\">&lt;i&gt;</a> GONE"), std::string::npos);
+    EXPECT_NE(page.find("id=\"lump-1\""), std::string::npos);
+}
+
+TEST(ReportPages, DiffPageHasAPairPerChange) {
+    wadkit::DiffReport d;
+    d.before = "a.wad";
+    d.after = "b.wad";
+    for (const char* name : {"MWALL4_1", "GATE1"}) {
+        d.lumps.push_back({name,
+                           {std::string("before/") + name + ".png", 64, 64},
+                           {std::string("after/") + name + ".png", 64, 64}});
+    }
+    d.textures.push_back({"MARBFAC2", {"before/t.png", 64, 128}, {"after/t.png", 64, 128}});
+    const std::string page = wadkit::diffPage(d);
+    EXPECT_EQ(occurrences(page, "<div class=\"pair\">"), 3u);
+    EXPECT_EQ(occurrences(page, "<img "), 6u);
+    EXPECT_LT(page.find("MWALL4_1"), page.find("id=\"textures\""));
+    EXPECT_GT(page.find("MARBFAC2"), page.find("id=\"textures\""));
+}

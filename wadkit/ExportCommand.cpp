@@ -1,0 +1,34 @@
+// wadkit export WAD [NAME...] -d DIR [--palette OTHER.wad]: pictures, flats, textures,
+// palettes and colour maps as PNG files.
+#include "wadkit/Command.h"
+#include "wadkit/GraphicsExport.h"
+
+#include <CLI/CLI.hpp>
+
+#include <memory>
+
+namespace wadkit {
+
+namespace {
+
+Runner defineExport(CLI::App& sub) {
+    auto o = std::make_shared<ExportRequest>();
+    sub.add_option("WAD", o->wad, "The WAD file")->required();
+    sub.add_option("NAME", o->names,
+                   "Lumps and textures to export (default: every picture, flat, palette, "
+                   "colour map and texture)");
+    sub.add_option("-d,--dir", o->dir, "The folder to write into (made when missing)")->required();
+    sub.add_option("--palette", o->paletteWad, "A WAD whose PLAYPAL gives the colours");
+    return [o](Sink&) {
+        std::vector<ExportedImage> written;
+        return exportImages(*o, written);
+    };
+}
+
+const bool registered =
+    registerCommand({"export", "PNG files of pictures, flats, textures, palettes and colour maps",
+                     60, 1, defineExport});
+
+} // namespace
+
+} // namespace wadkit

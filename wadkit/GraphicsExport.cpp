@@ -1,0 +1,538 @@
+#include "wadkit/GraphicsExport.h"
+
+#include "wadkit/CommandSupport.h"
+#include "wadkit/Diagnostic.h"
+#include "wadkit/PngEncoder.h"
+
+#include "wadlib/Endian.h"
+#include "wadlib/catalog/Caseless.h"
+#include "wadlib/catalog/Catalog.h"
+#include "wadlib/graphics/ColorMap.h"
+#include "wadlib/graphics/Palette.h"
+#include "wadlib/graphics/Picture.h"
+#include "wadlib/graphics/RgbaImage.h"
+#include "wadlib/graphics/TextureComposer.h"
+#include "wadlib/graphics/TextureDefinition.h"
+
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+
+namespace wadkit {
+
+namespace {
+
+namespace cat = wadlib::catalog;
+using Bytes = std::vector<std::uint8_t>;
+
+struct Job {
+    Job(ImageKind k, std::string n, std::int64_t i) : kind(k), name(std::move(n)), index(i) {}
+
+    ImageKind kind;
+    std::string name;
+    std::int64_t index;
+    const cat::CatalogEntry* lump = nullptr;            // a lump's entry
+    Bytes bytes;                                        // its bytes, while it is worked on
+    const wadlib::TextureDefinition* texture = nullptr; // a texture's
+    std::string file;
+    std::string problem; // why it was skipped; empty when its file was written
+    std::string failedPath;
+};
+
+std::string upper(std::string_view s) {
+    std::string u(s);
+    for (char& c : u) {
+        c = cat::upperAscii(c);
+    }
+    return u;
+}
+
+// Runs f(0) .. f(n - 1) on the machine's threads; each index runs once.
+template <class F> void parallelFor(std::size_t n, F&& f) {
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < n;) {
+            f(i);
+        }
+    };
+    const std::size_t wanted = std::min<std::size_t>(n, std::thread::hardware_concurrency());
+    std::vector<std::thread> pool;
+    try {
+        for (std::size_t k = 1; k < wanted; ++k) {
+            pool.emplace_back(work);
+        }
+    } catch (const std::system_error&) {
+        // Fewer threads than wanted: the ones running share the rest.
+    }
+    work();
+    for (std::thread& t : pool) {
+        t.join();
+    }
+}
+
+bool readLump(cat::WadReader& reader, const cat::CatalogEntry& e, Bytes& bytes,
+              std::string& reason) {
+    if (!e.damage.empty()) {
+        reason = e.damage;
+        return false;
+    }
+    bytes.resize(e.entry.size);
+    if (reader.readLump(e.entry, 0, bytes) != bytes.size()) {
+        reason = "its bytes could not be read";
+        return false;
+    }
+    return true;
+}
+
+std::vector<cat::CatalogEntry> catalogue(cat::WadReader& reader, bool readContent) {
+    std::vector<cat::CatalogEntry> entries;
+    cat::Catalog catalog(reader, cat::CatalogOptions{readContent});
+    cat::CatalogEntry e;
+    while (catalog.next(e)) {
+        entries.push_back(e);
+    }
+    return entries;
+}
+
+// The last lump of the name, as the game's lookup finds it; null when there is none.
+const cat::CatalogEntry* lastNamed(const std::vector<cat::CatalogEntry>& entries,
+                                   std::string_view name) {
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (it->entry.name.equalsCaseless(name)) {
+            return &*it;
+        }
+    }
+    return nullptr;
+}
+
+// The first palette of the last PLAYPAL of `path` (the WAD itself, or --palette's).
+bool loadPalette(cat::WadReader& reader, const std::vector<cat::CatalogEntry>& entries,
+                 wadlib::Palette& palette) {
+    const cat::CatalogEntry* e = lastNamed(entries, "PLAYPAL");
+    if (e == nullptr) {
+        diagnose(reader.path(), "no PLAYPAL lump to colour the images with (--palette names a "
+                                "WAD that has one)");
+        return false;
+    }
+    Bytes bytes;
+    std::string reason;
+    if (!readLump(reader, *e, bytes, reason)) {
+        diagnose(reader.path(), fmt::format("PLAYPAL (#{}): {}", e->entry.index, reason));
+        return false;
+    }
+    const std::vector<wadlib::Palette> palettes = wadlib::readPalettes(bytes);
+    if (palettes.empty()) {
+        diagnose(reader.path(), fmt::format("PLAYPAL (#{}): {} bytes, shorter than one palette",
+                                            e->entry.index, bytes.size()));
+        return false;
+    }
+    palette = palettes[0];
+    return true;
+}
+
+std::string firstProblem(const std::string& first, std::size_t count) {
+    return count > 1 ? fmt::format("{} (and {} more)", first, count - 1) : first;
+}
+
+std::string writeFile(const std::string& path, const Bytes& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) {
+        return std::error_code(errno, std::generic_category()).message();
+    }
+    const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    const int writeError = errno;
+    if (std::fclose(f) != 0 || !wrote) {
+        const int e = wrote ? errno : writeError;
+        return std::error_code(e, std::generic_category()).message();
+    }
+    return {};
+}
+
+// The WAD's reader, shared by the workers: each reads its lump when it starts on it, so that
+// no more lumps are held at once than there are workers.
+struct LumpSource {
+    cat::WadReader& reader;
+    std::mutex lock;
+};
+
+// Reads, decodes, colours, encodes and writes one job; sets its problem when it is skipped.
+void run(Job& job, LumpSource& source, const wadlib::Palette& palette,
+         std::span<const wadlib::Picture* const> patches, const std::string& dir) {
+    Bytes png;
+    std::string reason;
+    bool encoded = false;
+    if (job.lump != nullptr) {
+        const std::lock_guard<std::mutex> hold(source.lock);
+        if (!readLump(source.reader, *job.lump, job.bytes, reason)) {
+            job.problem = reason;
+            return;
+        }
+    }
+    switch (job.kind) {
+    case ImageKind::Picture:
+    case ImageKind::Flat: {
+        const bool picture = job.kind == ImageKind::Picture;
+        const wadlib::Picture p =
+            picture ? wadlib::decodePicture(job.bytes) : wadlib::decodeFlat(job.bytes);
+        if (!p.valid()) {
+            job.problem = std::string("not a valid ") + (picture ? "picture" : "flat") + ": " +
+                          firstProblem(wadlib::describe(p.problems[0]), p.problems.size());
+            return;
+        }
+        encoded = encodePng(p, palette, picture, png, reason);
+        break;
+    }
+    case ImageKind::Texture: {
+        const wadlib::ComposedTexture t = wadlib::composeTexture(*job.texture, patches);
+        if (!t.valid()) {
+            job.problem =
+                "not composed: " + firstProblem(wadlib::describe(t.problems[0]), t.problems.size());
+            return;
+        }
+        encoded = encodePng(t.image, palette, false, png, reason);
+        break;
+    }
+    case ImageKind::Palette: {
+        const std::vector<wadlib::Palette> palettes = wadlib::readPalettes(job.bytes);
+        if (palettes.empty()) {
+            job.problem = fmt::format("{} bytes, shorter than one palette", job.bytes.size());
+            return;
+        }
+        encoded = encodePng(wadlib::paletteSwatches(palettes), false, png, reason);
+        break;
+    }
+    case ImageKind::ColorMap: {
+        const std::vector<wadlib::ColorMap> maps = wadlib::readColorMaps(job.bytes);
+        if (maps.empty()) {
+            job.problem = fmt::format("{} bytes, shorter than one colour map", job.bytes.size());
+            return;
+        }
+        encoded = encodePng(wadlib::colorMapStrip(maps, palette), false, png, reason);
+        break;
+    }
+    }
+    if (!encoded) {
+        job.problem = "PNG encoding failed: " + reason;
+        return;
+    }
+    const std::string path = dir + "/" + job.file;
+    reason = writeFile(path, png);
+    if (!reason.empty()) {
+        job.failedPath = path;
+        job.problem = reason;
+    }
+    Bytes().swap(job.bytes);
+}
+
+// The pictures of the PNAMES names that `used` marks, each lump decoded once, found as the
+// game finds them (the last lump of the name). Null for a name without a valid picture. The
+// pictures live in `decoded`, whose elements keep their addresses. Patch pictures held at once are
+// bounded by the file's size: beyond 4 pixels a byte (and a fixed allowance) the rest count as
+// missing.
+std::vector<const wadlib::Picture*>
+decodePatches(cat::WadReader& reader, const std::vector<cat::CatalogEntry>& entries,
+              const wadlib::PatchNames& pnames, const std::vector<bool>& used,
+              std::deque<wadlib::Picture>& decoded, int& status, const std::string& wad) {
+    std::unordered_map<std::string, const cat::CatalogEntry*> last;
+    for (const cat::CatalogEntry& e : entries) {
+        last[upper(e.entry.name.view())] = &e;
+    }
+    const std::uint64_t areaCap = 4 * reader.fileSize() + (std::uint64_t{1} << 24);
+    std::uint64_t area = 0;
+    std::unordered_map<std::uint32_t, std::size_t> slotOfEntry;
+    std::vector<const wadlib::Picture*> patches(pnames.names.size(), nullptr);
+    for (std::size_t i = 0; i < pnames.names.size(); ++i) {
+        const auto it = used[i] ? last.find(upper(pnames.names[i])) : last.end();
+        if (it == last.end() || !it->second->damage.empty()) {
+            continue;
+        }
+        const cat::CatalogEntry& e = *it->second;
+        auto [slot, fresh] = slotOfEntry.try_emplace(e.entry.index, decoded.size());
+        if (fresh) {
+            // Exactly one picture per slot; an empty one (no pixels) counts as missing.
+            decoded.emplace_back();
+            Bytes bytes;
+            std::string reason;
+            if (!readLump(reader, e, bytes, reason)) {
+                continue;
+            }
+            const std::uint64_t claimed = bytes.size() >= 4
+                                              ? std::uint64_t{wadlib::loadU16(bytes.data())} *
+                                                    wadlib::loadU16(bytes.data() + 2)
+                                              : 0;
+            if (area + claimed > areaCap) {
+                diagnose(wad, fmt::format("patch {} (#{}): left out, the patches decoded so far "
+                                          "hold {} pixels",
+                                          shownName(pnames.names[i]), e.entry.index, area));
+                status = 1;
+                continue;
+            }
+            decoded.back() = wadlib::decodePicture(bytes);
+            area += decoded.back().pixels.size();
+        }
+        const wadlib::Picture& p = decoded[slot->second];
+        patches[i] = p.valid() && p.area() > 0 ? &p : nullptr;
+    }
+    return patches;
+}
+
+ImageKind kindOf(cat::LumpKind kind) {
+    switch (kind) {
+    case cat::LumpKind::Flat:
+        return ImageKind::Flat;
+    case cat::LumpKind::Playpal:
+        return ImageKind::Palette;
+    case cat::LumpKind::Colormap:
+        return ImageKind::ColorMap;
+    default:
+        return ImageKind::Picture;
+    }
+}
+
+bool isCandidate(cat::LumpKind kind) {
+    return kind == cat::LumpKind::Picture || kind == cat::LumpKind::Flat ||
+           kind == cat::LumpKind::Playpal || kind == cat::LumpKind::Colormap;
+}
+
+// File names: NAME.png in the kind's folder; names that more than one job of a folder
+// share (letter case aside) get the index added, NAME-INDEX.png.
+void nameFiles(std::vector<Job>& jobs) {
+    // Built by appending: GCC 12 sees a false overlap in a chain of string additions here.
+    auto inFolder = [](const Job& j, std::string_view name) {
+        std::string path(imageFolder(j.kind));
+        path += '/';
+        path += name;
+        return path;
+    };
+    std::map<std::string, int> uses;
+    for (const Job& j : jobs) {
+        ++uses[inFolder(j, upper(j.name))];
+    }
+    for (Job& j : jobs) {
+        std::string base = fileNameOf(j.name);
+        if (uses[inFolder(j, upper(j.name))] > 1) {
+            base += '-';
+            base += std::to_string(j.index);
+        }
+        base += ".png";
+        j.file = inFolder(j, base);
+    }
+}
+
+} // namespace
+
+std::string_view imageFolder(ImageKind kind) {
+    switch (kind) {
+    case ImageKind::Picture:
+        return "pictures";
+    case ImageKind::Flat:
+        return "flats";
+    case ImageKind::Texture:
+        return "textures";
+    case ImageKind::Palette:
+    case ImageKind::ColorMap:
+        return "palettes";
+    }
+    return "other";
+}
+
+std::string fileNameOf(std::string_view name) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string s;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c <= ' ' || c > '~' || c == '/' || c == '%' || (i == 0 && c == '.')) {
+            s += '%';
+            s += hex[c >> 4];
+            s += hex[c & 15];
+        } else {
+            s += static_cast<char>(c);
+        }
+    }
+    return s;
+}
+
+int exportImages(const ExportRequest& request, std::vector<ExportedImage>& written) {
+    cat::WadReader reader;
+    if (!openWad(request.wad, reader)) {
+        return 1;
+    }
+    const std::vector<cat::CatalogEntry> entries = catalogue(reader, true);
+    int status = reportDamage(reader, reader.damage());
+
+    wadlib::Palette palette;
+    if (request.paletteWad.empty()) {
+        if (!loadPalette(reader, entries, palette)) {
+            return 1;
+        }
+    } else {
+        cat::WadReader other;
+        if (!openWad(request.paletteWad, other) ||
+            !loadPalette(other, catalogue(other, false), palette)) {
+            return 1;
+        }
+    }
+
+    std::vector<bool> matched(request.names.size(), false);
+    auto wanted = [&](std::string_view name) {
+        bool any = false;
+        for (std::size_t i = 0; i < request.names.size(); ++i) {
+            if (cat::caselessEqual(request.names[i], name)) {
+                matched[i] = true;
+                any = true;
+            }
+        }
+        return any;
+    };
+    const bool all = request.names.empty();
+
+    // Lumps, in directory order.
+    std::vector<Job> jobs;
+    for (const cat::CatalogEntry& e : entries) {
+        if (all ? !isCandidate(e.kind) : !wanted(e.entry.name.view())) {
+            continue;
+        }
+        Job job(kindOf(e.kind), std::string(e.entry.name.view()), e.entry.index);
+        if (!e.damage.empty()) {
+            diagnose(request.wad,
+                     fmt::format("{} (#{}): {}", shownName(job.name), job.index, e.damage));
+            status = 1;
+            continue;
+        }
+        job.lump = &e;
+        jobs.push_back(std::move(job));
+    }
+
+    // Textures: every entry of every texture lump, numbered across them in directory order,
+    // composed from the patches the last PNAMES names.
+    std::vector<wadlib::TextureLump> textureLumps;
+    for (const cat::CatalogEntry& e : entries) {
+        if (e.kind != cat::LumpKind::Texture) {
+            continue;
+        }
+        Bytes bytes;
+        std::string reason;
+        if (!readLump(reader, e, bytes, reason)) {
+            diagnose(request.wad, fmt::format("{} (#{}): {}", shownName(e.entry.name.view()),
+                                              e.entry.index, reason));
+            status = 1;
+            continue;
+        }
+        textureLumps.push_back(wadlib::readTextures(bytes));
+        // A named export is not about the entries it did not name.
+        for (const wadlib::TextureProblem& p :
+             all ? textureLumps.back().problems : std::vector<wadlib::TextureProblem>()) {
+            diagnose(request.wad, fmt::format("{} (#{}): {}", shownName(e.entry.name.view()),
+                                              e.entry.index, wadlib::describe(p)));
+            status = 1;
+        }
+    }
+    std::int64_t number = 0;
+    for (const wadlib::TextureLump& lump : textureLumps) {
+        for (const wadlib::TextureDefinition& t : lump.textures) {
+            if (all || wanted(t.name)) {
+                Job job(ImageKind::Texture, t.name, number);
+                job.texture = &t;
+                jobs.push_back(std::move(job));
+            }
+            ++number;
+        }
+    }
+    for (std::size_t i = 0; i < request.names.size(); ++i) {
+        if (!matched[i]) {
+            diagnose(request.wad, fmt::format("{}: no lump or texture of this name",
+                                              shownName(request.names[i])));
+            status = 1;
+        }
+    }
+
+    // The patches the chosen textures use, each decoded once.
+    wadlib::PatchNames pnames;
+    const bool anyTexture =
+        std::any_of(jobs.begin(), jobs.end(), [](const Job& j) { return j.texture != nullptr; });
+    if (anyTexture) {
+        const cat::CatalogEntry* e = lastNamed(entries, "PNAMES");
+        Bytes bytes;
+        std::string reason = "no PNAMES lump names the textures' patches";
+        if (e != nullptr && readLump(reader, *e, bytes, reason)) {
+            pnames = wadlib::readPatchNames(bytes);
+            for (const wadlib::TextureProblem& p : pnames.problems) {
+                diagnose(request.wad,
+                         fmt::format("PNAMES (#{}): {}", e->entry.index, wadlib::describe(p)));
+                status = 1;
+            }
+        } else {
+            diagnose(request.wad, reason);
+            status = 1;
+        }
+    }
+    std::vector<bool> used(pnames.names.size(), false);
+    for (const Job& j : jobs) {
+        if (j.texture != nullptr) {
+            for (const wadlib::PatchPlacement& p : j.texture->patches) {
+                if (p.patch < used.size()) {
+                    used[p.patch] = true;
+                }
+            }
+        }
+    }
+    std::deque<wadlib::Picture> patchPictures;
+    const std::vector<const wadlib::Picture*> patches =
+        decodePatches(reader, entries, pnames, used, patchPictures, status, request.wad);
+
+    nameFiles(jobs);
+    for (ImageKind k :
+         {ImageKind::Picture, ImageKind::Flat, ImageKind::Texture, ImageKind::Palette}) {
+        const bool needed = std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) {
+            return imageFolder(j.kind) == imageFolder(k);
+        });
+        std::error_code ec;
+        const std::filesystem::path folder =
+            std::filesystem::path(request.dir) / std::string(imageFolder(k));
+        if (needed && !std::filesystem::create_directories(folder, ec) && ec) {
+            diagnose(folder.string(), ec.message());
+            return 1;
+        }
+    }
+
+    LumpSource source{reader, {}};
+    parallelFor(jobs.size(),
+                [&](std::size_t i) { run(jobs[i], source, palette, patches, request.dir); });
+
+    for (Job& j : jobs) {
+        if (!j.failedPath.empty()) {
+            diagnose(j.failedPath, j.problem);
+            status = 1;
+            continue;
+        }
+        if (!j.problem.empty()) {
+            const std::string what = j.kind == ImageKind::Texture
+                                         ? fmt::format("texture {}", shownName(j.name))
+                                         : fmt::format("{} (#{})", shownName(j.name), j.index);
+            diagnose(request.wad, fmt::format("{}: skipped, {}", what, j.problem));
+            status = 1;
+            continue;
+        }
+        ExportedImage image{j.kind, j.name, j.index, j.file, {}};
+        if (j.texture != nullptr) {
+            for (const wadlib::PatchPlacement& p : j.texture->patches) {
+                image.patches.push_back(p.patch < pnames.names.size() ? pnames.names[p.patch]
+                                                                      : std::string());
+            }
+        }
+        written.push_back(std::move(image));
+    }
+    return status;
+}
+
+} // namespace wadkit

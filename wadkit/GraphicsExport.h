@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wadkit {
+
+enum class ImageKind : std::uint8_t { Picture, Flat, Texture, Palette, ColorMap };
+
+// The folder under the export directory that holds a kind's files: "pictures", "flats",
+// "textures", and "palettes" for both PLAYPAL and COLORMAP.
+std::string_view imageFolder(ImageKind kind);
+
+struct ExportRequest {
+    std::string wad;
+    std::vector<std::string> names; // lumps and textures to export; empty: every candidate
+    std::string dir;
+    std::string paletteWad; // where PLAYPAL comes from; empty: the WAD itself
+};
+
+// One PNG file written.
+struct ExportedImage {
+    ImageKind kind;
+    std::string name;   // the lump's or texture's name, as stored
+    std::int64_t index; // the lump's directory index; a texture's number among all textures
+    std::string file;   // relative to the export directory, "pictures/TITLEPIC.png"
+    std::vector<std::string> patches; // a texture's patch names, in drawing order
+};
+
+// Writes a PNG for each candidate (see the man page's export section): pictures with a grAb
+// chunk of their offsets, flats, textures composed from TEXTURE1/2 and PNAMES, PLAYPAL's
+// swatches and COLORMAP's strip. A candidate that is not valid is skipped with a diagnostic.
+// Returns 0, or 1 when something was skipped or could not be written; `written` lists the
+// files made, in directory order with the textures last.
+int exportImages(const ExportRequest& request, std::vector<ExportedImage>& written);
+
+// A lump or texture name as a file name: bytes other than printable ASCII, '/', '%' and a
+// leading '.' become %XX.
+std::string fileNameOf(std::string_view name);
+
+} // namespace wadkit

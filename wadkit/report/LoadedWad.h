@@ -1,0 +1,41 @@
+#pragma once
+
+#include "wadlib/catalog/CatalogEntry.h"
+#include "wadlib/catalog/Damage.h"
+#include "wadlib/catalog/MapInfo.h"
+#include "wadlib/catalog/WadReader.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wadkit {
+
+// A WAD read whole, with the catalog's account of every entry and its maps: what the report
+// and the diff page draw from. Memory is the file's size.
+struct LoadedWad {
+    std::string path;
+    std::string identification;
+    std::vector<unsigned char> bytes;
+    std::vector<wadlib::catalog::CatalogEntry> entries;
+    std::vector<wadlib::catalog::MapInfo> maps;
+    std::vector<wadlib::catalog::Damage> damage; // the entries', as the catalog found it
+
+    // The entry's bytes that lie in the file.
+    std::span<const unsigned char> lump(const wadlib::catalog::LumpEntry& e) const;
+    // The last entry called name (letter case ignored), as the game finds it; null if none.
+    const wadlib::catalog::CatalogEntry* find(std::string_view name) const;
+};
+
+// Reads the WAD open in reader whole and catalogues it; false with the reason when a read
+// fails. Damage is recorded, not a failure.
+bool loadWad(wadlib::catalog::WadReader& reader, LoadedWad& wad, std::string& reason);
+
+// Writes bytes to the file at path, whole: false with the reason when any step fails.
+bool writeWholeFile(const std::string& path, std::string_view bytes, std::string& reason);
+
+// The width and height a PNG file's header gives; false when the file holds no PNG header.
+bool pngSize(const std::string& path, std::int32_t& width, std::int32_t& height);
+
+} // namespace wadkit

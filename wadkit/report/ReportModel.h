@@ -1,0 +1,93 @@
+#pragma once
+
+#include "wadlib/catalog/MapGeometry.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace wadkit {
+
+// An image file of the report, by its path relative to the report's folder, and the size
+// its pixels have.
+struct ImageFile {
+    std::string path;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+struct LumpRow {
+    std::size_t index = 0;
+    std::string name;
+    std::string kind;
+    std::uint32_t size = 0;
+    std::uint32_t offset = 0;
+};
+
+// A picture or flat lump shown as its own image.
+struct Thumbnail {
+    std::size_t lump = 0; // directory index
+    std::string name;
+    ImageFile image;
+};
+
+// A group of thumbnails under one heading (sprites, patches, flats, ...).
+struct Gallery {
+    std::string id; // the section's anchor
+    std::string title;
+    std::vector<Thumbnail> items;
+};
+
+struct TexturePatchRef {
+    std::string name;
+    std::optional<std::size_t> lump; // the patch's picture, when the report shows it
+};
+
+struct TextureView {
+    std::string name;
+    ImageFile image;
+    std::vector<TexturePatchRef> patches;
+};
+
+struct MapView {
+    std::string name;
+    std::string page; // relative to the report's folder
+    // Record counts by lump name, in the order the lumps follow the marker.
+    std::vector<std::pair<std::string, std::size_t>> counts;
+    bool drawable = false; // binary records (DOOM's or Hexen's), not UDMF text
+    wadlib::catalog::MapGeometry geometry;
+};
+
+struct WadReport {
+    std::string file; // as the user named it
+    std::string type; // IWAD or PWAD as stored
+    std::vector<std::pair<std::string, std::size_t>> kindCounts;
+    std::vector<LumpRow> lumps;
+    std::vector<Gallery> galleries;
+    std::vector<TextureView> textures;
+    // PLAYPAL's palettes as 16 x 16 swatches stacked top to bottom, in one image.
+    std::optional<ImageFile> palettes;
+    std::optional<ImageFile> colorMap;
+    std::vector<MapView> maps;
+};
+
+// One before/after pair of the diff page.
+struct ChangePair {
+    std::string name;
+    ImageFile before;
+    ImageFile after;
+};
+
+struct DiffReport {
+    std::string before; // file names as the user gave them
+    std::string after;
+    std::vector<ChangePair> lumps;
+    std::vector<ChangePair> textures;
+    // Differences the page names without pictures (other kinds, added, removed).
+    std::vector<std::string> otherChanges;
+};
+
+} // namespace wadkit

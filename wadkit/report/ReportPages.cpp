@@ -1,0 +1,373 @@
+#include "wadkit/report/ReportPages.h"
+
+#include "wadkit/report/MapSvg.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace wadkit {
+
+namespace {
+
+// The one style sheet, the same in every page so that each opens on its own.
+constexpr std::string_view styleSheet = R"(
+body{font:14px/1.4 system-ui,sans-serif;margin:0 1.5em 2em;background:#1d1f21;color:#ddd}
+a{color:#8ab4f8}
+h1{font-size:1.5em}h2{margin-top:1.5em;border-bottom:1px solid #444}
+nav a{margin-right:1em}
+ul.counts{display:flex;flex-wrap:wrap;gap:4px 14px;list-style:none;padding:0}
+ul.counts b{color:#aaa;font-weight:normal}
+table{border-collapse:collapse}td,th{padding:1px 8px;text-align:left}
+td.n,th.n{text-align:right;font-variant-numeric:tabular-nums}
+tbody tr:nth-child(odd){background:#26282b}
+.grid{display:flex;flex-wrap:wrap;gap:8px;align-items:flex-end}
+figure{margin:0;padding:4px;background:#2a2c2f;text-align:center}
+figure:target{outline:2px solid #f0c040}
+figcaption{font:12px monospace;word-break:break-all;max-width:260px}
+img{image-rendering:pixelated;display:block;margin:auto;
+background:repeating-conic-gradient(#555 0 25%,#777 0 50%) 0 0/16px 16px}
+.pair{display:flex;gap:12px;align-items:flex-start;padding:6px;background:#2a2c2f;margin:8px 0}
+.pair figure{background:#333}
+svg.map{width:100%;height:80vh;background:#111}
+svg.map line{stroke-width:1.5px;vector-effect:non-scaling-stroke;stroke-linecap:round}
+svg.map line.one{stroke:#f2f2f2}svg.map line.two{stroke:#7a8896}
+svg.map circle{fill:#e6a100}
+.key span{display:inline-block;width:2em;height:3px;vertical-align:middle;margin:0 .4em}
+.key .one{background:#f2f2f2}.key .two{background:#7a8896}
+.key .thing{background:#e6a100;width:.8em;height:.8em;border-radius:50%}
+)";
+
+// Thumbnails fit a 128-pixel box; small pictures are doubled so that they can be seen.
+constexpr std::int64_t thumbnailBox = 128;
+
+struct Size {
+    std::int64_t width;
+    std::int64_t height;
+};
+
+Size displaySize(const ImageFile& image, std::int64_t box) {
+    std::int64_t w = std::max<std::int64_t>(image.width, 1);
+    std::int64_t h = std::max<std::int64_t>(image.height, 1);
+    const std::int64_t longer = std::max(w, h);
+    if (longer * 2 <= box) {
+        return {w * 2, h * 2};
+    }
+    if (longer > box) {
+        return {std::max<std::int64_t>(w * box / longer, 1),
+                std::max<std::int64_t>(h * box / longer, 1)};
+    }
+    return {w, h};
+}
+
+// Built by appending: GCC 12 at -O3 warns falsely of overlap on "literal" + std::string.
+std::string lumpAnchor(std::size_t index) {
+    std::string anchor = "lump-";
+    anchor += std::to_string(index);
+    return anchor;
+}
+
+std::string lumpLink(std::size_t index) {
+    std::string link = "#";
+    link += lumpAnchor(index);
+    return link;
+}
+
+void beginPage(Markup& page, std::string_view title) {
+    page.trusted("<!DOCTYPE html>\n");
+    page.open("html", {{"lang", "en"}});
+    page.open("head");
+    page.leaf("meta", {{"charset", "utf-8"}});
+    page.leaf("meta", {{"name", "viewport"}, {"content", "width=device-width"}});
+    page.element("title", title);
+    // An empty icon, so that the browser asks for no favicon file.
+    page.leaf("link", {{"rel", "icon"}, {"href", "data:,"}});
+    page.open("style").trusted(styleSheet).close();
+    page.close();
+    page.open("body");
+}
+
+std::string endPage(Markup& page) {
+    while (page.depth() > 0) {
+        page.close();
+    }
+    return page.str() + '\n';
+}
+
+void image(Markup& page, const ImageFile& file, std::string_view alt, std::int64_t box) {
+    const Size shown = displaySize(file, box);
+    page.leaf("img", {{"src", urlOf(file.path)},
+                      {"loading", "lazy"},
+                      {"decoding", "async"},
+                      {"width", shown.width},
+                      {"height", shown.height},
+                      {"alt", alt}});
+}
+
+void caption(Markup& page, std::string_view name, const ImageFile& file) {
+    page.open("figcaption").text(name).leaf("br");
+    page.number(file.width).text("\xc3\x97").number(file.height).close();
+}
+
+void numberCell(Markup& page, std::int64_t n) {
+    page.open("td", {{"class", "n"}}).number(n).close();
+}
+
+void countedHeading(Markup& page, std::string_view title, std::size_t count) {
+    page.open("h2").text(title).text(" (").number(static_cast<std::int64_t>(count)).text(")");
+    page.close();
+}
+
+void headerRow(Markup& page, std::initializer_list<std::string_view> names,
+               std::size_t numericFrom) {
+    page.open("thead").open("tr");
+    std::size_t i = 0;
+    for (const std::string_view name : names) {
+        if (i++ >= numericFrom) {
+            page.element("th", {{"class", "n"}}, name);
+        } else {
+            page.element("th", name);
+        }
+    }
+    page.close().close();
+}
+
+void summary(Markup& page, const WadReport& r) {
+    page.open("section", {{"id", "summary"}});
+    page.open("p").text(r.type).text(", ").number(static_cast<std::int64_t>(r.lumps.size()));
+    page.text(" lumps, ").number(static_cast<std::int64_t>(r.maps.size())).text(" maps, ");
+    page.number(static_cast<std::int64_t>(r.textures.size())).text(" textures").close();
+    page.open("ul", {{"class", "counts"}});
+    for (const auto& [kind, count] : r.kindCounts) {
+        page.open("li").element("b", kind).text(" ").number(static_cast<std::int64_t>(count));
+        page.close();
+    }
+    page.close();
+    page.open("nav");
+    page.element("a", {{"href", "#maps"}}, "Maps");
+    for (const Gallery& g : r.galleries) {
+        page.element("a", {{"href", "#" + g.id}}, g.title);
+    }
+    page.element("a", {{"href", "#textures"}}, "Textures");
+    page.element("a", {{"href", "#palettes"}}, "Palettes");
+    page.element("a", {{"href", "#directory"}}, "Directory");
+    page.close();
+    page.close();
+}
+
+void directory(Markup& page, const WadReport& r) {
+    // Names of shown pictures link to their thumbnails.
+    std::vector<bool> shown(r.lumps.size(), false);
+    for (const Gallery& g : r.galleries) {
+        for (const Thumbnail& t : g.items) {
+            if (t.lump < shown.size()) {
+                shown[t.lump] = true;
+            }
+        }
+    }
+    page.open("section", {{"id", "directory"}});
+    page.element("h2", "Directory");
+    page.open("table");
+    headerRow(page, {"index", "name", "kind", "size", "offset"}, 3);
+    page.open("tbody");
+    for (const LumpRow& row : r.lumps) {
+        page.open("tr");
+        numberCell(page, static_cast<std::int64_t>(row.index));
+        page.open("td");
+        if (row.index < shown.size() && shown[row.index]) {
+            page.element("a", {{"href", lumpLink(row.index)}}, row.name);
+        } else {
+            page.text(row.name);
+        }
+        page.close();
+        page.element("td", row.kind);
+        numberCell(page, row.size);
+        numberCell(page, row.offset);
+        page.close();
+    }
+    page.close().close().close();
+}
+
+void gallery(Markup& page, const Gallery& g) {
+    page.open("section", {{"id", g.id}});
+    countedHeading(page, g.title, g.items.size());
+    page.open("div", {{"class", "grid"}});
+    for (const Thumbnail& t : g.items) {
+        page.open("figure", {{"id", lumpAnchor(t.lump)}});
+        image(page, t.image, t.name, thumbnailBox);
+        caption(page, t.name, t.image);
+        page.close();
+    }
+    page.close().close();
+}
+
+void textures(Markup& page, const WadReport& r) {
+    page.open("section", {{"id", "textures"}});
+    countedHeading(page, "Textures", r.textures.size());
+    page.open("div", {{"class", "grid"}});
+    for (const TextureView& t : r.textures) {
+        page.open("figure", {{"id", "texture-" + t.name}});
+        image(page, t.image, t.name, 256);
+        page.open("figcaption").text(t.name).leaf("br");
+        page.number(t.image.width).text("\xc3\x97").number(t.image.height);
+        for (const TexturePatchRef& p : t.patches) {
+            page.text(" ");
+            if (p.lump) {
+                page.element("a", {{"href", lumpLink(*p.lump)}}, p.name);
+            } else {
+                page.text(p.name);
+            }
+        }
+        page.close().close();
+    }
+    page.close().close();
+}
+
+void palettes(Markup& page, const WadReport& r) {
+    page.open("section", {{"id", "palettes"}});
+    page.element("h2", "Palettes");
+    page.open("div", {{"class", "grid"}});
+    // Each palette is a window on the one stacked image: scaled to cover the swatch's box,
+    // then moved to its sixteen rows.
+    const std::int64_t count = r.palettes ? r.palettes->height / 16 : 0;
+    for (std::int64_t i = 0; i < count; ++i) {
+        const std::string name = "PLAYPAL " + std::to_string(i);
+        page.open("figure");
+        page.leaf("img", {{"src", urlOf(r.palettes->path)},
+                          {"loading", "lazy"},
+                          {"width", 128},
+                          {"height", 128},
+                          {"style",
+                           "object-fit:cover;object-position:0 -" + std::to_string(i * 128) + "px"},
+                          {"alt", name}});
+        page.element("figcaption", name);
+        page.close();
+    }
+    if (r.colorMap) {
+        page.open("figure");
+        image(page, *r.colorMap, "COLORMAP", 512);
+        caption(page, "COLORMAP", *r.colorMap);
+        page.close();
+    }
+    page.close().close();
+}
+
+void mapList(Markup& page, const WadReport& r) {
+    page.open("section", {{"id", "maps"}});
+    countedHeading(page, "Maps", r.maps.size());
+    page.open("table").open("thead").open("tr").element("th", "map");
+    if (!r.maps.empty()) {
+        for (const auto& [lump, count] : r.maps.front().counts) {
+            page.element("th", {{"class", "n"}}, lump);
+        }
+    }
+    page.close().close().open("tbody");
+    for (const MapView& m : r.maps) {
+        page.open("tr").open("td");
+        page.element("a", {{"href", urlOf(m.page)}}, m.name).close();
+        for (const auto& [lump, count] : m.counts) {
+            numberCell(page, static_cast<std::int64_t>(count));
+        }
+        page.close();
+    }
+    page.close().close().close();
+}
+
+void pair(Markup& page, const ChangePair& p) {
+    page.open("div", {{"class", "pair"}});
+    page.element("h3", p.name);
+    page.open("figure", {{"class", "before"}});
+    image(page, p.before, p.name + " before", 256);
+    caption(page, "before", p.before);
+    page.close();
+    page.open("figure", {{"class", "after"}});
+    image(page, p.after, p.name + " after", 256);
+    caption(page, "after", p.after);
+    page.close();
+    page.close();
+}
+
+void pairSection(Markup& page, std::string_view id, std::string_view title,
+                 const std::vector<ChangePair>& pairs) {
+    page.open("section", {{"id", id}});
+    countedHeading(page, title, pairs.size());
+    for (const ChangePair& p : pairs) {
+        pair(page, p);
+    }
+    page.close();
+}
+
+} // namespace
+
+std::string mapPagePath(std::string_view mapName) {
+    std::string file = "maps/";
+    for (const char c : mapName) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                           (c >= '0' && c <= '9') || c == '-' || c == '_';
+        file += plain ? c : '_';
+    }
+    return file + ".html";
+}
+
+std::string indexPage(const WadReport& r) {
+    Markup page;
+    beginPage(page, r.file);
+    page.element("h1", r.file);
+    summary(page, r);
+    mapList(page, r);
+    for (const Gallery& g : r.galleries) {
+        gallery(page, g);
+    }
+    textures(page, r);
+    palettes(page, r);
+    directory(page, r);
+    return endPage(page);
+}
+
+std::string mapPage(const WadReport& r, const MapView& m) {
+    Markup page;
+    beginPage(page, m.name + " \xe2\x80\x94 " + r.file);
+    page.open("p").element("a", {{"href", "../index.html#maps"}}, r.file).close();
+    page.element("h1", m.name);
+    page.open("ul", {{"class", "counts"}});
+    for (const auto& [lump, count] : m.counts) {
+        page.open("li").element("b", lump).text(" ").number(static_cast<std::int64_t>(count));
+        page.close();
+    }
+    page.close();
+    if (!m.drawable) {
+        page.element("p", "This map is in UDMF, as text; it is not drawn.");
+        return endPage(page);
+    }
+    page.open("p", {{"class", "key"}});
+    page.element("span", {{"class", "one"}}, "").text("one-sided");
+    page.element("span", {{"class", "two"}}, "").text("two-sided");
+    page.element("span", {{"class", "thing"}}, "").text("thing");
+    if (m.geometry.undrawnLinedefs > 0) {
+        page.text(" \xe2\x80\x94 ").number(static_cast<std::int64_t>(m.geometry.undrawnLinedefs));
+        page.text(" linedefs name vertexes the map lacks and are not drawn");
+    }
+    page.close();
+    drawMap(page, m.geometry);
+    return endPage(page);
+}
+
+std::string diffPage(const DiffReport& d) {
+    Markup page;
+    const std::string title = d.before + " \xe2\x86\x92 " + d.after;
+    beginPage(page, title);
+    page.element("h1", title);
+    pairSection(page, "lumps", "Changed pictures and flats", d.lumps);
+    pairSection(page, "textures", "Textures using a changed patch", d.textures);
+    if (!d.otherChanges.empty()) {
+        page.open("section", {{"id", "other"}});
+        page.element("h2", "Other differences");
+        page.open("ul");
+        for (const std::string& line : d.otherChanges) {
+            page.element("li", line);
+        }
+        page.close().close();
+    }
+    return endPage(page);
+}
+
+} // namespace wadkit

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "wadkit/report/ReportModel.h"
+
+#include <string>
+
+namespace wadkit {
+
+// The report's pages as complete HTML documents. The index holds the summary, the
+// directory, every thumbnail, texture and palette, and links to one page per map, so that
+// the heavy drawings load only when asked for; images load lazily at their final size.
+std::string indexPage(const WadReport& report);
+std::string mapPage(const WadReport& report, const MapView& map);
+std::string diffPage(const DiffReport& diff);
+
+// Where a map's page lies: "maps/NAME.html" with bytes a file name cannot hold replaced.
+std::string mapPagePath(std::string_view mapName);
+
+} // namespace wadkit

@@ -1,0 +1,314 @@
+#include "wadkit/report/WriteReport.h"
+
+#include "wadkit/Diagnostic.h"
+#include "wadkit/GraphicsExport.h"
+#include "wadkit/report/LoadedWad.h"
+#include "wadkit/report/ReportPages.h"
+
+#include "wadlib/catalog/Caseless.h"
+#include "wadlib/catalog/LumpDiff.h"
+#include "wadlib/catalog/MapGeometry.h"
+#include "wadlib/catalog/RecordReader.h"
+#include "wadlib/graphics/TextureDefinition.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <system_error>
+
+namespace wadkit {
+
+using wadlib::catalog::CatalogEntry;
+using wadlib::catalog::LumpKind;
+using wadlib::catalog::MapFormat;
+using wadlib::catalog::MapInfo;
+using wadlib::catalog::Namespace;
+
+namespace {
+
+// The lumps whose record counts a map shows, in the order they follow the marker.
+constexpr std::string_view countedLumps[] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES",
+                                             "SEGS",   "SSECTORS", "NODES",    "SECTORS"};
+
+MapView mapView(const LoadedWad& wad, const MapInfo& map) {
+    MapView view;
+    view.name = std::string(map.marker.name.view());
+    for (const std::string_view lump : countedLumps) {
+        const wadlib::catalog::LumpEntry* e = map.find(lump);
+        const std::uint32_t recordSize =
+            wadlib::catalog::recordSizeFor(wadlib::catalog::mapLumpKind(lump), map.format);
+        view.counts.emplace_back(std::string(lump), e != nullptr && recordSize > 0
+                                                        ? wad.lump(*e).size() / recordSize
+                                                        : 0);
+    }
+    view.drawable = map.format != MapFormat::Udmf;
+    if (view.drawable) {
+        const auto bytesOf = [&](std::string_view lump) {
+            const wadlib::catalog::LumpEntry* e = map.find(lump);
+            return e != nullptr ? wad.lump(*e) : std::span<const unsigned char>{};
+        };
+        view.geometry = wadlib::catalog::mapGeometry(map.format, bytesOf("LINEDEFS"),
+                                                     bytesOf("VERTEXES"), bytesOf("THINGS"));
+    }
+    return view;
+}
+
+std::string upper(std::string_view name) {
+    std::string u(name);
+    std::transform(u.begin(), u.end(), u.begin(), wadlib::catalog::upperAscii);
+    return u;
+}
+
+bool makeFolder(const std::string& path) {
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (error) {
+        diagnose(path, error.message());
+        return false;
+    }
+    return true;
+}
+
+// An exported image as the pages show it, its size read back from its file.
+ImageFile imageFile(const std::string& folder, const std::string& file, int& status) {
+    ImageFile image{file, 0, 0};
+    if (!pngSize(folder + "/" + file, image.width, image.height)) {
+        diagnose(folder + "/" + file, "not a PNG file");
+        status = 1;
+    }
+    return image;
+}
+
+bool writePage(const std::string& path, const std::string& page) {
+    std::string reason;
+    if (!writeWholeFile(path, page, reason)) {
+        diagnose(path, reason);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int writeReport(const LoadedWad& wad, const std::string& folder, const std::string& paletteWad) {
+    if (!makeFolder(folder) || !makeFolder(folder + "/maps")) {
+        return 1;
+    }
+    std::vector<ExportedImage> images;
+    int status = exportImages({wad.path, {}, folder, paletteWad}, images);
+
+    WadReport report;
+    report.file = std::filesystem::path(wad.path).filename().string();
+    report.type = wad.identification;
+    std::map<LumpKind, std::size_t> kinds;
+    for (const CatalogEntry& e : wad.entries) {
+        report.lumps.push_back({e.entry.index, std::string(e.entry.name.view()),
+                                std::string(wadlib::catalog::kindName(e.kind)), e.entry.size,
+                                e.entry.offset});
+        ++kinds[e.kind];
+    }
+    for (const auto& [kind, count] : kinds) {
+        report.kindCounts.emplace_back(std::string(wadlib::catalog::kindName(kind)), count);
+    }
+
+    // Pictures are grouped as the WAD's namespaces group them; a texture's patch links to
+    // the last picture of its name, the one the game would use.
+    report.galleries = {{"sprites", "Sprites", {}},
+                        {"patches", "Patches", {}},
+                        {"graphics", "Graphics", {}},
+                        {"flats", "Flats", {}}};
+    std::map<std::string, std::size_t> pictureByName;
+    for (const ExportedImage& image : images) {
+        const ImageFile file = imageFile(folder, image.file, status);
+        const auto index = static_cast<std::size_t>(image.index);
+        switch (image.kind) {
+        case ImageKind::Picture:
+        case ImageKind::Flat: {
+            std::size_t gallery = 3;
+            if (image.kind == ImageKind::Picture) {
+                const Namespace ns =
+                    index < wad.entries.size() ? wad.entries[index].ns : Namespace::None;
+                gallery = ns == Namespace::Sprites ? 0 : ns == Namespace::Patches ? 1 : 2;
+                pictureByName[upper(image.name)] = index;
+            }
+            report.galleries[gallery].items.push_back({index, image.name, file});
+            break;
+        }
+        case ImageKind::Texture: {
+            TextureView t{image.name, file, {}};
+            for (const std::string& patch : image.patches) {
+                const auto found = pictureByName.find(upper(patch));
+                t.patches.push_back({patch, found != pictureByName.end()
+                                                ? std::optional<std::size_t>(found->second)
+                                                : std::nullopt});
+            }
+            report.textures.push_back(std::move(t));
+            break;
+        }
+        case ImageKind::Palette:
+            report.palettes = file;
+            break;
+        case ImageKind::ColorMap:
+            report.colorMap = file;
+            break;
+        }
+    }
+    std::erase_if(report.galleries, [](const Gallery& g) { return g.items.empty(); });
+
+    std::map<std::string, std::size_t> pages;
+    for (const MapInfo& m : wad.maps) {
+        MapView view = mapView(wad, m);
+        view.page = mapPagePath(view.name);
+        // Two markers whose names give one file name (a repeated map) get the index too.
+        if (pages[view.page]++ > 0) {
+            view.page = view.page.substr(0, view.page.size() - 5) + "-" +
+                        std::to_string(m.marker.index) + ".html";
+        }
+        report.maps.push_back(std::move(view));
+    }
+    for (const MapView& m : report.maps) {
+        if (!writePage(folder + "/" + m.page, mapPage(report, m))) {
+            return 1;
+        }
+    }
+    if (!writePage(folder + "/index.html", indexPage(report))) {
+        return 1;
+    }
+    return status;
+}
+
+namespace {
+
+bool isImageKind(LumpKind kind) {
+    return kind == LumpKind::Picture || kind == LumpKind::Flat;
+}
+
+// The names of the textures of TEXTURE1 and TEXTURE2 that draw one of the patches.
+std::set<std::string> texturesUsing(const LoadedWad& wad, const std::set<std::string>& patches) {
+    std::set<std::string> using_;
+    const CatalogEntry* pnamesEntry = wad.find("PNAMES");
+    if (pnamesEntry == nullptr || patches.empty()) {
+        return using_;
+    }
+    const wadlib::PatchNames pnames = wadlib::readPatchNames(wad.lump(pnamesEntry->entry));
+    for (const char* table : {"TEXTURE1", "TEXTURE2"}) {
+        if (const CatalogEntry* e = wad.find(table)) {
+            for (const wadlib::TextureDefinition& t :
+                 wadlib::readTextures(wad.lump(e->entry)).textures) {
+                for (const wadlib::PatchPlacement& p : t.patches) {
+                    if (p.patch < pnames.names.size() &&
+                        patches.contains(upper(pnames.names[p.patch]))) {
+                        using_.insert(t.name);
+                    }
+                }
+            }
+        }
+    }
+    return using_;
+}
+
+} // namespace
+
+int writeDiffReport(const std::vector<wadlib::catalog::LumpDifference>& differences,
+                    wadlib::catalog::WadReader& beforeReader,
+                    wadlib::catalog::WadReader& afterReader, const std::string& folder) {
+    LoadedWad before;
+    LoadedWad after;
+    std::string reason;
+    if (!loadWad(beforeReader, before, reason)) {
+        diagnose(beforeReader.path(), reason);
+        return 1;
+    }
+    if (!loadWad(afterReader, after, reason)) {
+        diagnose(afterReader.path(), reason);
+        return 1;
+    }
+    DiffReport diff;
+    diff.before = before.path;
+    diff.after = after.path;
+    const auto entryOf = [](const LoadedWad& wad, std::int64_t index) -> const CatalogEntry* {
+        const auto i = static_cast<std::size_t>(index);
+        return index >= 0 && i < wad.entries.size() && wad.entries[i].entry.index == i
+                   ? &wad.entries[i]
+                   : nullptr;
+    };
+    struct EntryPair {
+        const CatalogEntry* before;
+        const CatalogEntry* after;
+    };
+    std::vector<EntryPair> changedImages;
+    std::set<std::string> changedPictures;
+    for (const wadlib::catalog::LumpDifference& d : differences) {
+        const std::string name(d.name.view());
+        const CatalogEntry* a = entryOf(before, d.indexA);
+        const CatalogEntry* b = entryOf(after, d.indexB);
+        if (d.change == wadlib::catalog::Change::Changed && a != nullptr && b != nullptr &&
+            isImageKind(a->kind) && isImageKind(b->kind)) {
+            changedImages.push_back({a, b});
+            if (b->kind == LumpKind::Picture) {
+                changedPictures.insert(upper(name));
+            }
+        } else {
+            diff.otherChanges.push_back(name + ": " +
+                                        std::string(wadlib::catalog::changeName(d.change)));
+        }
+    }
+
+    // The textures both WADs define that draw a changed patch.
+    std::set<std::string> textures = texturesUsing(after, changedPictures);
+    const std::set<std::string> old = texturesUsing(before, changedPictures);
+    std::erase_if(textures, [&](const std::string& t) { return !old.contains(t); });
+
+    // Each side's images, written by the export into a folder of its own.
+    std::vector<std::string> names;
+    for (const EntryPair& p : changedImages) {
+        names.emplace_back(p.after->entry.name.view());
+    }
+    names.insert(names.end(), textures.begin(), textures.end());
+    std::vector<ExportedImage> was;
+    std::vector<ExportedImage> is;
+    if (!makeFolder(folder)) {
+        return 1;
+    }
+    int status = 0;
+    if (!names.empty()) {
+        status = std::max(status, exportImages({before.path, names, folder + "/before", {}}, was));
+        status = std::max(status, exportImages({after.path, names, folder + "/after", {}}, is));
+    }
+    const auto fileOf = [&](const std::vector<ExportedImage>& side, const std::string& sideFolder,
+                            bool texture, std::string_view name, std::int64_t index) {
+        for (const ExportedImage& image : side) {
+            const bool isTexture = image.kind == ImageKind::Texture;
+            if (isTexture == texture && image.name == name && (texture || image.index == index)) {
+                ImageFile file = imageFile(folder + "/" + sideFolder, image.file, status);
+                file.path = sideFolder + "/" + file.path;
+                return std::optional<ImageFile>(file);
+            }
+        }
+        return std::optional<ImageFile>();
+    };
+    for (const EntryPair& p : changedImages) {
+        const std::string name(p.after->entry.name.view());
+        const auto a = fileOf(was, "before", false, name, p.before->entry.index);
+        const auto b = fileOf(is, "after", false, name, p.after->entry.index);
+        if (a && b) {
+            diff.lumps.push_back({name, *a, *b});
+        } else {
+            diff.otherChanges.push_back(name + ": changed");
+        }
+    }
+    for (const std::string& t : textures) {
+        const auto a = fileOf(was, "before", true, t, 0);
+        const auto b = fileOf(is, "after", true, t, 0);
+        if (a && b) {
+            diff.textures.push_back({t, *a, *b});
+        }
+    }
+    if (!writePage(folder + "/index.html", diffPage(diff))) {
+        return 1;
+    }
+    return status;
+}
+
+} // namespace wadkit
