@@ -1,5 +1,7 @@
 #include "wadkit/Escape.h"
 
+#include <algorithm>
+
 namespace wadkit {
 
 namespace {
@@ -18,6 +20,13 @@ bool isPlain(unsigned char c) {
 } // namespace
 
 void appendTextEscaped(std::string& out, std::string_view bytes, bool inList) {
+    if (std::all_of(bytes.begin(), bytes.end(), [inList](char ch) {
+            const auto c = static_cast<unsigned char>(ch);
+            return isPlain(c) && c != '\\' && !(inList && c == ',');
+        })) {
+        out.append(bytes);
+        return;
+    }
     for (const char ch : bytes) {
         const auto c = static_cast<unsigned char>(ch);
         if (isPlain(c) && c != '\\' && !(inList && c == ',')) {

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace wadkit {
 
@@ -155,6 +156,11 @@ int runExtract(const ExtractOptions& o, Sink& out) {
             }
             return status;
         }
+        std::error_code same;
+        if (std::filesystem::equivalent(o.output, o.wad, same)) {
+            diagnose(o.output, "is the WAD being read; it is left as it is");
+            return 1;
+        }
         return extractTo(reader, chosen.front().entry, o.output) ? status : 1;
     }
 
@@ -165,12 +171,17 @@ int runExtract(const ExtractOptions& o, Sink& out) {
         diagnose(dir.string(), ec.message());
         return 1;
     }
+    std::set<std::string> written;
     for (const cat::CatalogEntry& c : chosen) {
         const std::string base = fileNameOf(c.entry.name.view()) + ".lmp";
-        // Lumps of one name never overwrite each other: each then carries its index.
-        const std::string file = seen[std::string(c.entry.name.view())] > 1
-                                     ? fmt::format("{}_{}", c.entry.index, base)
-                                     : base;
+        // Lumps of one name never overwrite each other: each then carries its index, and so
+        // does a lump whose own name looks like such a file's ("5_X" beside a fifth "X").
+        std::string file = seen[std::string(c.entry.name.view())] > 1
+                               ? fmt::format("{}_{}", c.entry.index, base)
+                               : base;
+        while (!written.insert(file).second) {
+            file = fmt::format("{}_{}", c.entry.index, file);
+        }
         if (!extractTo(reader, c.entry, (dir / file).string())) {
             status = 1;
         }

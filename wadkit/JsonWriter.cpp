@@ -2,10 +2,6 @@
 
 #include "wadkit/Escape.h"
 
-#include <fmt/format.h>
-
-#include <iterator>
-
 namespace wadkit {
 
 void JsonWriter::memberKey(std::string& out, std::string_view key) {
@@ -18,7 +14,7 @@ void JsonWriter::memberKey(std::string& out, std::string_view key) {
 void JsonWriter::appendValue(std::string& out, const Cell& cell) {
     switch (cell.type) {
     case Cell::Type::Integer:
-        fmt::format_to(std::back_inserter(out), "{}", cell.integer);
+        appendNumber(out, cell.integer);
         break;
     case Cell::Type::Bytes:
         out.push_back('"');

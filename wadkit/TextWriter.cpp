@@ -1,6 +1,7 @@
 #include "wadkit/TextWriter.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace wadkit {
 
@@ -29,19 +30,14 @@ void TextWriter::beginTable(std::string_view, std::span<const Column> columns, b
 void TextWriter::appendPadded(std::string& line, std::string_view value, std::size_t column,
                               bool last) {
     const Column& c = columns_[column];
-    if (column != 0) {
-        line.append("  ");
-    }
-    const std::size_t pad = c.width > value.size() ? c.width - value.size() : 0;
-    if (c.right) {
-        line.append(pad, ' ');
-        line.append(value);
-    } else {
-        line.append(value);
-        if (!last) {
-            line.append(pad, ' ');
-        }
-    }
+    const std::size_t gap = column != 0 ? 2 : 0;
+    const std::size_t pad =
+        c.width > value.size() && !(last && !c.right) ? c.width - value.size() : 0;
+    // One growth of the line, then the blanks and the value written in place.
+    const std::size_t at = line.size();
+    line.resize(at + gap + pad + value.size(), ' ');
+    char* p = line.data() + at + gap;
+    std::memcpy(c.right ? p + pad : p, value.data(), value.size());
 }
 
 void TextWriter::row(std::span<const Cell> cells) {
@@ -50,7 +46,10 @@ void TextWriter::row(std::span<const Cell> cells) {
     for (std::size_t i = 0; i < n; ++i) {
         cell_.clear();
         appendPlainCell(cell_, cells[i]);
-        if (cell_.empty() && i + 1 != n) {
+        if (cell_.empty()) {
+            if (i + 1 == n) {
+                break; // no trailing blanks
+            }
             cell_.push_back('-');
         }
         appendPadded(line, cell_, i, i + 1 == n);

@@ -53,29 +53,27 @@ int runTextures(const WadOptions& o, Sink& out) {
     for (const cat::LumpEntry& lump : textureLumps) {
         cat::TextureReader textures(reader, lump, names);
         while (textures.next(t)) {
-            const Cell texture[] = {Cell::text(lump.name.view()), Cell::number(t.index),
-                                    Cell::text(t.name.view()), Cell::number(t.width),
-                                    Cell::number(t.height)};
+            // The texture's columns, then the patch's (empty for a texture without any).
+            Cell cells[] = {Cell::text(lump.name.view()),
+                            Cell::number(t.index),
+                            Cell::text(t.name.view()),
+                            Cell::number(t.width),
+                            Cell::number(t.height),
+                            Cell::none(),
+                            Cell::none(),
+                            Cell::none(),
+                            Cell::none(),
+                            Cell::none()};
             if (t.patches.empty()) {
-                const Cell cells[] = {texture[0],   texture[1],   texture[2],   texture[3],
-                                      texture[4],   Cell::none(), Cell::none(), Cell::none(),
-                                      Cell::none(), Cell::none()};
                 writer->row(cells);
             }
             for (std::size_t p = 0; p < t.patches.size(); ++p) {
                 const cat::TexturePatch& patch = t.patches[p];
-                const Cell cells[] = {
-                    texture[0],
-                    texture[1],
-                    texture[2],
-                    texture[3],
-                    texture[4],
-                    Cell::number(static_cast<std::int64_t>(p)),
-                    Cell::number(patch.x),
-                    Cell::number(patch.y),
-                    Cell::number(patch.pnamesIndex),
-                    patch.named ? Cell::text(patch.name.view()) : Cell::none(),
-                };
+                cells[5] = Cell::number(static_cast<std::int64_t>(p));
+                cells[6] = Cell::number(patch.x);
+                cells[7] = Cell::number(patch.y);
+                cells[8] = Cell::number(patch.pnamesIndex);
+                cells[9] = patch.named ? Cell::text(patch.name.view()) : Cell::none();
                 writer->row(cells);
             }
         }

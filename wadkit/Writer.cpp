@@ -5,9 +5,7 @@
 #include "wadkit/TextWriter.h"
 #include "wadkit/TsvWriter.h"
 
-#include <fmt/format.h>
-
-#include <iterator>
+#include <charconv>
 
 namespace wadkit {
 
@@ -25,10 +23,16 @@ std::unique_ptr<Writer> makeWriter(Format format, Sink& sink) {
     return std::make_unique<TextWriter>(sink);
 }
 
+void appendNumber(std::string& out, std::int64_t v) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    out.append(digits, end);
+}
+
 void appendPlainCell(std::string& out, const Cell& cell) {
     switch (cell.type) {
     case Cell::Type::Integer:
-        fmt::format_to(std::back_inserter(out), "{}", cell.integer);
+        appendNumber(out, cell.integer);
         break;
     case Cell::Type::Bytes:
         appendTextEscaped(out, cell.bytes);

@@ -4,8 +4,10 @@
 #include "wadkit/Sink.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace wadkit {
@@ -42,7 +44,8 @@ public:
 
 std::unique_ptr<Writer> makeWriter(Format format, Sink& sink);
 
-// Text and TSV share these cell renderings.
+// Text and TSV share these cell renderings; JSON shares the numbers.
 void appendPlainCell(std::string& out, const Cell& cell);
+void appendNumber(std::string& out, std::int64_t v);
 
 } // namespace wadkit

@@ -113,10 +113,20 @@ TEST(Catalog, MapsWhateverTheMarkerAndFormat) {
         EXPECT_EQ(maps[0].glNodes, c.glNodes) << c.what;
         EXPECT_EQ(all[0].kind, cat::LumpKind::Map) << c.what;
     }
+    // A UDMF map without ENDMAP does not swallow the next map.
+    std::vector<cat::MapInfo> two;
+    const auto both =
+        walk(lumps({"MAP01", "TEXTMAP", "ZNODES", "MAP02", "TEXTMAP", "ENDMAP"}), &two);
+    EXPECT_EQ(mapColumn(both), "MAP01 MAP01 MAP01 MAP02 MAP02 MAP02");
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[0].lumps.size(), 2u);
+    EXPECT_NE(both[0].note.find("without ENDMAP"), std::string::npos) << both[0].note;
     // A marker name alone, or before other lumps, makes no map.
     const auto none = walk(lumps({"E1M1", "PLAYPAL", "THINGS"}));
     EXPECT_EQ(mapColumn(none), "- - -");
     EXPECT_EQ(none[0].kind, cat::LumpKind::Empty);
+    EXPECT_EQ(none[2].kind, cat::LumpKind::Things);
+    EXPECT_EQ(none[2].note, "a map lump outside any map");
     // ZNODES that hold GL nodes give a UDMF map GL nodes.
     std::vector<cat::MapInfo> maps;
     walk(WadBuilder()

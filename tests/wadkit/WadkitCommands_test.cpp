@@ -98,6 +98,21 @@ TEST(WadkitExtract, LumpsOfOneNameNeverOverwriteEachOther) {
     EXPECT_EQ(expected.size(), 34u);
 }
 
+TEST(WadkitExtract, AnOwnNameLikeAnIndexedOneStaysApart) {
+    TempDir dir;
+    // The second X is entry 2, written 2_X.lmp; the lump called 2_X would be too.
+    testing_support::WadBuilder()
+        .lump("X", Bytes(1, 'a'))
+        .lump("2_X", Bytes(1, 'b'))
+        .lump("X", Bytes(1, 'c'))
+        .writeTo(dir.file("t.wad"));
+    const auto r = wadkit({"extract", dir.file("t.wad"), "--all", "-d", dir.file("out")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(testing_support::readFile(dir.file("out/0_X.lmp")), Bytes(1, 'a'));
+    EXPECT_EQ(testing_support::readFile(dir.file("out/2_X.lmp")), Bytes(1, 'b'));
+    EXPECT_EQ(testing_support::readFile(dir.file("out/2_2_X.lmp")), Bytes(1, 'c'));
+}
+
 TEST(WadkitDiff, SigilfixPatchedCopyShowsExactlyTheElevenTargets) {
     TempDir dir;
     const std::string original = copyInto(dir, FREEDOOM1_WAD, "freedoom1.wad");
@@ -160,6 +175,38 @@ TEST(WadkitMaps, Freedoom2HasItsThirtyTwoMaps) {
         EXPECT_EQ(map["things"].get<std::uint32_t>(), directory[at + 1].size / 10);
         EXPECT_EQ(map["sectors"].get<std::uint32_t>(), directory[at + 8].size / 26);
     }
+}
+
+TEST(WadkitMaps, FormatsAndGlNodesOfAnyMarker) {
+    TempDir dir;
+    testing_support::WadBuilder()
+        .lump("START", Bytes())
+        .lump("THINGS", Bytes(40, 0))
+        .lump("LINEDEFS", Bytes(32, 0))
+        .lump("BEHAVIOR", Bytes(4, 0))
+        .lump("E2M1", Bytes())
+        .lump("THINGS", Bytes(30, 0))
+        .lump("GL_E2M1", Bytes())
+        .lump("GL_VERT", Bytes(8, 0))
+        .lump("MAP99", Bytes())
+        .lump("TEXTMAP", "namespace = \"zdoom\";")
+        .lump("ENDMAP", Bytes())
+        .writeTo(dir.file("m.wad"));
+    const auto r = wadkit({"maps", "--format", "tsv", dir.file("m.wad")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto rows = tsvRows(r.out);
+    ASSERT_EQ(rows.size(), 4u);
+    const std::vector<std::vector<std::string>> expected = {
+        {"0", "START", "hexen", "no", "2", "2", "", "", "", "", "", "", "THINGS,LINEDEFS,BEHAVIOR"},
+        {"4", "E2M1", "doom", "yes", "3", "", "", "", "", "", "", "", "THINGS,GL_E2M1,GL_VERT"},
+        {"8", "MAP99", "udmf", "no", "", "", "", "", "", "", "", "", "TEXTMAP,ENDMAP"},
+    };
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(rows[i + 1], expected[i]) << i;
+    }
+    const auto hexen = wadkit({"records", dir.file("m.wad"), "START", "THINGS"});
+    EXPECT_EQ(hexen.status, 1);
+    EXPECT_NE(hexen.err.find("Hexen map"), std::string::npos) << hexen.err;
 }
 
 // omgifol's reading of the textures: one line per texture, "NAME W H patch:x:y,...".

@@ -142,6 +142,10 @@ TEST(WadkitFailures, UnreadableInputUnwritableOutputAndReadErrors) {
     EXPECT_EQ(denied.out, "");
     EXPECT_EQ(wadkit({"diff", wad, wad}, nobody).status, 2);
 
+    const auto onItself = wadkit({"extract", wad, "PLAYPAL", "-o", wad});
+    EXPECT_EQ(onItself.status, 1);
+    EXPECT_EQ(std::filesystem::file_size(wad), std::filesystem::file_size(FREEDOOM1_WAD));
+
     const auto missing = wadkit({"list", dir.file("absent.wad")});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "wadkit: " + dir.file("absent.wad") + ": No such file or directory\n");
@@ -163,6 +167,49 @@ TEST(WadkitFailures, UnreadableInputUnwritableOutputAndReadErrors) {
     EXPECT_NE(eio.err.find("wadkit: " + wad + ": read failed: Input/output error"),
               std::string::npos)
         << eio.err;
+}
+
+
+TEST(WadkitDamage, TexturesReportPatchesPastPnamesAndKeepTheRest) {
+    TempDir dir;
+    Bytes pnames;
+    testing_support::putU32(pnames, 1);
+    const Bytes name = testing_support::fixedName("WALL1", 8);
+    pnames.insert(pnames.end(), name.begin(), name.end());
+    // Two textures of one patch each: the first's patch is PNAMES entry 0, the second's 7.
+    Bytes textures;
+    testing_support::putU32(textures, 2);
+    testing_support::putU32(textures, 12);
+    testing_support::putU32(textures, 12 + 32);
+    for (std::uint16_t patch : {0, 7}) {
+        const Bytes tname = testing_support::fixedName(patch == 0 ? "GOOD" : "BAD", 8);
+        textures.insert(textures.end(), tname.begin(), tname.end());
+        testing_support::putU32(textures, 0);
+        testing_support::putU16(textures, 64);
+        testing_support::putU16(textures, 128);
+        testing_support::putU32(textures, 0);
+        testing_support::putU16(textures, 1);
+        testing_support::putU16(textures, static_cast<std::uint16_t>(-8));
+        testing_support::putU16(textures, 4);
+        testing_support::putU16(textures, patch);
+        testing_support::putU16(textures, 0);
+        testing_support::putU16(textures, 0);
+    }
+    testing_support::WadBuilder()
+        .lump("PNAMES", pnames)
+        .lump("TEXTURE1", textures)
+        .writeTo(dir.file("t.wad"));
+    const auto r = wadkit({"textures", "--format", "tsv", dir.file("t.wad")});
+    EXPECT_EQ(r.status, 1);
+    const auto rows = tsvRows(r.out);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"TEXTURE1", "0", "GOOD", "64", "128", "0", "-8",
+                                                 "4", "0", "WALL1"}));
+    EXPECT_EQ(rows[2], (std::vector<std::string>{"TEXTURE1", "1", "BAD", "64", "128", "0", "-8",
+                                                 "4", "7", ""}));
+    EXPECT_EQ(r.err, "wadkit: " + dir.file("t.wad") +
+                         ": entry 1 (TEXTURE1): texture 1, patch 0: PNAMES entry 7 is past its "
+                         "end (1 names)\n");
 }
 
 } // namespace

@@ -73,6 +73,14 @@ bool Catalog::fill(std::size_t count) {
 }
 
 bool Catalog::startsMap(const LumpEntry& marker) {
+    if (!fill(1)) {
+        return false;
+    }
+    const LumpName& after = pending_.front().name;
+    const bool binary = after.equalsCaseless("THINGS");
+    if (!binary && !after.equalsCaseless("TEXTMAP")) {
+        return false;
+    }
     // Any name can mark a map but one that has a role of its own.
     const std::string_view name = marker.name.view();
     if (kindByName(name) != LumpKind::Unknown || mapLumpKind(name) != LumpKind::Unknown ||
@@ -80,16 +88,9 @@ bool Catalog::startsMap(const LumpEntry& marker) {
         return false;
     }
     fill(1 + maxUdmfLumps + glOrder.size());
-    if (pending_.empty()) {
-        return false;
-    }
-    const LumpKind first = mapLumpKind(pending_.front().name.view());
-    if (first != LumpKind::Things && first != LumpKind::Textmap) {
-        return false;
-    }
     map_ = MapInfo{};
     map_.marker = marker;
-    if (first == LumpKind::Things) {
+    if (binary) {
         std::size_t i = takeInOrder(pending_, 0, binaryMapOrder, map_.lumps);
         if (map_.find("BEHAVIOR") != nullptr) {
             map_.format = MapFormat::Hexen;
@@ -102,11 +103,20 @@ bool Catalog::startsMap(const LumpEntry& marker) {
     } else {
         map_.format = MapFormat::Udmf;
         const std::size_t limit = std::min(pending_.size(), maxUdmfLumps);
+        // ENDMAP ends it, unless the next map's TEXTMAP or THINGS comes first.
         std::size_t end = 0;
-        while (end < limit && mapLumpKind(pending_[end].name.view()) != LumpKind::Endmap) {
-            ++end;
+        bool ended = false;
+        for (; end < limit; ++end) {
+            const LumpKind k = mapLumpKind(pending_[end].name.view());
+            if (k == LumpKind::Endmap) {
+                ended = true;
+                break;
+            }
+            if (end != 0 && (k == LumpKind::Textmap || k == LumpKind::Things)) {
+                break;
+            }
         }
-        if (end < limit) {
+        if (ended) {
             map_.lumps.assign(pending_.begin(),
                               pending_.begin() + static_cast<std::ptrdiff_t>(end) + 1);
         } else {
@@ -198,6 +208,12 @@ void Catalog::judgeMarker(CatalogEntry& out) {
 }
 
 void Catalog::judgeByContent(CatalogEntry& out) {
+    if (const LumpKind k = mapLumpKind(out.entry.name.view()); k != LumpKind::Unknown) {
+        // A map lump's name with no map marker before it.
+        out.kind = out.byName = k;
+        out.note = "a map lump outside any map";
+        return;
+    }
     out.byName = kindByName(out.entry.name.view());
     const std::uint32_t size = reader_.bytesInFile(out.entry);
     if (!options_.readContent) {
@@ -229,7 +245,7 @@ std::size_t Catalog::readAheadFor(const LumpEntry& e) const {
     std::size_t ahead = 0;
     std::size_t looked = 0;
     for (const LumpEntry& p : pending_) {
-        if (++looked > 64 || p.offset < e.offset) {
+        if (++looked > 16 || p.offset < e.offset) {
             break;
         }
         const std::uint64_t end =

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <string>
 #include <tuple>
 
@@ -21,15 +20,29 @@ struct Keyed {
 std::vector<Keyed> keyedDirectory(WadReader& reader, std::vector<Damage>* damage) {
     std::vector<Keyed> all;
     all.reserve(reader.entryCount());
-    std::map<std::pair<std::string, std::string>, std::uint32_t> seen;
     Catalog catalog(reader, {.readContent = false});
     CatalogEntry e;
     while (catalog.next(e)) {
-        const auto key = std::pair(std::string(e.map.view()), std::string(e.entry.name.view()));
-        all.push_back({e.entry, e.map, seen[key]++});
+        all.push_back({e.entry, e.map, 0});
     }
     if (damage != nullptr) {
         *damage = catalog.damage();
+    }
+    // Occurrences: in (map, name) order, each run of equal keys numbered in directory order.
+    std::vector<std::uint32_t> order(all.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = static_cast<std::uint32_t>(i); // Fits: at most the 32-bit entry count.
+    }
+    const auto mapAndName = [&](std::uint32_t i) {
+        return std::pair(all[i].map.view(), all[i].entry.name.view());
+    };
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) {
+        return mapAndName(x) < mapAndName(y);
+    });
+    for (std::size_t k = 1; k < order.size(); ++k) {
+        if (mapAndName(order[k]) == mapAndName(order[k - 1])) {
+            all[order[k]].occurrence = all[order[k - 1]].occurrence + 1;
+        }
     }
     return all;
 }
@@ -101,18 +114,25 @@ std::vector<LumpDifference> diffWads(WadReader& a, WadReader& b, std::vector<Dam
     const std::vector<Keyed> db = keyedDirectory(b, damageB);
     const std::size_t walkedA = a.damage().size();
     const std::size_t walkedB = b.damage().size();
-    std::map<Key, std::size_t> inB;
+    // B's indices by key: a lookup is a binary search, and memory one index per entry.
+    std::vector<std::size_t> inB(db.size());
     for (std::size_t i = 0; i < db.size(); ++i) {
-        inB.emplace(keyOf(db[i]), i);
+        inB[i] = i;
     }
+    std::sort(inB.begin(), inB.end(),
+              [&](std::size_t x, std::size_t y) { return keyOf(db[x]) < keyOf(db[y]); });
 
     // A's partner in B, or db.size(); then whether the pair holds the same bytes.
     std::vector<std::size_t> partner(da.size(), db.size());
     std::vector<bool> pairedB(db.size(), false);
     for (std::size_t i = 0; i < da.size(); ++i) {
-        if (const auto it = inB.find(keyOf(da[i])); it != inB.end()) {
-            partner[i] = it->second;
-            pairedB[it->second] = true;
+        const Key key = keyOf(da[i]);
+        const auto it =
+            std::lower_bound(inB.begin(), inB.end(), key,
+                             [&](std::size_t j, const Key& k) { return keyOf(db[j]) < k; });
+        if (it != inB.end() && keyOf(db[*it]) == key) {
+            partner[i] = *it;
+            pairedB[*it] = true;
         }
     }
     // Read in A's file order, so that both files are read front to back as far as they

@@ -53,6 +53,11 @@ std::string_view kindName(LumpKind kind) {
 }
 
 LumpKind mapLumpKind(std::string_view name) {
+    // Every map lump's name is 4 to 8 bytes long and starts with one of these.
+    if (name.size() < 4 ||
+        std::string_view("TLSVNRBZDEGtlsvnrbzdeg").find(name[0]) == std::string_view::npos) {
+        return LumpKind::Unknown;
+    }
     for (const NamedKind& k : mapLumps) {
         if (caselessEqual(name, k.name)) {
             return k.kind;
