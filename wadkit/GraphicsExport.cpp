@@ -2,6 +2,7 @@
 
 #include "wadkit/CommandSupport.h"
 #include "wadkit/Diagnostic.h"
+#include "wadkit/Escape.h"
 #include "wadkit/PngEncoder.h"
 
 #include "wadlib/Endian.h"
@@ -319,7 +320,8 @@ void nameFiles(std::vector<Job>& jobs) {
         ++uses[inFolder(j, upper(j.name))];
     }
     for (Job& j : jobs) {
-        std::string base = fileNameOf(j.name);
+        std::string base;
+        appendFileNameEscaped(base, j.name);
         if (uses[inFolder(j, upper(j.name))] > 1) {
             base += '-';
             base += std::to_string(j.index);
@@ -344,22 +346,6 @@ std::string_view imageFolder(ImageKind kind) {
         return "palettes";
     }
     return "other";
-}
-
-std::string fileNameOf(std::string_view name) {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string s;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const auto c = static_cast<unsigned char>(name[i]);
-        if (c <= ' ' || c > '~' || c == '/' || c == '%' || (i == 0 && c == '.')) {
-            s += '%';
-            s += hex[c >> 4];
-            s += hex[c & 15];
-        } else {
-            s += static_cast<char>(c);
-        }
-    }
-    return s;
 }
 
 int exportImages(const ExportRequest& request, std::vector<ExportedImage>& written) {
