@@ -53,4 +53,18 @@ void appendJsonEscaped(std::string& out, std::string_view bytes) {
     }
 }
 
+void appendFileNameEscaped(std::string& out, std::string_view bytes) {
+    static constexpr char upperHex[] = "0123456789ABCDEF";
+    for (const char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c > 0x20 && c < 0x7f && c != '/' && c != '%') {
+            out.push_back(ch);
+        } else {
+            out.push_back('%');
+            out.push_back(upperHex[c >> 4]);
+            out.push_back(upperHex[c & 15]);
+        }
+    }
+}
+
 } // namespace wadkit

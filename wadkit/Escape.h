@@ -16,4 +16,8 @@ void appendTextEscaped(std::string& out, std::string_view bytes, bool inList = f
 // become \u00NN, so the string decodes to code points equal to the bytes.
 void appendJsonEscaped(std::string& out, std::string_view bytes);
 
+// File names: '/', '%', spaces and bytes that are not printable ASCII become %HH (two
+// upper-case hex digits), so any lump name gives one safe file name.
+void appendFileNameEscaped(std::string& out, std::string_view bytes);
+
 } // namespace wadkit

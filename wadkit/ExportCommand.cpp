@@ -17,7 +17,8 @@ Runner defineExport(CLI::App& sub) {
     sub.add_option("NAME", o->names,
                    "Lumps and textures to export (default: every picture, flat, palette, "
                    "colour map and texture)");
-    sub.add_option("-d,--dir", o->dir, "The folder to write into (made when missing)")->required();
+    sub.add_option("-d,--directory", o->dir, "The folder to write into (made when missing)")
+        ->required();
     sub.add_option("--palette", o->paletteWad, "A WAD whose PLAYPAL gives the colours");
     return [o](Sink&) {
         std::vector<ExportedImage> written;

@@ -2,6 +2,7 @@
 #include "wadkit/Command.h"
 #include "wadkit/CommandSupport.h"
 #include "wadkit/Diagnostic.h"
+#include "wadkit/Escape.h"
 
 #include "wadlib/catalog/Catalog.h"
 
@@ -31,18 +32,10 @@ struct ExtractOptions {
     bool all = false;
 };
 
-// A file name for a lump: its bytes, except that '/', '%' and bytes that are not printable
-// ASCII become %NN, so any name gives one safe name.
+// A file name for a lump: its bytes, escaped as file names are.
 std::string fileNameOf(std::string_view name) {
     std::string s;
-    for (const char ch : name) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c > 0x20 && c < 0x7f && c != '/' && c != '%') {
-            s.push_back(ch);
-        } else {
-            s.append(fmt::format("%{:02X}", c));
-        }
-    }
+    appendFileNameEscaped(s, name);
     return s;
 }
 

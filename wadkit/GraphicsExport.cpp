@@ -2,6 +2,7 @@
 
 #include "wadkit/CommandSupport.h"
 #include "wadkit/Diagnostic.h"
+#include "wadkit/Escape.h"
 #include "wadkit/PngEncoder.h"
 
 #include "wadlib/Endian.h"
@@ -94,12 +95,17 @@ bool readLump(cat::WadReader& reader, const cat::CatalogEntry& e, Bytes& bytes,
     return true;
 }
 
-std::vector<cat::CatalogEntry> catalogue(cat::WadReader& reader, bool readContent) {
+// Every entry's account; the damage found on the way goes to `damage` when it is given.
+std::vector<cat::CatalogEntry> catalogue(cat::WadReader& reader, bool readContent,
+                                         std::vector<cat::Damage>* damage = nullptr) {
     std::vector<cat::CatalogEntry> entries;
     cat::Catalog catalog(reader, cat::CatalogOptions{readContent});
     cat::CatalogEntry e;
     while (catalog.next(e)) {
         entries.push_back(e);
+    }
+    if (damage != nullptr) {
+        *damage = catalog.damage();
     }
     return entries;
 }
@@ -195,8 +201,10 @@ void run(Job& job, LumpSource& source, const wadlib::Palette& palette,
     case ImageKind::Texture: {
         const wadlib::ComposedTexture t = wadlib::composeTexture(*job.texture, patches);
         if (!t.valid()) {
+            wadlib::TextureProblem first = t.problems[0];
+            first.texture.clear(); // the diagnostic names the texture already
             job.problem =
-                "not composed: " + firstProblem(wadlib::describe(t.problems[0]), t.problems.size());
+                "not composed: " + firstProblem(wadlib::describe(first), t.problems.size());
             return;
         }
         encoded = encodePng(t.image, palette, false, png, reason);
@@ -319,7 +327,8 @@ void nameFiles(std::vector<Job>& jobs) {
         ++uses[inFolder(j, upper(j.name))];
     }
     for (Job& j : jobs) {
-        std::string base = fileNameOf(j.name);
+        std::string base;
+        appendFileNameEscaped(base, j.name);
         if (uses[inFolder(j, upper(j.name))] > 1) {
             base += '-';
             base += std::to_string(j.index);
@@ -346,29 +355,15 @@ std::string_view imageFolder(ImageKind kind) {
     return "other";
 }
 
-std::string fileNameOf(std::string_view name) {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string s;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const auto c = static_cast<unsigned char>(name[i]);
-        if (c <= ' ' || c > '~' || c == '/' || c == '%' || (i == 0 && c == '.')) {
-            s += '%';
-            s += hex[c >> 4];
-            s += hex[c & 15];
-        } else {
-            s += static_cast<char>(c);
-        }
-    }
-    return s;
-}
-
 int exportImages(const ExportRequest& request, std::vector<ExportedImage>& written) {
     cat::WadReader reader;
     if (!openWad(request.wad, reader)) {
         return 1;
     }
-    const std::vector<cat::CatalogEntry> entries = catalogue(reader, true);
-    int status = reportDamage(reader, reader.damage());
+    // Damage is reported as every command reports it; damaged lumps are then left out.
+    std::vector<cat::Damage> damage;
+    const std::vector<cat::CatalogEntry> entries = catalogue(reader, true, &damage);
+    int status = reportDamage(reader, damage);
 
     wadlib::Palette palette;
     if (request.paletteWad.empty()) {
@@ -402,13 +397,10 @@ int exportImages(const ExportRequest& request, std::vector<ExportedImage>& writt
         if (all ? !isCandidate(e.kind) : !wanted(e.entry.name.view())) {
             continue;
         }
-        Job job(kindOf(e.kind), std::string(e.entry.name.view()), e.entry.index);
         if (!e.damage.empty()) {
-            diagnose(request.wad,
-                     fmt::format("{} (#{}): {}", shownName(job.name), job.index, e.damage));
-            status = 1;
             continue;
         }
+        Job job(kindOf(e.kind), std::string(e.entry.name.view()), e.entry.index);
         job.lump = &e;
         jobs.push_back(std::move(job));
     }
@@ -417,7 +409,7 @@ int exportImages(const ExportRequest& request, std::vector<ExportedImage>& writt
     // composed from the patches the last PNAMES names.
     std::vector<wadlib::TextureLump> textureLumps;
     for (const cat::CatalogEntry& e : entries) {
-        if (e.kind != cat::LumpKind::Texture) {
+        if (e.kind != cat::LumpKind::Texture || !e.damage.empty()) {
             continue;
         }
         Bytes bytes;

@@ -36,8 +36,4 @@ struct ExportedImage {
 // files made, in directory order with the textures last.
 int exportImages(const ExportRequest& request, std::vector<ExportedImage>& written);
 
-// A lump or texture name as a file name: bytes other than printable ASCII, '/', '%' and a
-// leading '.' become %XX.
-std::string fileNameOf(std::string_view name);
-
 } // namespace wadkit

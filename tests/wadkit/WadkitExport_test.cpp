@@ -2,6 +2,7 @@
 // and failed writes. The pixels themselves are checked against freedoom1 by export_check.py.
 #include "WadkitTest.h"
 
+#include "support/CorruptWads.h"
 #include "support/WadBuilder.h"
 #include "support/WadDirectory.h"
 
@@ -136,6 +137,33 @@ TEST(WadkitExport, DamagedPicturesAreSkippedWithOneLineEach) {
     expectNoSanitizerReport(all);
     EXPECT_EQ(all.status, all.err.empty() ? 0 : 1) << all.err;
     EXPECT_TRUE(fs::exists(dir.file("all/pictures/GOOD.png")));
+}
+
+// Every WAD of the corrupt tables, coloured from a sound PLAYPAL so that its pictures are
+// reached: the run ends with 0 or 1 and diagnostics only; a damaged TITLEPIC is named.
+TEST(WadkitExport, CorruptWadsEndCleanlyAndNameTheirDamagedPictures) {
+    TempDir dir;
+    const std::string palette = copyInto(dir, FREEDOOM1_WAD, "palette.wad");
+    int n = 0;
+    for (const testing_support::CorruptCase& c : testing_support::corruptWads(FREEDOOM1_WAD)) {
+        SCOPED_TRACE(c.what);
+        const std::string wad = dir.file("corrupt" + std::to_string(n) + ".wad");
+        testing_support::writeFile(wad, c.wad);
+        const std::string out = dir.file("out" + std::to_string(n++));
+        const RunResult r = wadkit({"export", wad, "--palette", palette, "-d", out});
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_TRUE(r.status == 0 || r.status == 1) << r.status;
+        expectNoSanitizerReport(r);
+        EXPECT_EQ(r.out, "");
+        for (const std::string& line : linesOf(r.err)) {
+            EXPECT_EQ(line.rfind("wadkit: ", 0), 0u) << line;
+        }
+        if (c.what == "cut inside a picture" || c.what == "picture without a 0xFF row byte") {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_NE(r.err.find("TITLEPIC"), std::string::npos) << r.err;
+            EXPECT_FALSE(fs::exists(out + "/pictures/TITLEPIC.png"));
+        }
+    }
 }
 
 TEST(WadkitExport, NamesDuplicatesAndFileNames) {
