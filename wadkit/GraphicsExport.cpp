@@ -294,8 +294,11 @@ decodePatches(cat::WadReader& reader, const std::vector<cat::CatalogEntry>& entr
     return patches;
 }
 
-ImageKind kindOf(cat::LumpKind kind) {
-    switch (kind) {
+ImageKind kindOf(const cat::CatalogEntry& e) {
+    if (e.kind == cat::LumpKind::Unknown && e.ns == cat::Namespace::Flats) {
+        return ImageKind::Flat;
+    }
+    switch (e.kind) {
     case cat::LumpKind::Flat:
         return ImageKind::Flat;
     case cat::LumpKind::Playpal:
@@ -307,9 +310,20 @@ ImageKind kindOf(cat::LumpKind kind) {
     }
 }
 
-bool isCandidate(cat::LumpKind kind) {
-    return kind == cat::LumpKind::Picture || kind == cat::LumpKind::Flat ||
-           kind == cat::LumpKind::Playpal || kind == cat::LumpKind::Colormap;
+// A lump of a sprite, patch or flat namespace that is neither a valid picture or flat nor
+// anything else the catalog knows is a candidate too: leaving it out would hide its damage.
+bool isCandidate(const cat::CatalogEntry& e) {
+    switch (e.kind) {
+    case cat::LumpKind::Picture:
+    case cat::LumpKind::Flat:
+    case cat::LumpKind::Playpal:
+    case cat::LumpKind::Colormap:
+        return true;
+    case cat::LumpKind::Unknown:
+        return e.ns != cat::Namespace::None && e.entry.size > 0;
+    default:
+        return false;
+    }
 }
 
 // File names: NAME.png in the kind's folder; names that more than one job of a folder
@@ -394,13 +408,13 @@ int exportImages(const ExportRequest& request, std::vector<ExportedImage>& writt
     // Lumps, in directory order.
     std::vector<Job> jobs;
     for (const cat::CatalogEntry& e : entries) {
-        if (all ? !isCandidate(e.kind) : !wanted(e.entry.name.view())) {
+        if (all ? !isCandidate(e) : !wanted(e.entry.name.view())) {
             continue;
         }
         if (!e.damage.empty()) {
             continue;
         }
-        Job job(kindOf(e.kind), std::string(e.entry.name.view()), e.entry.index);
+        Job job(kindOf(e), std::string(e.entry.name.view()), e.entry.index);
         job.lump = &e;
         jobs.push_back(std::move(job));
     }

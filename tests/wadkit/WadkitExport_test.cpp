@@ -116,27 +116,28 @@ TEST(WadkitExport, DamagedPicturesAreSkippedWithOneLineEach) {
     const std::string wad = dir.file("damaged.wad");
     b.writeTo(wad);
 
-    // Named, every damaged lump is a candidate; unnamed, the catalog's kinds choose.
+    // Named or not, every damaged lump is a candidate: inside a patch namespace a lump that
+    // does not decode is a damaged picture, not a lump of no graphic kind.
     std::vector<std::string> named = {"export", wad, "-d", dir.file("named")};
     named.insert(named.end(), names.begin(), names.end());
-    const RunResult r = wadkit(named);
-    EXPECT_EQ(r.status, 1);
-    expectNoSanitizerReport(r);
-    const std::vector<std::string> lines = linesOf(r.err);
-    ASSERT_EQ(lines.size(), damaged.size()) << r.err;
-    for (std::size_t i = 0; i < damaged.size(); ++i) {
-        const std::string head = "wadkit: " + wad + ": " + damaged[i].name + " (#";
-        EXPECT_EQ(lines[i].rfind(head, 0), 0u) << lines[i];
-        EXPECT_NE(lines[i].find("skipped, not a valid picture: "), std::string::npos) << lines[i];
-        EXPECT_FALSE(fs::exists(dir.file("named/pictures/" + damaged[i].name + ".png")));
+    for (const std::vector<std::string>& args :
+         {named, std::vector<std::string>{"export", wad, "-d", dir.file("all")}}) {
+        const std::string out = args[3];
+        const RunResult r = wadkit(args);
+        EXPECT_EQ(r.status, 1);
+        expectNoSanitizerReport(r);
+        const std::vector<std::string> lines = linesOf(r.err);
+        ASSERT_EQ(lines.size(), damaged.size()) << r.err;
+        for (std::size_t i = 0; i < damaged.size(); ++i) {
+            const std::string head = "wadkit: " + wad + ": " + damaged[i].name + " (#";
+            EXPECT_EQ(lines[i].rfind(head, 0), 0u) << lines[i];
+            EXPECT_NE(lines[i].find("skipped, not a valid picture: "), std::string::npos)
+                << lines[i];
+            EXPECT_FALSE(fs::exists(out + "/pictures/" + damaged[i].name + ".png"));
+        }
+        EXPECT_TRUE(fs::exists(out + "/pictures/GOOD.png"));
+        EXPECT_TRUE(fs::exists(out + "/pictures/WIDE.png"));
     }
-    EXPECT_TRUE(fs::exists(dir.file("named/pictures/GOOD.png")));
-    EXPECT_TRUE(fs::exists(dir.file("named/pictures/WIDE.png")));
-
-    const RunResult all = wadkit({"export", wad, "-d", dir.file("all")});
-    expectNoSanitizerReport(all);
-    EXPECT_EQ(all.status, all.err.empty() ? 0 : 1) << all.err;
-    EXPECT_TRUE(fs::exists(dir.file("all/pictures/GOOD.png")));
 }
 
 // Every WAD of the corrupt tables, coloured from a sound PLAYPAL so that its pictures are
