@@ -99,6 +99,32 @@ TEST(TextureLump, CountsBeyondTheLumpKeepWhatIsThere) {
     EXPECT_EQ(wadlib::readTextures(Bytes{1, 0}).problems[0].kind, TextureProblemKind::lumpTooShort);
 }
 
+// Entries that all point at one entry of many patches: the patch records read stay a few
+// times what the lump holds, instead of the square of its size.
+TEST(TextureLump, SharedEntriesStopAtThePatchBudget) {
+    const std::vector<Placement> many(6000, Placement{0, 0, 0});
+    const Bytes big = entry("SHARED", 8, 8, many, 6000);
+    const std::uint32_t count = 20000;
+    Bytes lump;
+    putU32(lump, count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        putU32(lump, 4 + 4 * count);
+    }
+    lump.insert(lump.end(), big.begin(), big.end());
+    const wadlib::TextureLump t = wadlib::readTextures(lump);
+    const std::uint64_t budget = 4 * (lump.size() / 10) + 65536;
+    std::uint64_t read = 0;
+    for (const auto& texture : t.textures) {
+        read += texture.patches.size();
+    }
+    EXPECT_LE(read, budget);
+    EXPECT_GT(t.textures.size(), 1u);
+    ASSERT_EQ(t.problems.size(), 1u);
+    EXPECT_EQ(t.problems[0].kind, TextureProblemKind::tooManyPatches);
+    EXPECT_EQ(t.problems[0].entry, t.textures.size());
+    EXPECT_EQ(t.problems[0].limit, budget);
+}
+
 // Patches in order, clipped at every edge; a patch's uncovered pixels leave what lies under
 // them.
 TEST(TextureComposer, PatchesInOrderAtTheirOffsetsClipped) {

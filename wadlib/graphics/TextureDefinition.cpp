@@ -54,6 +54,10 @@ TextureLump readTextures(std::span<const std::uint8_t> lump) {
     const std::size_t count = fittingCount(lump, 4, result.problems);
     const std::size_t size = lump.size();
     result.textures.reserve(count);
+    // Entries may share their bytes, so the patch records of a crafted lump could number the
+    // square of its size: the records read are bounded by a few times what it holds.
+    const std::uint64_t placementBudget = 4 * (std::uint64_t{size} / placementSize) + 65536;
+    std::uint64_t placementsRead = 0;
     for (std::size_t i = 0; i < count; ++i) {
         // Fits: count is at most (size - 4) / 4.
         const auto entry = static_cast<std::uint32_t>(i);
@@ -75,6 +79,12 @@ TextureLump readTextures(std::span<const std::uint8_t> lump) {
                                        static_cast<std::uint32_t>(fit), stored, fit});
         }
         const std::size_t n = stored < fit ? stored : fit;
+        if (placementsRead + n > placementBudget) {
+            result.problems.push_back({TextureProblemKind::tooManyPatches, t.name, entry,
+                                       TextureProblem::none, placementsRead + n, placementBudget});
+            break;
+        }
+        placementsRead += n;
         t.patches.resize(n);
         const std::uint8_t* p = e + entrySize;
         for (PatchPlacement& placement : t.patches) {

@@ -20,6 +20,8 @@ const char* textureProblemName(TextureProblemKind kind) {
         return "zero-size";
     case TextureProblemKind::tooLarge:
         return "too-large";
+    case TextureProblemKind::tooManyPatches:
+        return "too-many-patches";
     }
     return "unknown";
 }
@@ -53,6 +55,9 @@ std::string describe(const TextureProblem& p) {
         return text + "width or height is 0";
     case TextureProblemKind::tooLarge:
         return text + value + " pixels, more than composition allows (" + limit + ")";
+    case TextureProblemKind::tooManyPatches:
+        return text + "the entries claim " + value + " patch records, more than the " + limit +
+               " the lump's size allows";
     }
     return text + "unknown problem";
 }

@@ -16,6 +16,8 @@ enum class TextureProblemKind : std::uint8_t {
     patchMissing,      // a PNAMES name with no lump, or with one that is not a valid picture
     zeroSize,          // width or height 0
     tooLarge,          // an area or an overdraw beyond what composition allows
+    tooManyPatches,    // entries sharing their bytes claim more patch records than the
+                       // lump could hold (the rest of the entries are dropped)
 };
 
 struct TextureProblem {
