@@ -264,12 +264,25 @@ TEST(Sigilguard, CommandLine) {
     r = guard(dir, {"--version"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "sigilguard (wadlib) 1.0.0\n");
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {}, {"frob"}, {"status", "a.wad", "b.wad"}, {"--frob"}, {"undo", "--x"}}) {
-        r = guard(dir, args);
-        EXPECT_EQ(r.status, 2) << args.size();
-        EXPECT_EQ(r.out, "") << args.size();
+    // Each usage error names what is wrong: an unknown word by itself, not as a missing
+    // command.
+    struct Usage {
+        std::vector<std::string> args;
+        const char* named;
+    };
+    const Usage usages[] = {
+        {{}, "a command is required"},
+        {{"frob"}, "frob"},
+        {{"status", "a.wad", "b.wad"}, "b.wad"},
+        {{"--frob"}, "--frob"},
+        {{"undo", "--x"}, "--x"},
+    };
+    for (const Usage& u : usages) {
+        r = guard(dir, u.args);
+        EXPECT_EQ(r.status, 2) << u.named;
+        EXPECT_EQ(r.out, "") << u.named;
         EXPECT_EQ(r.err.rfind("sigilguard: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(u.named), std::string::npos) << r.err;
     }
     EXPECT_TRUE(filesIn(dir).empty());
 }
