@@ -114,6 +114,26 @@ TEST(Sigilguard, StatusNamesTheStateOfEachPair) {
     EXPECT_EQ(r.err, "");
 }
 
+// A file that is no WAD (a text file, an empty file) is refused by every command, and nothing
+// is written: no undo file of nothing, no eleven "missing" lines.
+TEST(Sigilguard, AFileThatIsNoWadIsRefused) {
+    for (const std::string& text :
+         {std::string("These are my notes about DOOM.\n"), std::string()}) {
+        for (const char* command : {"status", "backup", "apply", "undo"}) {
+            TempDir dir;
+            writeFile(dir.file("notes.wad"), Bytes(text.begin(), text.end()));
+            RunResult r = guard(dir, {command, "notes.wad"});
+            EXPECT_EQ(r.status, 1) << command;
+            EXPECT_EQ(r.out, "") << command;
+            EXPECT_EQ(r.err, "sigilguard: notes.wad: not a WAD file (no IWAD or PWAD header); "
+                             "nothing was changed\n")
+                << command;
+            EXPECT_EQ(filesIn(dir), std::vector<std::string>{"notes.wad"}) << command;
+            EXPECT_EQ(readFile(dir.file("notes.wad")), Bytes(text.begin(), text.end())) << command;
+        }
+    }
+}
+
 // Each refusal: status 1, one diagnostic naming the file, and every byte of the WAD and of
 // the undo file as it was.
 TEST(Sigilguard, RefusalsLeaveEveryByteAsItWas) {
