@@ -6,7 +6,6 @@
 #include "wadlib/dump/Dump.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -49,22 +48,6 @@ bool parseDetail(const char* text, std::int16_t& detail) {
 // A damaged WAD is dumped all the same; this status tells a script so.
 constexpr int damagedStatus = 4;
 
-// Run at every exit, the library's included: standard output that could not be written is
-// reported, except for a pipe closed by its reader, where lumpscope ends as cat does.
-void reportOutputFailure() {
-    wadlib::Output& o = wadlib::out();
-    o.flush();
-    if (!o.failed()) {
-        return;
-    }
-    if (o.error() == EPIPE) {
-        std::signal(SIGPIPE, SIG_DFL);
-        std::raise(SIGPIPE);
-    }
-    std::fprintf(stderr, "lumpscope: write error: %s\n",
-                 std::strerror(o.error() != 0 ? o.error() : EIO));
-}
-
 int finish(int status = 0) {
     wadlib::out().flush();
     return wadlib::out().failed() ? 255 : status;
@@ -94,7 +77,8 @@ bool warnOfDamage(const char* name, const wadlib::WadDamage& d) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::atexit(reportOutputFailure);
+    // At every exit, the library's included.
+    std::atexit([] { wadlib::reportOutputFailure("lumpscope"); });
     std::int16_t detail = 1;
     bool ignoreCase = false;
     const char* positional[2] = {nullptr, nullptr};

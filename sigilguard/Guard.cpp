@@ -19,14 +19,29 @@ int diagnose(std::string_view file, const sigilfix::PatchFailure& failure) {
 }
 
 bool openWad(wadlib::WadFile& wad, bool forUpdate) {
-    if (forUpdate ? wad.tryOpen() : wad.tryOpenReadOnly()) {
-        return true;
+    if (!(forUpdate ? wad.tryOpen() : wad.tryOpenReadOnly())) {
+        // A WAD that cannot be written is refused before anything is written, undo file
+        // included.
+        const std::string why = std::strerror(wad.error());
+        diagnose(wad.fileName(),
+                 forUpdate ? "cannot be opened for writing: " + why + "; nothing was changed"
+                           : why);
+        return false;
     }
-    // A WAD that cannot be written is refused before anything is written, undo file included.
-    const std::string why = std::strerror(wad.error());
-    diagnose(wad.fileName(),
-             forUpdate ? "cannot be opened for writing: " + why + "; nothing was changed" : why);
-    return false;
+    // Some other file has none of the pairs: eleven "missing" lines and an undo file of
+    // nothing would only hide that the player named the wrong file.
+    char id[4] = {};
+    if ((!wad.trySeek(0) || !wad.tryRead(id, sizeof id)) && wad.error() != 0) {
+        diagnose(wad.fileName(), fmt::format("reading failed: {}", std::strerror(wad.error())));
+        wad.discard();
+        return false;
+    }
+    if (std::memcmp(id, "IWAD", 4) != 0 && std::memcmp(id, "PWAD", 4) != 0) {
+        diagnose(wad.fileName(), "not a WAD file (no IWAD or PWAD header); nothing was changed");
+        wad.discard();
+        return false;
+    }
+    return true;
 }
 
 int onReadOnlyWad(const std::string& path, int (*command)(wadlib::WadFile&)) {

@@ -20,8 +20,8 @@ int diagnose(std::string_view file, std::string_view reason);
 // A failure of the patch library, naming its file and reason.
 int diagnose(std::string_view file, const sigilfix::PatchFailure& failure);
 
-// Opens wad (found whatever its letter case) for update or for reading; on failure says why
-// and returns false.
+// Opens wad (found whatever its letter case) for update or for reading and checks that it is
+// a WAD; on failure says why and returns false.
 bool openWad(wadlib::WadFile& wad, bool forUpdate);
 
 // Runs command on the WAD at path, opened for reading only, and closes it.

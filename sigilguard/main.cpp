@@ -30,7 +30,9 @@ int finish(int status) {
 int main(int argc, char** argv) {
     CLI::App app{about, "sigilguard"};
     app.set_version_flag("--version", "sigilguard (wadlib) " SIGILGUARD_VERSION);
-    app.require_subcommand(1, 1);
+    // At most one command; none is reported below, after the parse, so that an unknown word
+    // is named as such rather than reported as a missing command.
+    app.require_subcommand(0, 1);
     app.fallthrough(false);
 
     std::string wad = "doom.wad";
@@ -56,6 +58,10 @@ int main(int argc, char** argv) {
         sub->callback([&chosen, &wad, run = c.run] { chosen = [&wad, run] { return run(wad); }; });
     }
 
+    auto usageError = [](const std::string& why) {
+        fmt::print(stderr, "sigilguard: {}\nRun 'sigilguard --help' for the commands.\n", why);
+        return 2;
+    };
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -63,8 +69,10 @@ int main(int argc, char** argv) {
             app.exit(e); // --help or --version, on standard output
             return finish(sigilguard::done);
         }
-        fmt::print(stderr, "sigilguard: {}\nRun 'sigilguard --help' for the commands.\n", e.what());
-        return 2;
+        return usageError(e.what());
+    }
+    if (!chosen) {
+        return usageError("a command is required: status, backup, apply or undo");
     }
     return finish(chosen());
 }

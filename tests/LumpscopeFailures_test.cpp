@@ -12,6 +12,7 @@
 
 #include "support/Capture.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -145,6 +146,50 @@ TEST(LumpscopeFailures, TheDesignsStatusesStay) {
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.err, "Assertion failed: size == count, file dovazaz, line 337\n"
                      "Abnormal program termination\r\n");
+}
+
+// A read of the WAD that fails (rather than meeting the end of the file) is a failed read,
+// whichever read it is: the dump stops after the resource it spoiled with "error reading
+// file", status 255, instead of printing the zeros of the failed read and going on; once it
+// went on to the end and named the failure a failed write. The standard library recovers
+// from some failures itself (a read ahead while positioning); those runs give the sound dump.
+TEST(LumpscopeFailures, AFailedReadIsAFailedRead) {
+    if (!testing_support::haveStrace()) {
+        GTEST_SKIP() << "strace is absent: the fault injection tests do not run";
+    }
+    TempDir dir;
+    WadBuilder()
+        .lump("E1M1", Bytes{})
+        .lump("THINGS", Bytes(100, 3))
+        .lump("DEMO1", Bytes(200000, 7))
+        .lump("PLAYPAL", Bytes(768 * 14, 1))
+        .writeTo(dir.file("d.wad"));
+    const std::string wad = std::filesystem::canonical(dir.file("d.wad")).string();
+    const std::vector<std::string> dump = {LUMPSCOPE_EXE, "-d", "2", wad};
+    const RunResult sound = run(dump);
+    ASSERT_EQ(sound.status, 0);
+    int failed = 0;
+    for (int when = 1; when < 100; ++when) {
+        const std::string inject = "inject=read:error=EIO:when=" + std::to_string(when);
+        const std::string trace = dir.file("trace");
+        RunResult r = testing_support::runUnderStrace(
+            {"-o", trace, "-P", wad, "-e", "trace=read", "-e", inject}, dump);
+        const Bytes log = readFile(trace);
+        if (std::string(log.begin(), log.end()).find("INJECTED") == std::string::npos) {
+            break; // past the last read
+        }
+        EXPECT_EQ(r.err, "") << inject;
+        if (r.status == 0) {
+            EXPECT_EQ(r.out, sound.out) << inject;
+            continue;
+        }
+        ++failed;
+        EXPECT_EQ(r.status, 255) << inject;
+        const std::string failure = "error reading file " + wad + "\n";
+        EXPECT_TRUE(r.out.ends_with("\n" + failure)) << inject;
+        EXPECT_LE(r.out.size(), sound.out.size() + failure.size()) << inject;
+    }
+    EXPECT_GT(failed, 0);
 }
 
 } // namespace

@@ -95,6 +95,18 @@ std::string dumpOf(const WadBuilder& wad, const char* name = "PIC") {
     return testing_support::dumpResource(wad, name, wadlib::dumpPicture);
 }
 
+// The comment that ends a picture cut short by its budget, and the budget: 64 times the
+// file's size plus 1 MiB for the whole picture, so its lines may take that less the room of
+// the widest such comment.
+std::string cutNote(unsigned columns) {
+    return format("// %x columns not shown whole: the picture would print more than 64 times the "
+                  "file's size\n",
+                  columns);
+}
+std::uint64_t roomForLines(std::uint64_t fileSize) {
+    return 64 * fileSize + (1u << 20) - cutNote(0xffff).size();
+}
+
 // A picture placed after the directory, so that the file ends where the picture does.
 std::string dumpAtEndOfFile(const Bytes& pic) {
     WadBuilder wad;
@@ -237,15 +249,14 @@ TEST(PictureDump, CorruptHeadersEndQuickly) {
     for (unsigned c = 0; c < 0xffff; ++c) {
         expected += format("   (%4x)   0     0     \n", c);
     }
-    // The text stops at the last whole line within 64 times the file's size plus 1 MiB.
-    const std::size_t budget = 64 * (12 + 16 + wide.size()) + (1u << 20);
+    // The text stops at the last whole line within 64 times the file's size plus 1 MiB, less
+    // the room of the comment that ends it.
+    const std::uint64_t budget = roomForLines(12 + 16 + wide.size());
     ASSERT_LT(budget, expected.size());
     expected.resize(expected.rfind('\n', budget - 1) + 1);
     const std::size_t columns =
         expected.size() - expected.find("// Column Row Count Pixels\n") - 27;
-    expected += format("// %x columns not shown whole: the picture would print more than 64 "
-                       "times the file's size\n",
-                       static_cast<unsigned>(0xffff - columns / 25));
+    expected += cutNote(static_cast<unsigned>(0xffff - columns / 25));
     // Compared without a diff, which would take long over two megabytes.
     EXPECT_TRUE(text == expected) << text.size() << " bytes, expected " << expected.size();
 }
@@ -331,22 +342,21 @@ TEST(PictureDump, SharedEndlessChainsAreBounded) {
     std::string text = dumpOf(wad);
 
     // Every column walks the chain to the end of the file, a 25-byte line a post, as long as
-    // the whole picture's text stays within the budget.
+    // the whole picture's text, the closing comment included, stays within the budget.
     std::uint64_t fileSize = start + pic.size();
-    std::uint64_t budget = 64 * fileSize + (1u << 20);
     std::size_t at = text.find("// Column Row Count Pixels\n");
     ASSERT_NE(at, std::string::npos);
-    const std::size_t head = at + 27 - text.find("//                left  right\n");
-    const std::uint64_t lines = (budget - head) / 25;
+    const std::size_t pictureStart = text.find("//                left  right\n");
+    const std::size_t head = at + 27 - pictureStart;
+    EXPECT_LE(text.size() - pictureStart, 64 * fileSize + (1u << 20));
+    const std::uint64_t lines = (roomForLines(fileSize) - head) / 25;
     const unsigned whole = static_cast<unsigned>(lines / (chain / 4));
     ASSERT_LT(whole, width);
     std::string expected;
     for (std::uint64_t n = 0; n < lines; ++n) {
         expected += format("   (%4x)   1     0     \n", static_cast<unsigned>(n / (chain / 4)));
     }
-    expected += format("// %x columns not shown whole: the picture would print more than 64 "
-                       "times the file's size\n",
-                       width - whole);
+    expected += cutNote(width - whole);
     EXPECT_EQ(text.substr(at + 27), expected);
 }
 

@@ -22,10 +22,12 @@ using testing_support::Bytes;
 using testing_support::copiedLines;
 using testing_support::everyPairWad;
 using testing_support::firstPairs;
+using testing_support::haveStrace;
 using testing_support::readFile;
 using testing_support::run;
 using testing_support::RunOptions;
 using testing_support::RunResult;
+using testing_support::runUnderStrace;
 using testing_support::TempDir;
 using testing_support::WadBuilder;
 using testing_support::withPairs;
@@ -35,10 +37,6 @@ using testing_support::writeFile;
 namespace {
 
 using sigilfix::patchList;
-
-bool haveStrace() {
-    return ::access("/usr/bin/strace", X_OK) == 0;
-}
 
 const std::string& banner() {
     static const std::string text = [] {
@@ -51,14 +49,11 @@ const std::string& banner() {
 // sigilfix in dir under strace, with extra strace arguments; only calls on doom.wad count.
 RunResult traced(const TempDir& dir, const std::vector<std::string>& straceArgs) {
     const std::string wad = std::filesystem::canonical(dir.file("doom.wad")).string();
-    // LeakSanitizer cannot work under ptrace; the sanitizer build would fail every run.
-    std::vector<std::string> argv{
-        "/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0", "/usr/bin/strace", "-f", "-qq", "-P", wad};
-    argv.insert(argv.end(), straceArgs.begin(), straceArgs.end());
-    argv.push_back(SIGILFIX_EXE);
+    std::vector<std::string> args{"-P", wad};
+    args.insert(args.end(), straceArgs.begin(), straceArgs.end());
     RunOptions options;
     options.cwd = dir.path();
-    return run(argv, options);
+    return runUnderStrace(args, {SIGILFIX_EXE}, options);
 }
 
 // How many calls of syscall a clean run makes on doom.wad.

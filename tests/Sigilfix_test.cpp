@@ -115,6 +115,36 @@ TEST(Sigilfix, VersionAloneNamesTheVersion) {
     EXPECT_EQ(r.out, "");
 }
 
+// A report that cannot be written is a failure and says so; the pairs are applied all the
+// same, since their bytes reached the file before any line was due.
+TEST(Sigilfix, UnwritableStandardOutputIsReported) {
+    struct Case {
+        const char* args;
+        const char* redirection;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"", " > /dev/full", "No space left on device"},
+        {"", " >&-", "Bad file descriptor"},
+        {" x", " > /dev/full", "No space left on device"},
+        {" --version", " > /dev/full", "No space left on device"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        testing_support::writeFile(dir.file("doom.wad"), patchableWad());
+        RunOptions options;
+        options.cwd = dir.path();
+        const std::string line = std::string("'") + SIGILFIX_EXE + "'" + c.args + c.redirection;
+        RunResult r = run({"/bin/sh", "-c", line}, options);
+        EXPECT_EQ(r.status, 255) << line;
+        EXPECT_EQ(r.err, std::string("sigilfix: write error: ") + c.reason + "\n") << line;
+        const Bytes patched =
+            WadBuilder().lump("MWALL4_2", "new bytes").lump("MWALL4_1", "new bytes").build();
+        EXPECT_EQ(readFile(dir.file("doom.wad")), *c.args == '\0' ? patched : patchableWad())
+            << line;
+    }
+}
+
 TEST(Sigilfix, TwoOrMoreArgumentsDoNothing) {
     const std::vector<std::vector<std::string>> argLists = {
         {"a", "b"}, {"doom.wad", "doom.wad"}, {"", "", ""}, {"1", "2", "3", "4", "5"}};

@@ -6,6 +6,7 @@
 #include "wadlib/WadFile.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -55,6 +56,8 @@ void runPatch() {
 // Only the number of arguments matters: none patches, exactly one shows the banner. The one
 // exception is a single "--version", which names the version instead.
 int main(int argc, char** argv) {
+    // At every exit, the library's included: a report that could not be written says so.
+    std::atexit([] { wadlib::reportOutputFailure("sigilfix"); });
     if (argc == 1) {
         sigilfix::printBanner();
         runPatch();

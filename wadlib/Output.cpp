@@ -1,6 +1,9 @@
 #include "wadlib/Output.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace wadlib {
@@ -62,6 +65,20 @@ void Output::flush() {
         p += n;
         left -= static_cast<std::size_t>(n);
     }
+}
+
+void reportOutputFailure(const char* program) {
+    Output& o = out();
+    o.flush();
+    if (!o.failed()) {
+        return;
+    }
+    if (o.error() == EPIPE) {
+        std::signal(SIGPIPE, SIG_DFL);
+        std::raise(SIGPIPE);
+    }
+    std::fprintf(stderr, "%s: write error: %s\n", program,
+                 std::strerror(o.error() != 0 ? o.error() : EIO));
 }
 
 void Output::writeTo(int fd) {

@@ -64,4 +64,9 @@ private:
 // The process-wide writer, to standard output unless told otherwise.
 Output& out();
 
+// For a program's end (its atexit handler): flushes standard output and, when it could not be
+// written, says so on standard error as "PROGRAM: write error: REASON". A pipe closed by its
+// reader is no failure to report: the program ends by SIGPIPE, quietly, as cat does.
+void reportOutputFailure(const char* program);
+
 } // namespace wadlib

@@ -19,9 +19,12 @@ ResourceScope::ResourceScope(WadFile& f, const WadDirEntry& entry)
 }
 
 ResourceScope::~ResourceScope() noexcept(false) {
+    // A read that failed (not one that met the end of the file) gave the resource's text
+    // zeros the file does not hold: the dump ends here rather than go on as if sound.
+    const bool readFailed = file.streamFailed();
     // When the process is already ending through an exception (a harness's exit hook), a
     // second report would only end it worse.
-    if (file.seek(returnTo) != 0 && std::uncaught_exceptions() == unwinding) {
+    if ((file.seek(returnTo) != 0 || readFailed) && std::uncaught_exceptions() == unwinding) {
         failRead();
     }
 }

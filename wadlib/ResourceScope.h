@@ -11,8 +11,8 @@ class WadDirEntry;
 // on construction it records the stream's position and seeks to the resource's start; on
 // destruction, on every path, it seeks back, so that a walk of the directory goes on where
 // it was. A directory may claim any length: inFile() is what of it the file holds, and what
-// lies past the end of the file is never read. A positioning call that fails is a failed
-// read: "error reading file %s", status 255.
+// lies past the end of the file is never read. A positioning call that fails, or a read of
+// the resource that failed, is a failed read: "error reading file %s", status 255.
 class ResourceScope {
 public:
     ResourceScope(WadFile& file, const WadDirEntry& entry);

@@ -4,6 +4,7 @@
 #include "wadlib/Output.h"
 
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <stdio_ext.h>
 #include <string>
@@ -91,6 +92,7 @@ Bool WadFile::tryOpenWith(const char* mode) {
         if (f != nullptr) {
             std::setvbuf(f, nullptr, _IOFBF, streamBufferSize);
             stream_ = f;
+            forUpdate = std::strchr(mode, '+') != nullptr;
             path = String(opened.c_str());
             return true;
         }
@@ -159,7 +161,7 @@ Bool WadFile::tryClose() {
 
 void WadFile::close() {
     if (!tryClose()) {
-        failWith("error writing file ", path.text(), 255);
+        failWith(forUpdate ? "error writing file " : "error reading file ", path.text(), 255);
     }
 }
 

@@ -37,7 +37,9 @@ public:
     Bool tryOpenReadOnly();
 
     // Closes the stream. Data that cannot be flushed to the file is a failed write: it is
-    // reported as one and ends the process with status 255. Does nothing when closed.
+    // reported as one and ends the process with status 255. A file opened for reading only
+    // has nothing to flush, so its stream can only have failed reading: that is reported as
+    // "error reading file". Does nothing when closed.
     void close();
     // The same without the exit: false when data could not be flushed or the close failed;
     // the file is closed in every case.
@@ -89,6 +91,7 @@ private:
 
     String path;
     std::FILE* stream_ = nullptr;
+    bool forUpdate = false;
     int lastError = 0;
 };
 

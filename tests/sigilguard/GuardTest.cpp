@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <unistd.h>
 
 namespace guard_test {
 
@@ -25,19 +24,13 @@ RunResult guard(const TempDir& dir, const std::vector<std::string>& args, bool u
 
 RunResult tracedGuard(const TempDir& dir, const std::vector<std::string>& straceArgs,
                       const std::vector<std::string>& args) {
-    std::vector<std::string> argv{
-        "/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0", "/usr/bin/strace", "-f", "-qq", "-o",
-        "/dev/null"};
-    argv.insert(argv.end(), straceArgs.begin(), straceArgs.end());
-    argv.push_back(SIGILGUARD_EXE);
+    std::vector<std::string> traceArgs{"-o", "/dev/null"};
+    traceArgs.insert(traceArgs.end(), straceArgs.begin(), straceArgs.end());
+    std::vector<std::string> argv{SIGILGUARD_EXE};
     argv.insert(argv.end(), args.begin(), args.end());
     RunOptions options;
     options.cwd = dir.path();
-    return run(argv, options);
-}
-
-bool haveStrace() {
-    return ::access("/usr/bin/strace", X_OK) == 0;
+    return testing_support::runUnderStrace(traceArgs, argv, options);
 }
 
 std::vector<std::string> filesIn(const TempDir& dir) {

@@ -21,7 +21,7 @@ RunResult guard(const TempDir& dir, const std::vector<std::string>& args,
 RunResult tracedGuard(const TempDir& dir, const std::vector<std::string>& straceArgs,
                       const std::vector<std::string>& args);
 
-bool haveStrace();
+using testing_support::haveStrace;
 
 // The names in dir, sorted.
 std::vector<std::string> filesIn(const TempDir& dir);

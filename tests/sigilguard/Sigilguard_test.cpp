@@ -114,6 +114,26 @@ TEST(Sigilguard, StatusNamesTheStateOfEachPair) {
     EXPECT_EQ(r.err, "");
 }
 
+// A file that is no WAD (a text file, an empty file) is refused by every command, and nothing
+// is written: no undo file of nothing, no eleven "missing" lines.
+TEST(Sigilguard, AFileThatIsNoWadIsRefused) {
+    for (const std::string& text :
+         {std::string("These are my notes about DOOM.\n"), std::string()}) {
+        for (const char* command : {"status", "backup", "apply", "undo"}) {
+            TempDir dir;
+            writeFile(dir.file("notes.wad"), Bytes(text.begin(), text.end()));
+            RunResult r = guard(dir, {command, "notes.wad"});
+            EXPECT_EQ(r.status, 1) << command;
+            EXPECT_EQ(r.out, "") << command;
+            EXPECT_EQ(r.err, "sigilguard: notes.wad: not a WAD file (no IWAD or PWAD header); "
+                             "nothing was changed\n")
+                << command;
+            EXPECT_EQ(filesIn(dir), std::vector<std::string>{"notes.wad"}) << command;
+            EXPECT_EQ(readFile(dir.file("notes.wad")), Bytes(text.begin(), text.end())) << command;
+        }
+    }
+}
+
 // Each refusal: status 1, one diagnostic naming the file, and every byte of the WAD and of
 // the undo file as it was.
 TEST(Sigilguard, RefusalsLeaveEveryByteAsItWas) {
@@ -264,12 +284,25 @@ TEST(Sigilguard, CommandLine) {
     r = guard(dir, {"--version"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "sigilguard (wadlib) 1.0.0\n");
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {}, {"frob"}, {"status", "a.wad", "b.wad"}, {"--frob"}, {"undo", "--x"}}) {
-        r = guard(dir, args);
-        EXPECT_EQ(r.status, 2) << args.size();
-        EXPECT_EQ(r.out, "") << args.size();
+    // Each usage error names what is wrong: an unknown word by itself, not as a missing
+    // command.
+    struct Usage {
+        std::vector<std::string> args;
+        const char* named;
+    };
+    const Usage usages[] = {
+        {{}, "a command is required"},
+        {{"frob"}, "frob"},
+        {{"status", "a.wad", "b.wad"}, "b.wad"},
+        {{"--frob"}, "--frob"},
+        {{"undo", "--x"}, "--x"},
+    };
+    for (const Usage& u : usages) {
+        r = guard(dir, u.args);
+        EXPECT_EQ(r.status, 2) << u.named;
+        EXPECT_EQ(r.out, "") << u.named;
         EXPECT_EQ(r.err.rfind("sigilguard: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(u.named), std::string::npos) << r.err;
     }
     EXPECT_TRUE(filesIn(dir).empty());
 }

@@ -128,4 +128,17 @@ RunResult runInChild(const std::function<void()>& fn) {
     return collect(pid, outPipe[0], errPipe[0], RunOptions{});
 }
 
+bool haveStrace() {
+    return ::access("/usr/bin/strace", X_OK) == 0;
+}
+
+RunResult runUnderStrace(const std::vector<std::string>& straceArgs,
+                         const std::vector<std::string>& argv, const RunOptions& options) {
+    std::vector<std::string> all{"/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0", "/usr/bin/strace",
+                                 "-f", "-qq"};
+    all.insert(all.end(), straceArgs.begin(), straceArgs.end());
+    all.insert(all.end(), argv.begin(), argv.end());
+    return run(all, options);
+}
+
 } // namespace testing_support

@@ -23,6 +23,14 @@ struct RunOptions {
 // Runs argv[0] with the arguments, collecting both streams and the status.
 RunResult run(const std::vector<std::string>& argv, const RunOptions& options = {});
 
+// Whether strace, which the fault injection tests use, is installed.
+bool haveStrace();
+
+// Runs argv under "strace -f -qq" with straceArgs (for example "-P", a path, "-e",
+// "inject=read:error=EIO:when=3"). LeakSanitizer is turned off: it cannot work under ptrace.
+RunResult runUnderStrace(const std::vector<std::string>& straceArgs,
+                         const std::vector<std::string>& argv, const RunOptions& options = {});
+
 // Runs fn in a forked child whose standard output and error are collected; the status is
 // the child's exit status (0 when fn returns), so the library's exits can be checked.
 RunResult runInChild(const std::function<void()>& fn);

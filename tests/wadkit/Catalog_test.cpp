@@ -53,8 +53,11 @@ WadBuilder lumps(const std::vector<std::string>& names) {
 std::string mapColumn(const std::vector<cat::CatalogEntry>& all) {
     std::string s;
     for (const auto& e : all) {
-        s +=
-            (s.empty() ? "" : " ") + (e.map.empty() ? std::string("-") : std::string(e.map.view()));
+        // Appended piece by piece: GCC 12 misreads "" + std::string (-Wrestrict).
+        if (!s.empty()) {
+            s += ' ';
+        }
+        s += e.map.empty() ? std::string("-") : std::string(e.map.view());
     }
     return s;
 }

@@ -243,8 +243,12 @@ TEST(WadkitTextures, AgreeWithOmgifol) {
                      std::to_string(row["height"].get<int>()) + " ";
         if (!row["patchName"].is_null()) {
             std::string& p = patches[name];
-            p += (p.empty() ? "" : ",") + row["patchName"].get<std::string>() + ":" +
-                 std::to_string(row["x"].get<int>()) + ":" + std::to_string(row["y"].get<int>());
+            // Appended piece by piece: GCC 12 misreads "" + std::string (-Wrestrict).
+            if (!p.empty()) {
+                p += ',';
+            }
+            p += row["patchName"].get<std::string>() + ":" + std::to_string(row["x"].get<int>()) +
+                 ":" + std::to_string(row["y"].get<int>());
         }
     }
     for (auto& [name, line] : ours) {

@@ -8,6 +8,8 @@
 #include "wadlib/WadFile.h"
 #include "wadlib/dump/FileWindow.h"
 
+#include <string_view>
+
 namespace wadlib {
 
 namespace {
@@ -17,6 +19,11 @@ namespace {
 constexpr std::uint32_t windowCap = std::uint32_t{1} << 20;
 // What a picture may print beyond 64 times the file's size.
 constexpr std::uint64_t printSlack = std::uint64_t{1} << 20;
+// The comment that ends a picture cut short; its count has at most four digits. The budget
+// keeps room for it, so that the cut picture, comment included, stays within its bound.
+constexpr std::string_view cutNote =
+    " columns not shown whole: the picture would print more than 64 times the file's size\n";
+constexpr std::uint64_t cutNoteRoom = 3 + 4 + cutNote.size();
 
 // What a picture's lines may still take; a line is printed only when it fits whole.
 class PrintBudget {
@@ -139,10 +146,7 @@ void printColumns(FileWindow& window, std::uint32_t start, const Buf<std::uint32
         // The whole sum: an offset cannot wrap around to the start of the file.
         window.seek(static_cast<std::int64_t>(start) + offsets[c]);
         if (!printColumn(window, c, budget)) {
-            line.text("// ").hex(width - c);
-            line.text(" columns not shown whole: the picture would print more than 64 times the "
-                      "file's size\n");
-            line.emit();
+            line.text("// ").hex(width - c).text(cutNote.data(), cutNote.size()).emit();
             return;
         }
     }
@@ -161,7 +165,7 @@ void dumpPicture(WadFile& file, WadDirEntry& entry, std::int16_t /*detail*/) {
     window.preload(entry.diskStart, inFile < capacity ? inFile : capacity);
     window.seek(entry.diskStart);
 
-    PrintBudget budget(64 * window.fileSize() + printSlack);
+    PrintBudget budget(64 * window.fileSize() + printSlack - cutNoteRoom);
     const std::uint16_t width = printPictureHeader(window, budget);
     const Buf<std::uint32_t> offsets = printColumnOffsets(window, width, budget);
     printColumns(window, entry.diskStart, offsets, budget);
