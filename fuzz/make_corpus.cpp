@@ -155,8 +155,8 @@ int main(int argc, char** argv) {
         save(out / "catalog", "freedoom-E1M1", levelWad.build());
     }
     WadBuilder contents;
-    for (const char* n : {"PLAYPAL", "PNAMES", "TEXTURE1", "DSPISTOL", "DPPISTOL", "D_E1M1",
-                          "GENMIDI", "ENDOOM"}) {
+    for (const char* n :
+         {"PLAYPAL", "PNAMES", "TEXTURE1", "DSPISTOL", "DPPISTOL", "D_E1M1", "GENMIDI", "ENDOOM"}) {
         if (const Resource* r = find(freedoom, n)) {
             contents.lump(n, r->bytes);
         }

@@ -169,7 +169,6 @@ TEST(WadkitFailures, UnreadableInputUnwritableOutputAndReadErrors) {
         << eio.err;
 }
 
-
 TEST(WadkitDamage, TexturesReportPatchesPastPnamesAndKeepTheRest) {
     TempDir dir;
     Bytes pnames;
