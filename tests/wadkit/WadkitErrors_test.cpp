@@ -22,29 +22,34 @@ bool startsWith(const std::string& s, const std::string& prefix) {
 TEST(WadkitUsage, ErrorsGiveOneReasonAndTheUsage) {
     TempDir dir;
     const std::string wad = copyInto(dir, FREEDOOM1_WAD, "freedoom1.wad");
-    const std::vector<std::vector<std::string>> cases = {
-        {},
-        {"frobnicate", wad},
-        {"list"},
-        {"list", wad, "extra"},
-        {"list", "--format", "xml", wad},
-        {"records", wad, "E1M1"},
-        {"records", wad, "E1M1", "REJECT"},
-        {"extract", wad},
-        {"extract", wad, "PLAYPAL", "-o", "a", "-d", "b"},
-        {"extract", wad, "PLAYPAL", "--all"},
-        {"diff", wad},
+    struct Case {
+        std::vector<std::string> args;
+        std::string reason; // the first line of standard error, after "wadkit: "
     };
-    for (const auto& args : cases) {
-        const auto r = wadkit(args);
+    const Case cases[] = {
+        {{}, "A subcommand is required"},
+        {{"frobnicate", wad}, "no such command: frobnicate"},
+        {{"--frobnicate", "list", wad}, "no such option: --frobnicate"},
+        {{"list"}, "WAD is required"},
+        {{"list", wad, "extra"}, "The following argument was not expected: extra"},
+        {{"list", "--format", "xml", wad}, "--format: xml not in {text,tsv,json}"},
+        {{"records", wad, "E1M1"}, "LUMP is required"},
+        {{"records", wad, "E1M1", "REJECT"},
+         "LUMP: REJECT not in {THINGS,LINEDEFS,SIDEDEFS,VERTEXES,SEGS,SSECTORS,NODES,SECTORS}"},
+        {{"extract", wad}, "NAME: name a lump to extract, or give --all"},
+        {{"extract", wad, "PLAYPAL", "-o", "a", "-d", "b"}, "--output excludes --directory"},
+        {{"extract", wad, "PLAYPAL", "--all"}, "--all: takes no names"},
+        {{"diff", wad}, "B is required"},
+    };
+    for (const Case& c : cases) {
+        const auto r = wadkit(c.args);
         std::string shown;
-        for (const auto& a : args) {
+        for (const auto& a : c.args) {
             shown += a + " ";
         }
         EXPECT_EQ(r.status, 2) << shown;
         EXPECT_EQ(r.out, "") << shown;
-        EXPECT_TRUE(startsWith(r.err, "wadkit: ")) << shown << r.err;
-        EXPECT_NE(r.err.find("\nUsage: wadkit"), std::string::npos) << shown << r.err;
+        EXPECT_TRUE(startsWith(r.err, "wadkit: " + c.reason + "\nUsage: wadkit")) << shown << r.err;
     }
 }
 
