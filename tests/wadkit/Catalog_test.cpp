@@ -285,8 +285,10 @@ TEST(Catalog, RecordsStopAtTheLastWholeRecord) {
         xs.push_back(records.layout().fields[0].value(raw));
     }
     EXPECT_EQ(xs, (std::vector<std::int64_t>{-100, -200, -300}));
-    EXPECT_EQ(cat::recordLayoutFor(cat::LumpKind::Things, cat::MapFormat::Hexen), nullptr);
     EXPECT_EQ(cat::recordSizeFor(cat::LumpKind::Things, cat::MapFormat::Hexen), 20u);
+    EXPECT_EQ(cat::recordSizeFor(cat::LumpKind::Linedefs, cat::MapFormat::Hexen), 16u);
+    EXPECT_EQ(cat::recordSizeFor(cat::LumpKind::Vertexes, cat::MapFormat::Hexen), 4u);
+    EXPECT_EQ(cat::recordLayoutFor(cat::LumpKind::Things, cat::MapFormat::Udmf), nullptr);
 }
 
 TEST(Catalog, DiffPairsByMapNameAndOccurrence) {
