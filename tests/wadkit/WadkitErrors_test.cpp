@@ -164,6 +164,23 @@ TEST(WadkitFailures, UnreadableInputUnwritableOutputAndReadErrors) {
                                                     dir.file("absent.wad") + "' > /dev/full"});
     EXPECT_EQ(fullDiff.status, 2);
 
+    // A failed extraction removes its own partial file, never what -o names beyond it: here
+    // a link to /dev/full (removing the device itself is what must not happen).
+    const std::string link = dir.file("full-link");
+    std::filesystem::create_symlink("/dev/full", link);
+    const auto toLink = wadkit({"extract", wad, "ENDOOM", "-o", link});
+    EXPECT_EQ(toLink.status, 1);
+    EXPECT_EQ(toLink.err, "wadkit: " + link + ": entry 402 (ENDOOM): No space left on device\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+    // Its own file, written as far as the disk allowed, is removed.
+    const auto noSpace = testing_support::run({"/usr/bin/strace", "-f", "-o", "/dev/null", "-e",
+                                               "inject=write:error=ENOSPC:when=1", WADKIT_EXE,
+                                               "extract", wad, "PLAYPAL", "-o", dir.file("p.lmp")});
+    EXPECT_EQ(noSpace.status, 1);
+    EXPECT_NE(noSpace.err.find("No space left on device"), std::string::npos) << noSpace.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("p.lmp")));
+
     // The fifth positioned read fails: the listing stops there, and says why.
     const auto eio = testing_support::run({"/usr/bin/strace", "-f", "-o", "/dev/null", "-e",
                                            "inject=pread64:error=EIO:when=5", WADKIT_EXE, "list",
