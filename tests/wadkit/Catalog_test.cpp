@@ -127,6 +127,17 @@ TEST(Catalog, MapsWhateverTheMarkerAndFormat) {
     EXPECT_EQ(none[0].kind, cat::LumpKind::Empty);
     EXPECT_EQ(none[2].kind, cat::LumpKind::Things);
     EXPECT_EQ(none[2].note, "a map lump outside any map");
+    // A GWA file: GL nodes for maps held by another file, each under its GL_ marker; no map
+    // of its own.
+    std::vector<cat::MapInfo> none2;
+    const auto gwa = walk(
+        lumps({"GL_E1M1", "GL_VERT", "GL_NODES", "GL_MAP01", "GL_VERT", "GL_", "GL_VERT"}), &none2);
+    EXPECT_EQ(mapColumn(gwa), "E1M1 E1M1 E1M1 MAP01 MAP01 - -");
+    EXPECT_TRUE(none2.empty());
+    EXPECT_EQ(gwa[0].kind, cat::LumpKind::GlMap);
+    EXPECT_EQ(gwa[2].kind, cat::LumpKind::GlNodes);
+    EXPECT_EQ(gwa[2].note, "");
+    EXPECT_EQ(gwa[6].note, "a map lump outside any map");
     // ZNODES that hold GL nodes give a UDMF map GL nodes.
     std::vector<cat::MapInfo> maps;
     walk(WadBuilder()
