@@ -1,5 +1,6 @@
 #include "wadlib/catalog/Catalog.h"
 
+#include "wadlib/catalog/Caseless.h"
 #include "wadlib/catalog/LumpContent.h"
 #include "wadlib/catalog/RecordReader.h"
 
@@ -144,7 +145,7 @@ bool Catalog::startsMap(const LumpEntry& marker) {
 bool Catalog::startsGlNodes(const LumpEntry& marker) {
     // The nodes glBSP writes to a GWA file beside the WAD, for a map that is not here.
     const LumpName& name = marker.name;
-    if (name.length() <= 3 || !LumpName::fromText(name.view().substr(0, 3)).equalsCaseless("GL_") ||
+    if (name.length() <= 3 || !caselessStartsWith(name.view(), "GL_") ||
         mapLumpKind(name.view()) != LumpKind::Unknown || !fill(1) ||
         placeIn(glOrder, mapLumpKind(pending_.front().name.view())) < 0) {
         return false;
