@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const cat::MapInfo& m : maps) {
         for (const cat::LumpEntry& l : m.lumps) {
-            if (const auto* layout = cat::recordLayoutFor(cat::mapLumpKind(l.name.view()), m.format)) {
+            if (const auto* layout =
+                    cat::recordLayoutFor(cat::mapLumpKind(l.name.view()), m.format)) {
                 cat::RecordReader records(reader, l, *layout);
                 std::uint32_t n = 0;
                 while (const unsigned char* raw = records.next()) {

@@ -1,6 +1,8 @@
 // The level record classes: their table texts, and read/write as each other's mirror.
 #include "wadlib/dump/LevelRecords.h"
 
+#include "wadlib/RecordField.h"
+
 #include "support/Capture.h"
 #include "support/WadBuilder.h"
 
@@ -402,6 +404,25 @@ TEST(LevelRecords, FieldsDecodeLittleEndianAtTheirOffsets) {
     EXPECT_EQ(s.yOffset, 8);
     EXPECT_EQ(s.sector, 0x1234);
     EXPECT_EQ(std::string(s.fullName.text()), "F");
+}
+
+TEST(LevelRecords, RecordFieldsReadEveryWidthWithTheirSignedness) {
+    // The bytes ff fe ff ff at offset 1 of the record, read at each width both ways.
+    const unsigned char raw[] = {0x00, 0xff, 0xfe, 0xff, 0xff};
+    using wadlib::FieldType;
+    const struct {
+        std::uint8_t width;
+        FieldType type;
+        std::int64_t value;
+    } cases[] = {
+        {1, FieldType::Unsigned, 0xff},       {1, FieldType::Signed, -1},
+        {2, FieldType::Unsigned, 0xfeff},     {2, FieldType::Signed, -257},
+        {4, FieldType::Unsigned, 0xfffffeff}, {4, FieldType::Signed, -257},
+    };
+    for (const auto& c : cases) {
+        const wadlib::RecordField f{"f", 1, c.width, c.type};
+        EXPECT_EQ(f.value(raw), c.value) << int{c.width} << " " << (c.type == FieldType::Signed);
+    }
 }
 
 } // namespace

@@ -18,6 +18,8 @@
 #include <memory>
 #include <set>
 
+#include <sys/stat.h>
+
 namespace wadkit {
 
 namespace {
@@ -77,6 +79,17 @@ bool copyLump(cat::WadReader& reader, const cat::LumpEntry& e, std::FILE* to, st
     return true;
 }
 
+// Whether the stream f, opened by path, is a regular file that path names directly. Only
+// such a file is removed after a failed write: a device, a pipe or a link that -o names is
+// the user's (as root, removing /dev/full would delete the device).
+bool ownFile(const std::string& path, std::FILE* f) {
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(::fileno(f), &opened) == 0 && S_ISREG(opened.st_mode) &&
+           ::lstat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
+           named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
 // Writes the lump to path: created (or emptied), written, closed; every step checked.
 bool extractTo(cat::WadReader& reader, const cat::LumpEntry& e, const std::string& path) {
     if (const std::string d = reader.lumpDamage(e); !d.empty()) {
@@ -90,6 +103,7 @@ bool extractTo(cat::WadReader& reader, const cat::LumpEntry& e, const std::strin
         diagnose(path, std::strerror(errno));
         return false;
     }
+    const bool removable = ownFile(path, f);
     std::string reason;
     bool ok = copyLump(reader, e, f, reason);
     errno = 0;
@@ -100,7 +114,9 @@ bool extractTo(cat::WadReader& reader, const cat::LumpEntry& e, const std::strin
     if (!ok) {
         diagnose(path, fmt::format("entry {} ({}): {}", e.index, shownName(e.name.view()), reason));
         // What was written is not the lump; leaving it would pass it off as one.
-        std::remove(path.c_str());
+        if (removable) {
+            std::remove(path.c_str());
+        }
     }
     return ok;
 }

@@ -58,11 +58,8 @@ int runRecords(const RecordsOptions& o, Sink& out) {
     const wadlib::RecordLayout* layout = cat::recordLayoutFor(kind, map->format);
     const std::string mapName = shownName(map->marker.name.view());
     if (layout == nullptr) {
-        diagnose(o.wad,
-                 map->format == cat::MapFormat::Udmf
-                     ? fmt::format("{} is a UDMF map: its geometry is text in TEXTMAP", mapName)
-                     : fmt::format("{} is a Hexen map, whose {} records are not supported", mapName,
-                                   o.lump));
+        // Every lump the command line accepts has records in DOOM and Hexen maps.
+        diagnose(o.wad, fmt::format("{} is a UDMF map: its geometry is text in TEXTMAP", mapName));
         return 1;
     }
     if (lump == nullptr) {

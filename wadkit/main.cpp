@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
     CLI::App app{"Lists, reads, extracts and compares the lumps of DOOM WAD files "
                  "(DOOM, DOOM II, Final DOOM, Freedoom and PWADs).",
                  "wadkit"};
-    app.set_version_flag("--version", "wadkit " WADKIT_VERSION);
+    app.set_version_flag("--version", "wadkit (wadlib) " WADKIT_VERSION);
     app.require_subcommand(1);
 
     std::vector<std::pair<CLI::App*, const wadkit::Command*>> subs;
@@ -38,6 +39,20 @@ int main(int argc, char** argv) {
         CLI::App* sub = app.add_subcommand(c.name, c.summary);
         runners.push_back(c.define(*sub));
         subs.emplace_back(sub, &c);
+    }
+
+    // CLI11 reports any first word that is no command as a missing command; name it instead.
+    if (argc > 1) {
+        const std::string first = argv[1];
+        const bool known = first == "-h" || first == "--help" || first == "--version" ||
+                           std::any_of(subs.begin(), subs.end(),
+                                       [&](const auto& s) { return first == s.second->name; });
+        if (!known) {
+            wadkit::diagnoseUsage(
+                (first.starts_with('-') ? "no such option: " : "no such command: ") + first,
+                usageOf(app));
+            return 2;
+        }
     }
 
     try {

@@ -17,7 +17,7 @@ enum class FieldType : std::uint8_t { Signed, Unsigned, Name };
 struct RecordField {
     const char* name;
     std::uint16_t offset;
-    std::uint8_t width; // 2 or 4 for integers, 8 for names
+    std::uint8_t width; // 1, 2 or 4 for integers, 8 for names
     FieldType type;
 
     // The field's value as stored in the record at raw; 0 for a name.
@@ -25,10 +25,13 @@ struct RecordField {
         const unsigned char* p = raw + offset;
         switch (type) {
         case FieldType::Signed:
-            return width == 2 ? std::int64_t{loadI16(p)}
-                              : std::int64_t{static_cast<std::int32_t>(loadU32(p))};
+            return width == 1   ? std::int64_t{static_cast<std::int8_t>(p[0])}
+                   : width == 2 ? std::int64_t{loadI16(p)}
+                                : std::int64_t{static_cast<std::int32_t>(loadU32(p))};
         case FieldType::Unsigned:
-            return width == 2 ? std::int64_t{loadU16(p)} : std::int64_t{loadU32(p)};
+            return width == 1   ? std::int64_t{p[0]}
+                   : width == 2 ? std::int64_t{loadU16(p)}
+                                : std::int64_t{loadU32(p)};
         case FieldType::Name:
             break;
         }
@@ -59,7 +62,8 @@ struct RecordLayout {
         std::size_t at = 0;
         for (const RecordField& f : fields) {
             if (f.offset != at ||
-                (f.type == FieldType::Name ? f.width != 8 : f.width != 2 && f.width != 4)) {
+                (f.type == FieldType::Name ? f.width != 8
+                                           : f.width != 1 && f.width != 2 && f.width != 4)) {
                 return false;
             }
             at += f.width;

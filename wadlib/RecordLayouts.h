@@ -73,6 +73,24 @@ inline constexpr RecordField sectorFields[] = {
     {"tag", 24, 2, Unsigned},
 };
 
+// Hexen's things add an id, a height above the floor, and a one-byte special with five
+// one-byte arguments; its linedefs store such a special and arguments in place of DOOM's
+// special and tag.
+inline constexpr RecordField hexenThingFields[] = {
+    {"tid", 0, 2, Unsigned},    {"x", 2, 2, Signed},          {"y", 4, 2, Signed},
+    {"height", 6, 2, Signed},   {"angle", 8, 2, Signed},      {"type", 10, 2, Unsigned},
+    {"flags", 12, 2, Unsigned}, {"special", 14, 1, Unsigned}, {"arg1", 15, 1, Unsigned},
+    {"arg2", 16, 1, Unsigned},  {"arg3", 17, 1, Unsigned},    {"arg4", 18, 1, Unsigned},
+    {"arg5", 19, 1, Unsigned},
+};
+
+inline constexpr RecordField hexenLinedefFields[] = {
+    {"startVertex", 0, 2, Unsigned},   {"endVertex", 2, 2, Unsigned},    {"flags", 4, 2, Unsigned},
+    {"special", 6, 1, Unsigned},       {"arg1", 7, 1, Unsigned},         {"arg2", 8, 1, Unsigned},
+    {"arg3", 9, 1, Unsigned},          {"arg4", 10, 1, Unsigned},        {"arg5", 11, 1, Unsigned},
+    {"rightSidedef", 12, 2, Unsigned}, {"leftSidedef", 14, 2, Unsigned},
+};
+
 inline constexpr RecordField dirEntryFields[] = {
     {"offset", 0, 4, Unsigned},
     {"size", 4, 4, Unsigned},
@@ -89,6 +107,8 @@ inline constexpr RecordLayout segLayout{"SEGS", 12, layout::segFields};
 inline constexpr RecordLayout subSectorLayout{"SSECTORS", 4, layout::subSectorFields};
 inline constexpr RecordLayout nodeLayout{"NODES", 28, layout::nodeFields};
 inline constexpr RecordLayout sectorLayout{"SECTORS", 26, layout::sectorFields};
+inline constexpr RecordLayout hexenThingLayout{"THINGS", 20, layout::hexenThingFields};
+inline constexpr RecordLayout hexenLinedefLayout{"LINEDEFS", 16, layout::hexenLinedefFields};
 inline constexpr RecordLayout dirEntryLayout{"directory entry", 16, layout::dirEntryFields};
 
 // The eight level records in the order their lumps follow a map marker; REJECT and
@@ -110,6 +130,7 @@ constexpr const RecordLayout* levelRecordLayout(std::string_view lump) {
 
 static_assert(thingLayout.isTiled() && linedefLayout.isTiled() && sidedefLayout.isTiled() &&
               vertexLayout.isTiled() && segLayout.isTiled() && subSectorLayout.isTiled() &&
-              nodeLayout.isTiled() && sectorLayout.isTiled() && dirEntryLayout.isTiled());
+              nodeLayout.isTiled() && sectorLayout.isTiled() && hexenThingLayout.isTiled() &&
+              hexenLinedefLayout.isTiled() && dirEntryLayout.isTiled());
 
 } // namespace wadlib

@@ -130,6 +130,17 @@ TEST(Catalog, MapsWhateverTheMarkerAndFormat) {
     EXPECT_EQ(none[0].kind, cat::LumpKind::Empty);
     EXPECT_EQ(none[2].kind, cat::LumpKind::Things);
     EXPECT_EQ(none[2].note, "a map lump outside any map");
+    // A GWA file: GL nodes for maps held by another file, each under its GL_ marker; no map
+    // of its own.
+    std::vector<cat::MapInfo> none2;
+    const auto gwa = walk(
+        lumps({"GL_E1M1", "GL_VERT", "GL_NODES", "GL_MAP01", "GL_VERT", "GL_", "GL_VERT"}), &none2);
+    EXPECT_EQ(mapColumn(gwa), "E1M1 E1M1 E1M1 MAP01 MAP01 - -");
+    EXPECT_TRUE(none2.empty());
+    EXPECT_EQ(gwa[0].kind, cat::LumpKind::GlMap);
+    EXPECT_EQ(gwa[2].kind, cat::LumpKind::GlNodes);
+    EXPECT_EQ(gwa[2].note, "");
+    EXPECT_EQ(gwa[6].note, "a map lump outside any map");
     // ZNODES that hold GL nodes give a UDMF map GL nodes.
     std::vector<cat::MapInfo> maps;
     walk(WadBuilder()
@@ -196,6 +207,9 @@ TEST(Catalog, KindsByNameAndContent) {
         {"D_BAD", Bytes(30, 1), false, cat::LumpKind::Music, "neither a MUS nor a MIDI"},
         {"DSPISTOL", header(3, 11025, 20, 20), false, cat::LumpKind::Sound, ""},
         {"DPPISTOL", header(0, 6, 0, 6), false, cat::LumpKind::PcSound, ""},
+        {"DPSILENT", header(0, 0, 0, 0), false, cat::LumpKind::PcSound, ""},
+        {"DSPEDTH", Bytes(4, 0), false, cat::LumpKind::Sound, "no DMX sound header"},
+        {"ZEROS", Bytes(4, 0), false, cat::LumpKind::Unknown, ""},
         {"PLAYPAL", Bytes(768 * 2, 0), false, cat::LumpKind::Playpal, ""},
         {"PLAYPAL", Bytes(100, 0), false, cat::LumpKind::Playpal, "not a whole number of 768"},
         {"PLAYPAL", png, false, cat::LumpKind::Png, "named as playpal"},
@@ -285,8 +299,10 @@ TEST(Catalog, RecordsStopAtTheLastWholeRecord) {
         xs.push_back(records.layout().fields[0].value(raw));
     }
     EXPECT_EQ(xs, (std::vector<std::int64_t>{-100, -200, -300}));
-    EXPECT_EQ(cat::recordLayoutFor(cat::LumpKind::Things, cat::MapFormat::Hexen), nullptr);
     EXPECT_EQ(cat::recordSizeFor(cat::LumpKind::Things, cat::MapFormat::Hexen), 20u);
+    EXPECT_EQ(cat::recordSizeFor(cat::LumpKind::Linedefs, cat::MapFormat::Hexen), 16u);
+    EXPECT_EQ(cat::recordSizeFor(cat::LumpKind::Vertexes, cat::MapFormat::Hexen), 4u);
+    EXPECT_EQ(cat::recordLayoutFor(cat::LumpKind::Things, cat::MapFormat::Udmf), nullptr);
 }
 
 TEST(Catalog, DiffPairsByMapNameAndOccurrence) {

@@ -177,12 +177,39 @@ TEST(WadkitMaps, Freedoom2HasItsThirtyTwoMaps) {
     }
 }
 
+// Two Hexen things and two linedefs, their fields in stored order; the one-byte fields hold
+// values above 127, which must not turn negative.
+Bytes hexenRecords(const std::vector<std::vector<int>>& records, const std::vector<int>& widths) {
+    Bytes b;
+    for (const auto& r : records) {
+        for (std::size_t i = 0; i < r.size(); ++i) {
+            if (widths[i] == 1) {
+                b.push_back(static_cast<unsigned char>(r[i]));
+            } else {
+                testing_support::putU16(b, static_cast<std::uint16_t>(r[i]));
+            }
+        }
+    }
+    return b;
+}
+
+const std::vector<int> hexenThingWidths = {2, 2, 2, 2, 2, 2, 2, 1, 1, 1, 1, 1, 1};
+const std::vector<std::vector<int>> hexenThings = {
+    {7, -160, 304, -8, 90, 1, 0x0207, 80, 1, 2, 3, 200, 255},
+    {0, 32, -32000, 24, 270, 3004, 1, 0, 0, 0, 0, 0, 0},
+};
+const std::vector<int> hexenLinedefWidths = {2, 2, 2, 1, 1, 1, 1, 1, 1, 2, 2};
+const std::vector<std::vector<int>> hexenLinedefs = {
+    {0, 1, 0x0201, 12, 4, 129, 0, 0, 0, 0, 0xffff},
+    {1, 2, 1, 80, 1, 0, 0, 0, 250, 1, 2},
+};
+
 TEST(WadkitMaps, FormatsAndGlNodesOfAnyMarker) {
     TempDir dir;
     testing_support::WadBuilder()
         .lump("START", Bytes())
-        .lump("THINGS", Bytes(40, 0))
-        .lump("LINEDEFS", Bytes(32, 0))
+        .lump("THINGS", hexenRecords(hexenThings, hexenThingWidths))
+        .lump("LINEDEFS", hexenRecords(hexenLinedefs, hexenLinedefWidths))
         .lump("BEHAVIOR", Bytes(4, 0))
         .lump("E2M1", Bytes())
         .lump("THINGS", Bytes(30, 0))
@@ -204,9 +231,40 @@ TEST(WadkitMaps, FormatsAndGlNodesOfAnyMarker) {
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(rows[i + 1], expected[i]) << i;
     }
-    const auto hexen = wadkit({"records", dir.file("m.wad"), "START", "THINGS"});
-    EXPECT_EQ(hexen.status, 1);
-    EXPECT_NE(hexen.err.find("Hexen map"), std::string::npos) << hexen.err;
+
+    struct Lump {
+        const char* name;
+        std::vector<std::string> header;
+        const std::vector<std::vector<int>>& records;
+    };
+    const Lump hexenLumps[] = {
+        {"THINGS",
+         {"index", "tid", "x", "y", "height", "angle", "type", "flags", "special", "arg1", "arg2",
+          "arg3", "arg4", "arg5"},
+         hexenThings},
+        {"LINEDEFS",
+         {"index", "startVertex", "endVertex", "flags", "special", "arg1", "arg2", "arg3", "arg4",
+          "arg5", "rightSidedef", "leftSidedef"},
+         hexenLinedefs},
+    };
+    for (const Lump& l : hexenLumps) {
+        const auto hexen =
+            wadkit({"records", "--format", "tsv", dir.file("m.wad"), "START", l.name});
+        ASSERT_EQ(hexen.status, 0) << hexen.err;
+        const auto got = tsvRows(hexen.out);
+        ASSERT_EQ(got.size(), 3u) << hexen.out;
+        EXPECT_EQ(got[0], l.header);
+        for (std::size_t i = 0; i < 2; ++i) {
+            std::vector<std::string> want = {std::to_string(i)};
+            for (const int v : l.records[i]) {
+                want.push_back(std::to_string(v));
+            }
+            EXPECT_EQ(got[i + 1], want) << l.name << " " << i;
+        }
+    }
+    const auto udmf = wadkit({"records", dir.file("m.wad"), "MAP99", "THINGS"});
+    EXPECT_EQ(udmf.status, 1);
+    EXPECT_NE(udmf.err.find("UDMF map"), std::string::npos) << udmf.err;
 }
 
 // omgifol's reading of the textures: one line per texture, "NAME W H patch:x:y,...".

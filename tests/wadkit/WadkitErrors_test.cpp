@@ -22,29 +22,34 @@ bool startsWith(const std::string& s, const std::string& prefix) {
 TEST(WadkitUsage, ErrorsGiveOneReasonAndTheUsage) {
     TempDir dir;
     const std::string wad = copyInto(dir, FREEDOOM1_WAD, "freedoom1.wad");
-    const std::vector<std::vector<std::string>> cases = {
-        {},
-        {"frobnicate", wad},
-        {"list"},
-        {"list", wad, "extra"},
-        {"list", "--format", "xml", wad},
-        {"records", wad, "E1M1"},
-        {"records", wad, "E1M1", "REJECT"},
-        {"extract", wad},
-        {"extract", wad, "PLAYPAL", "-o", "a", "-d", "b"},
-        {"extract", wad, "PLAYPAL", "--all"},
-        {"diff", wad},
+    struct Case {
+        std::vector<std::string> args;
+        std::string reason; // the first line of standard error, after "wadkit: "
     };
-    for (const auto& args : cases) {
-        const auto r = wadkit(args);
+    const Case cases[] = {
+        {{}, "A subcommand is required"},
+        {{"frobnicate", wad}, "no such command: frobnicate"},
+        {{"--frobnicate", "list", wad}, "no such option: --frobnicate"},
+        {{"list"}, "WAD is required"},
+        {{"list", wad, "extra"}, "The following argument was not expected: extra"},
+        {{"list", "--format", "xml", wad}, "--format: xml not in {text,tsv,json}"},
+        {{"records", wad, "E1M1"}, "LUMP is required"},
+        {{"records", wad, "E1M1", "REJECT"},
+         "LUMP: REJECT not in {THINGS,LINEDEFS,SIDEDEFS,VERTEXES,SEGS,SSECTORS,NODES,SECTORS}"},
+        {{"extract", wad}, "NAME: name a lump to extract, or give --all"},
+        {{"extract", wad, "PLAYPAL", "-o", "a", "-d", "b"}, "--output excludes --directory"},
+        {{"extract", wad, "PLAYPAL", "--all"}, "--all: takes no names"},
+        {{"diff", wad}, "B is required"},
+    };
+    for (const Case& c : cases) {
+        const auto r = wadkit(c.args);
         std::string shown;
-        for (const auto& a : args) {
+        for (const auto& a : c.args) {
             shown += a + " ";
         }
         EXPECT_EQ(r.status, 2) << shown;
         EXPECT_EQ(r.out, "") << shown;
-        EXPECT_TRUE(startsWith(r.err, "wadkit: ")) << shown << r.err;
-        EXPECT_NE(r.err.find("\nUsage: wadkit"), std::string::npos) << shown << r.err;
+        EXPECT_TRUE(startsWith(r.err, "wadkit: " + c.reason + "\nUsage: wadkit")) << shown << r.err;
     }
 }
 
@@ -60,7 +65,7 @@ TEST(WadkitUsage, HelpAndVersionGoToStandardOutput) {
     }
     const auto version = wadkit({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "wadkit 1.0.0\n");
+    EXPECT_EQ(version.out, "wadkit (wadlib) 1.0.0\n");
 }
 
 TEST(WadkitDamage, TruncatedWadListsWhatIsThereAndFails) {
@@ -159,16 +164,35 @@ TEST(WadkitFailures, UnreadableInputUnwritableOutputAndReadErrors) {
                                                     dir.file("absent.wad") + "' > /dev/full"});
     EXPECT_EQ(fullDiff.status, 2);
 
+    // A failed extraction removes its own partial file, never what -o names beyond it: here
+    // a link to /dev/full (removing the device itself is what must not happen).
+    const std::string link = dir.file("full-link");
+    std::filesystem::create_symlink("/dev/full", link);
+    const auto toLink = wadkit({"extract", wad, "ENDOOM", "-o", link});
+    EXPECT_EQ(toLink.status, 1);
+    EXPECT_EQ(toLink.err, "wadkit: " + link + ": entry 402 (ENDOOM): No space left on device\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+    // Its own file, written as far as the disk allowed, is removed. Only writes to that file
+    // fail (-P); the sanitizers' leak check, which cannot run under strace, is off, here and
+    // below, so that the status is the program's.
+    const auto noSpace = testing_support::run(
+        {"/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0", "/usr/bin/strace", "-f", "-qq", "-o",
+         "/dev/null", "-P", dir.file("p.lmp"), "-e", "inject=write:error=ENOSPC", WADKIT_EXE,
+         "extract", wad, "PLAYPAL", "-o", dir.file("p.lmp")});
+    EXPECT_EQ(noSpace.status, 1);
+    EXPECT_NE(noSpace.err.find("No space left on device"), std::string::npos) << noSpace.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("p.lmp")));
+
     // The fifth positioned read fails: the listing stops there, and says why.
-    const auto eio = testing_support::run({"/usr/bin/strace", "-f", "-o", "/dev/null", "-e",
-                                           "inject=pread64:error=EIO:when=5", WADKIT_EXE, "list",
-                                           "--format", "tsv", wad});
+    const auto eio = testing_support::run(
+        {"/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0", "/usr/bin/strace", "-f", "-o", "/dev/null",
+         "-e", "inject=pread64:error=EIO:when=5", WADKIT_EXE, "list", "--format", "tsv", wad});
     EXPECT_EQ(eio.status, 1);
     EXPECT_NE(eio.err.find("wadkit: " + wad + ": read failed: Input/output error"),
               std::string::npos)
         << eio.err;
 }
-
 
 TEST(WadkitDamage, TexturesReportPatchesPastPnamesAndKeepTheRest) {
     TempDir dir;

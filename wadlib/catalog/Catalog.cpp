@@ -1,5 +1,6 @@
 #include "wadlib/catalog/Catalog.h"
 
+#include "wadlib/catalog/Caseless.h"
 #include "wadlib/catalog/LumpContent.h"
 #include "wadlib/catalog/RecordReader.h"
 
@@ -137,6 +138,26 @@ bool Catalog::startsMap(const LumpEntry& marker) {
         }
     }
     mapLumpsLeft_ = map_.lumps.size();
+    lumpsMap_ = marker.name;
+    return true;
+}
+
+bool Catalog::startsGlNodes(const LumpEntry& marker) {
+    // The nodes glBSP writes to a GWA file beside the WAD, for a map that is not here.
+    const LumpName& name = marker.name;
+    if (name.length() <= 3 || !caselessStartsWith(name.view(), "GL_") ||
+        mapLumpKind(name.view()) != LumpKind::Unknown || !fill(1) ||
+        placeIn(glOrder, mapLumpKind(pending_.front().name.view())) < 0) {
+        return false;
+    }
+    fill(glOrder.size());
+    map_ = MapInfo{};
+    map_.marker = marker;
+    map_.glNodes = true;
+    takeInOrder(pending_, 0, glOrder, map_.lumps);
+    mapLumpsLeft_ = map_.lumps.size();
+    // GL_LEVEL names no map (its text does, for names longer than five bytes).
+    lumpsMap_ = name.equalsCaseless("GL_LEVEL") ? name : LumpName::fromText(name.view().substr(3));
     return true;
 }
 
@@ -151,7 +172,7 @@ bool Catalog::next(CatalogEntry& out) {
 
     if (mapLumpsLeft_ > 0) {
         --mapLumpsLeft_;
-        out.map = map_.marker.name;
+        out.map = lumpsMap_;
         judgeMapLump(out);
     } else if (inMap_ = startsMap(out.entry); inMap_) {
         out.kind = out.byName = LumpKind::Map;
@@ -162,6 +183,9 @@ bool Catalog::next(CatalogEntry& out) {
         if (map_.format == MapFormat::Udmf && map_.find("ENDMAP") == nullptr) {
             out.note = "a UDMF map without ENDMAP";
         }
+    } else if (startsGlNodes(out.entry)) {
+        out.kind = out.byName = LumpKind::GlMap;
+        out.map = lumpsMap_;
     } else if (namespaceMarker(out.entry.name.view()).ns != Namespace::None) {
         judgeMarker(out);
     } else {

@@ -23,7 +23,8 @@ struct CatalogOptions {
 //
 // A map is a marker (any name without a role of its own) followed by THINGS (DOOM and Hexen maps:
 // the standard lumps, each at most once and in their order, BEHAVIOR making it Hexen) or by TEXTMAP
-// (UDMF: up to ENDMAP), then optionally GL_<map> or GL_LEVEL and the GL lumps.
+// (UDMF: up to ENDMAP), then optionally GL_<map> or GL_LEVEL and the GL lumps. A GL_<map>
+// marker and GL lumps outside any map (a GWA file's nodes) belong to <map> too.
 class Catalog {
 public:
     explicit Catalog(WadReader& reader, CatalogOptions options = {});
@@ -46,6 +47,7 @@ private:
 
     bool fill(std::size_t count);
     bool startsMap(const LumpEntry& marker);
+    bool startsGlNodes(const LumpEntry& marker);
     void judgeByContent(CatalogEntry& out);
     void judgeMapLump(CatalogEntry& out) const;
     void judgeMarker(CatalogEntry& out);
@@ -60,6 +62,7 @@ private:
     MapInfo map_;
     bool inMap_ = false;
     std::size_t mapLumpsLeft_ = 0;
+    LumpName lumpsMap_; // the map column of the lumps left
 
     std::vector<Namespace> open_; // namespaces started and not yet ended, innermost last
     std::vector<unsigned char> head_;

@@ -123,7 +123,9 @@ LumpKind kindByContent(std::span<const unsigned char> head, std::uint32_t size, 
     if (ns == Namespace::Flats && size == flatSize) {
         return LumpKind::Flat;
     }
-    if (isPcSound(head, size)) {
+    // A PC-speaker header without a sample is four bytes that say nothing: a placeholder
+    // (Freedoom's DSPEDTH is four zeros), not evidence of a kind.
+    if (size > 4 && isPcSound(head, size)) {
         return LumpKind::PcSound;
     }
     // A picture's check is the stronger: every column must lie inside the lump.

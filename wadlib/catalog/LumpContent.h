@@ -21,8 +21,9 @@ inline constexpr std::uint32_t maxPictureHeight = 4096;
 std::size_t contentBytesNeeded(std::span<const unsigned char> head, std::uint32_t size);
 
 // The kind the bytes show by themselves: a MUS or MIDI header, a PNG signature, a GENMIDI
-// header, a DMX sound or PC-speaker header that agrees with the size, a picture header whose
-// column table lies inside the lump, a 4096-byte lump in the flat namespace; else Unknown.
+// header, a DMX sound or PC-speaker header that agrees with the size and holds a sample, a
+// picture header whose column table lies inside the lump, a 4096-byte lump in the flat
+// namespace; else Unknown.
 LumpKind kindByContent(std::span<const unsigned char> head, std::uint32_t size, Namespace ns);
 
 // Why the bytes do not fit what the name says (a PLAYPAL that is no whole number of

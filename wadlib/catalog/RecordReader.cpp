@@ -7,15 +7,15 @@
 namespace wadlib::catalog {
 
 const RecordLayout* recordLayoutFor(LumpKind kind, MapFormat format) {
-    if (format == MapFormat::Udmf ||
-        (format == MapFormat::Hexen && (kind == LumpKind::Things || kind == LumpKind::Linedefs))) {
+    if (format == MapFormat::Udmf) {
         return nullptr;
     }
+    const bool hexen = format == MapFormat::Hexen;
     switch (kind) {
     case LumpKind::Things:
-        return &thingLayout;
+        return hexen ? &hexenThingLayout : &thingLayout;
     case LumpKind::Linedefs:
-        return &linedefLayout;
+        return hexen ? &hexenLinedefLayout : &linedefLayout;
     case LumpKind::Sidedefs:
         return &sidedefLayout;
     case LumpKind::Vertexes:
@@ -34,14 +34,6 @@ const RecordLayout* recordLayoutFor(LumpKind kind, MapFormat format) {
 }
 
 std::uint32_t recordSizeFor(LumpKind kind, MapFormat format) {
-    // Hexen's things carry an id, a height, a special and its five arguments; its linedefs
-    // a one-byte special and five one-byte arguments instead of a special and a tag.
-    if (format == MapFormat::Hexen && kind == LumpKind::Things) {
-        return 20;
-    }
-    if (format == MapFormat::Hexen && kind == LumpKind::Linedefs) {
-        return 16;
-    }
     const RecordLayout* l = recordLayoutFor(kind, format);
     // Fits: record sizes are at most 30 bytes.
     return l != nullptr ? static_cast<std::uint32_t>(l->size) : 0;

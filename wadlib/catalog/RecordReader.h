@@ -11,11 +11,11 @@
 
 namespace wadlib::catalog {
 
-// The layout of the records a map lump of this kind holds in a map of this format; null for
-// lumps that hold no fixed-size records, and for Hexen's THINGS and LINEDEFS, whose byte-wide
-// fields the core layouts do not describe.
+// The layout of the records a map lump of this kind holds in a map of this format (Hexen's
+// THINGS and LINEDEFS have their own); null for lumps that hold no fixed-size records, UDMF
+// maps' among them.
 const RecordLayout* recordLayoutFor(LumpKind kind, MapFormat format);
-// The size of one such record (Hexen's included); 0 for lumps that hold none.
+// The size of one such record; 0 for lumps that hold none.
 std::uint32_t recordSizeFor(LumpKind kind, MapFormat format);
 
 // Streams the records of one lump a block at a time. Only records that lie whole inside the
