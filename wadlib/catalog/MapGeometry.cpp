@@ -9,18 +9,8 @@ namespace wadlib::catalog {
 
 namespace {
 
-// A field by name, at compile time: a name the layout lacks does not compile.
-consteval RecordField field(const RecordLayout& layout, std::string_view name) {
-    for (const RecordField& f : layout.fields) {
-        if (name == f.name) {
-            return f;
-        }
-    }
-    throw "no such field";
-}
-
-constexpr RecordField vertexX = field(vertexLayout, "x");
-constexpr RecordField vertexY = field(vertexLayout, "y");
+constexpr RecordField vertexX = vertexLayout.field("x");
+constexpr RecordField vertexY = vertexLayout.field("y");
 // A left sidedef number of 0xffff: nothing behind the line.
 constexpr std::int64_t noSidedef = 0xffff;
 
@@ -39,14 +29,14 @@ struct DrawnFields {
 
 constexpr DrawnFields doomFields{
     linedefLayout.size,
-    field(linedefLayout, "startVertex"),
-    field(linedefLayout, "endVertex"),
-    field(linedefLayout, "leftSidedef"),
+    linedefLayout.field("startVertex"),
+    linedefLayout.field("endVertex"),
+    linedefLayout.field("leftSidedef"),
     thingLayout.size,
-    field(thingLayout, "x"),
-    field(thingLayout, "y"),
-    field(thingLayout, "angle"),
-    field(thingLayout, "type"),
+    thingLayout.field("x"),
+    thingLayout.field("y"),
+    thingLayout.field("angle"),
+    thingLayout.field("type"),
 };
 
 // Hexen's linedefs put a byte-wide special and five argument bytes before the sidedefs, and

@@ -46,28 +46,19 @@ std::optional<Slot> slotOf(std::string_view name) {
     return static_cast<Slot>(k);
 }
 
-constexpr const RecordField& fieldOf(const RecordLayout& l, std::string_view name) {
-    for (const RecordField& f : l.fields) {
-        if (name == f.name) {
-            return f;
-        }
-    }
-    return l.fields[0];
-}
-
-constexpr RecordField lineStart = fieldOf(linedefLayout, "startVertex");
-constexpr RecordField lineEnd = fieldOf(linedefLayout, "endVertex");
-constexpr RecordField lineRight = fieldOf(linedefLayout, "rightSidedef");
-constexpr RecordField lineLeft = fieldOf(linedefLayout, "leftSidedef");
-constexpr RecordField sideSector = fieldOf(sidedefLayout, "sector");
-constexpr RecordField segStart = fieldOf(segLayout, "startVertex");
-constexpr RecordField segEnd = fieldOf(segLayout, "endVertex");
-constexpr RecordField segLine = fieldOf(segLayout, "linedef");
-constexpr RecordField segDirection = fieldOf(segLayout, "direction");
-constexpr RecordField subCount = fieldOf(subSectorLayout, "segCount");
-constexpr RecordField subFirst = fieldOf(subSectorLayout, "firstSeg");
-constexpr RecordField nodeRight = fieldOf(nodeLayout, "rightChild");
-constexpr RecordField nodeLeft = fieldOf(nodeLayout, "leftChild");
+constexpr RecordField lineStart = linedefLayout.field("startVertex");
+constexpr RecordField lineEnd = linedefLayout.field("endVertex");
+constexpr RecordField lineRight = linedefLayout.field("rightSidedef");
+constexpr RecordField lineLeft = linedefLayout.field("leftSidedef");
+constexpr RecordField sideSector = sidedefLayout.field("sector");
+constexpr RecordField segStart = segLayout.field("startVertex");
+constexpr RecordField segEnd = segLayout.field("endVertex");
+constexpr RecordField segLine = segLayout.field("linedef");
+constexpr RecordField segDirection = segLayout.field("direction");
+constexpr RecordField subCount = subSectorLayout.field("segCount");
+constexpr RecordField subFirst = subSectorLayout.field("firstSeg");
+constexpr RecordField nodeRight = nodeLayout.field("rightChild");
+constexpr RecordField nodeLeft = nodeLayout.field("leftChild");
 static_assert(lineLeft.offset == 12 && sideSector.offset == 28 && segDirection.offset == 8 &&
               subFirst.offset == 2 && nodeLeft.offset == 26);
 
