@@ -62,11 +62,8 @@ constexpr RecordField nodeLeft = nodeLayout.field("leftChild");
 static_assert(lineLeft.offset == 12 && sideSector.offset == 28 && segDirection.offset == 8 &&
               subFirst.offset == 2 && nodeLeft.offset == 26);
 
-// Hexen's THINGS and LINEDEFS records, which no other record of the library shares.
-constexpr std::size_t hexenThingSize = 20;
-constexpr std::size_t hexenLinedefSize = 16;
-constexpr std::uint16_t hexenLineRight = 12;
-constexpr std::uint16_t hexenLineLeft = 14;
+constexpr RecordField hexenLineRight = hexenLinedefLayout.field("rightSidedef");
+constexpr RecordField hexenLineLeft = hexenLinedefLayout.field("leftSidedef");
 
 constexpr std::uint16_t noSidedef = 0xffff;
 constexpr std::uint16_t subsectorBit = 0x8000;
@@ -102,9 +99,9 @@ private:
 std::size_t MapChecker::recordSize(Slot s) const {
     switch (s) {
     case Things:
-        return map.hexen ? hexenThingSize : thingLayout.size;
+        return map.hexen ? hexenThingLayout.size : thingLayout.size;
     case Linedefs:
-        return map.hexen ? hexenLinedefSize : linedefLayout.size;
+        return map.hexen ? hexenLinedefLayout.size : linedefLayout.size;
     default:
         return levelRecordLayouts[s]->size;
     }
@@ -128,8 +125,8 @@ void MapChecker::linedefs(const std::vector<unsigned char>& b) {
     const std::size_t size = recordSize(Linedefs);
     const std::uint32_t vertexes = count(Vertexes);
     const std::uint32_t sidedefs = count(Sidedefs);
-    const std::uint16_t rightAt = map.hexen ? hexenLineRight : lineRight.offset;
-    const std::uint16_t leftAt = map.hexen ? hexenLineLeft : lineLeft.offset;
+    const std::uint16_t rightAt = map.hexen ? hexenLineRight.offset : lineRight.offset;
+    const std::uint16_t leftAt = map.hexen ? hexenLineLeft.offset : lineLeft.offset;
     for (std::uint32_t n = 0; n < b.size() / size; ++n) {
         const unsigned char* r = b.data() + n * size;
         for (const RecordField* f : {&lineStart, &lineEnd}) {
@@ -177,8 +174,8 @@ void MapChecker::segs(const std::vector<unsigned char>& b,
     const std::uint32_t vertexes = count(Vertexes);
     const std::uint32_t linedefs = count(Linedefs);
     const std::size_t lineSize = recordSize(Linedefs);
-    const std::uint16_t rightAt = map.hexen ? hexenLineRight : lineRight.offset;
-    const std::uint16_t leftAt = map.hexen ? hexenLineLeft : lineLeft.offset;
+    const std::uint16_t rightAt = map.hexen ? hexenLineRight.offset : lineRight.offset;
+    const std::uint16_t leftAt = map.hexen ? hexenLineLeft.offset : lineLeft.offset;
     for (std::uint32_t n = 0; n < b.size() / segLayout.size; ++n) {
         const unsigned char* r = b.data() + n * segLayout.size;
         for (const RecordField* f : {&segStart, &segEnd}) {
