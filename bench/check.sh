@@ -1,17 +1,13 @@
 #!/usr/bin/env bash
 # Times `wadkit check` against the whole dump of the same WAD in one hyperfine run, and
 # measures the check's peak resident memory. See bench/README.md.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
 
 wad=${1:-/usr/share/games/doom/freedoom2.wad}
 runs=${RUNS:-20}
-cmake --preset bench >/dev/null
-cmake --build --preset bench >/dev/null
+build_preset bench
 wadkit=build/bench/wadkit/wadkit
 lumpscope=build/bench/lumpscope/lumpscope
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 cp "$wad" "$scratch/w.wad"
 
 # Both commands in one run, alternating, so that both see the same machine; hyperfine sends

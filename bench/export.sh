@@ -2,16 +2,12 @@
 # Times `wadkit export` of every picture, flat, texture and palette of a WAD against
 # `deutex -xtract -png` of the same WAD (every lump it knows, pictures as PNG), in one
 # hyperfine run, and prints the ratio of the means. See bench/README.md.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
 
 wad=${1:-/usr/share/games/doom/freedoom1.wad}
 runs=${RUNS:-10}
-cmake --preset release >/dev/null
-cmake --build --preset release >/dev/null
+build_preset release
 wadkit=$PWD/build/release/wadkit/wadkit
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 
 # deutex wants the game's IWAD as doom.wad in its -doom folder; a copy of the WAD serves.
 mkdir "$scratch/deutex"

@@ -2,16 +2,12 @@
 # Measures the whole dump against xxd on the same WAD, its peak memory on that WAD, on one
 # ten times larger and on crafted worst cases, and its instructions per byte of output. See
 # bench/README.md.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
 
 wad=${1:-/usr/share/games/doom/freedoom1.wad}
 rounds=${ROUNDS:-10}
-cmake --preset bench >/dev/null
-cmake --build --preset bench >/dev/null
+build_preset bench
 lumpscope=build/bench/lumpscope/lumpscope
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 
 # Wall time: rounds that each run both commands once, so that both see the same machine.
 for _ in $(seq "$rounds"); do

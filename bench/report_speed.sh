@@ -1,16 +1,12 @@
 #!/usr/bin/env bash
 # The report of freedoom2.wad against deutex writing the same WAD's graphics (graphics,
 # sprites, patches, flats) as PNG, both in one hyperfine run. See bench/README.md.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
 
 wad=${1:-/usr/share/games/doom/freedoom2.wad}
 runs=${RUNS:-10}
-cmake --preset release >/dev/null
-cmake --build --preset release >/dev/null
+build_preset release
 wadkit=$PWD/build/release/wadkit/wadkit
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 
 # deutex wants an IWAD under a name it knows, and finds it only by a path without capitals
 # (mktemp's names have some), so both run in the scratch folder on one copy.

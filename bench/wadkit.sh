@@ -2,17 +2,13 @@
 # wadkit against peers in the same hyperfine runs: `wadkit list` against `lumpscope -d 1`
 # (which reads only the directory) on freedoom2.wad, and `wadkit diff` of two copies of
 # freedoom1.wad against `cmp` of the same files; then the peak resident memory of each.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
 
 doom=/usr/share/games/doom
 runs=${RUNS:-300}
-cmake --preset release >/dev/null
-cmake --build --preset release >/dev/null
+build_preset release
 wadkit=build/release/wadkit/wadkit
 lumpscope=build/release/lumpscope/lumpscope
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 cp "$doom/freedoom2.wad" "$scratch/freedoom2.wad"
 cp "$doom/freedoom1.wad" "$scratch/a.wad"
 cp "$doom/freedoom1.wad" "$scratch/b.wad"

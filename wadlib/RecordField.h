@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 #include <string_view>
 
 namespace wadlib {
@@ -69,6 +70,17 @@ struct RecordLayout {
             at += f.width;
         }
         return at == size;
+    }
+
+    // The field called name. Where the call is a constant expression, a name the layout
+    // lacks does not compile.
+    constexpr const RecordField& field(std::string_view name) const {
+        for (const RecordField& f : fields) {
+            if (name == f.name) {
+                return f;
+            }
+        }
+        throw std::out_of_range("no such record field");
     }
 };
 

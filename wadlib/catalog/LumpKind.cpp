@@ -66,6 +66,15 @@ LumpKind mapLumpKind(std::string_view name) {
     return LumpKind::Unknown;
 }
 
+std::string_view mapLumpName(LumpKind kind) {
+    for (const NamedKind& k : mapLumps) {
+        if (k.kind == kind) {
+            return k.name;
+        }
+    }
+    return {};
+}
+
 LumpKind kindByName(std::string_view name) {
     for (const NamedKind& k : knownNames) {
         if (caselessEqual(name, k.name)) {

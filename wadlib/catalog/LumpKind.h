@@ -61,6 +61,8 @@ std::string_view kindName(LumpKind kind);
 // The map-lump kind of a name that may follow a map marker (THINGS .. ENDMAP, GL_VERT ..),
 // or Unknown. GL_<map> markers are not recognised here: they depend on the map's name.
 LumpKind mapLumpKind(std::string_view name);
+// The name of a map-lump kind as stored (THINGS, GL_VERT, ...); empty for any other kind.
+std::string_view mapLumpName(LumpKind kind);
 
 // The kind a lump's name alone suggests outside a map: known names (PLAYPAL, TEXTURE1,
 // DEMO1, ...) and the registered game's prefixes (D_ music, DS sounds, DP PC-speaker

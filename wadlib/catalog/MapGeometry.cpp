@@ -9,18 +9,8 @@ namespace wadlib::catalog {
 
 namespace {
 
-// A field by name, at compile time: a name the layout lacks does not compile.
-consteval RecordField field(const RecordLayout& layout, std::string_view name) {
-    for (const RecordField& f : layout.fields) {
-        if (name == f.name) {
-            return f;
-        }
-    }
-    throw "no such field";
-}
-
-constexpr RecordField vertexX = field(vertexLayout, "x");
-constexpr RecordField vertexY = field(vertexLayout, "y");
+constexpr RecordField vertexX = vertexLayout.field("x");
+constexpr RecordField vertexY = vertexLayout.field("y");
 // A left sidedef number of 0xffff: nothing behind the line.
 constexpr std::int64_t noSidedef = 0xffff;
 
@@ -37,32 +27,22 @@ struct DrawnFields {
     RecordField thingType;
 };
 
-constexpr DrawnFields doomFields{
-    linedefLayout.size,
-    field(linedefLayout, "startVertex"),
-    field(linedefLayout, "endVertex"),
-    field(linedefLayout, "leftSidedef"),
-    thingLayout.size,
-    field(thingLayout, "x"),
-    field(thingLayout, "y"),
-    field(thingLayout, "angle"),
-    field(thingLayout, "type"),
-};
+constexpr DrawnFields drawnFields(const RecordLayout& linedef, const RecordLayout& thing) {
+    return {
+        linedef.size,
+        linedef.field("startVertex"),
+        linedef.field("endVertex"),
+        linedef.field("leftSidedef"),
+        thing.size,
+        thing.field("x"),
+        thing.field("y"),
+        thing.field("angle"),
+        thing.field("type"),
+    };
+}
 
-// Hexen's linedefs put a byte-wide special and five argument bytes before the sidedefs, and
-// its things start with a tag and carry a height; the core layouts describe neither, so the
-// few fields drawn are placed here.
-constexpr DrawnFields hexenFields{
-    16,
-    {"startVertex", 0, 2, FieldType::Unsigned},
-    {"endVertex", 2, 2, FieldType::Unsigned},
-    {"leftSidedef", 14, 2, FieldType::Unsigned},
-    20,
-    {"x", 2, 2, FieldType::Signed},
-    {"y", 4, 2, FieldType::Signed},
-    {"angle", 8, 2, FieldType::Signed},
-    {"type", 10, 2, FieldType::Unsigned},
-};
+constexpr DrawnFields doomFields = drawnFields(linedefLayout, thingLayout);
+constexpr DrawnFields hexenFields = drawnFields(hexenLinedefLayout, hexenThingLayout);
 
 std::int32_t coordinate(const RecordField& f, const unsigned char* raw) {
     // Coordinates are 16-bit fields, so the value fits.

@@ -2,6 +2,7 @@
 // BLOCKMAP.
 #include "wadlib/RecordLayouts.h"
 #include "wadlib/catalog/LumpKind.h"
+#include "wadlib/catalog/RecordReader.h"
 #include "wadlib/check/CheckContext.h"
 
 #include <algorithm>
@@ -11,91 +12,71 @@ namespace wadlib::check {
 
 namespace {
 
-// The order engines read a map's lumps in, by position after the marker.
-enum Slot : std::uint8_t {
-    Things,
-    Linedefs,
-    Sidedefs,
-    Vertexes,
-    Segs,
-    Ssectors,
-    Nodes,
-    Sectors,
-    Reject,
-    Blockmap,
-    Behavior,
-    Scripts,
-    SlotCount
-};
-constexpr std::array<std::string_view, SlotCount> slotNames = {
-    "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",     "SSECTORS",
-    "NODES",  "SECTORS",  "REJECT",   "BLOCKMAP", "BEHAVIOR", "SCRIPTS"};
-constexpr std::size_t requiredSlots = Blockmap + 1;
+using catalog::LumpKind;
 
-// The slot of a map lump's name, as the catalog recognises the names: its kinds THINGS to
-// SCRIPTS stand in the slots' order.
-std::optional<Slot> slotOf(std::string_view name) {
-    using catalog::LumpKind;
-    static_assert(static_cast<int>(LumpKind::Scripts) - static_cast<int>(LumpKind::Things) ==
-                      Scripts - Things &&
-                  static_cast<int>(LumpKind::Nodes) - static_cast<int>(LumpKind::Things) == Nodes);
-    const int k = static_cast<int>(catalog::mapLumpKind(name)) - static_cast<int>(LumpKind::Things);
-    if (k < 0 || k >= SlotCount) {
+// The catalog's kinds THINGS to SCRIPTS stand in the order engines read a map's lumps in;
+// a map lump's slot is its place in that order, and every map needs THINGS to BLOCKMAP.
+constexpr std::size_t slotOf(LumpKind k) {
+    return static_cast<std::size_t>(k) - static_cast<std::size_t>(LumpKind::Things);
+}
+constexpr LumpKind kindAt(std::size_t slot) {
+    return static_cast<LumpKind>(slot + static_cast<std::size_t>(LumpKind::Things));
+}
+constexpr std::size_t slotCount = slotOf(LumpKind::Scripts) + 1;
+constexpr std::size_t requiredSlots = slotOf(LumpKind::Blockmap) + 1;
+
+// The slot of a map lump's name, as the catalog recognises the names.
+std::optional<std::size_t> slotOf(std::string_view name) {
+    const LumpKind k = catalog::mapLumpKind(name);
+    if (k < LumpKind::Things || k > LumpKind::Scripts) {
         return std::nullopt;
     }
-    return static_cast<Slot>(k);
+    return slotOf(k);
 }
 
-constexpr const RecordField& fieldOf(const RecordLayout& l, std::string_view name) {
-    for (const RecordField& f : l.fields) {
-        if (name == f.name) {
-            return f;
-        }
-    }
-    return l.fields[0];
-}
-
-constexpr RecordField lineStart = fieldOf(linedefLayout, "startVertex");
-constexpr RecordField lineEnd = fieldOf(linedefLayout, "endVertex");
-constexpr RecordField lineRight = fieldOf(linedefLayout, "rightSidedef");
-constexpr RecordField lineLeft = fieldOf(linedefLayout, "leftSidedef");
-constexpr RecordField sideSector = fieldOf(sidedefLayout, "sector");
-constexpr RecordField segStart = fieldOf(segLayout, "startVertex");
-constexpr RecordField segEnd = fieldOf(segLayout, "endVertex");
-constexpr RecordField segLine = fieldOf(segLayout, "linedef");
-constexpr RecordField segDirection = fieldOf(segLayout, "direction");
-constexpr RecordField subCount = fieldOf(subSectorLayout, "segCount");
-constexpr RecordField subFirst = fieldOf(subSectorLayout, "firstSeg");
-constexpr RecordField nodeRight = fieldOf(nodeLayout, "rightChild");
-constexpr RecordField nodeLeft = fieldOf(nodeLayout, "leftChild");
+constexpr RecordField lineStart = linedefLayout.field("startVertex");
+constexpr RecordField lineEnd = linedefLayout.field("endVertex");
+constexpr RecordField lineRight = linedefLayout.field("rightSidedef");
+constexpr RecordField lineLeft = linedefLayout.field("leftSidedef");
+constexpr RecordField sideSector = sidedefLayout.field("sector");
+constexpr RecordField segStart = segLayout.field("startVertex");
+constexpr RecordField segEnd = segLayout.field("endVertex");
+constexpr RecordField segLine = segLayout.field("linedef");
+constexpr RecordField segDirection = segLayout.field("direction");
+constexpr RecordField subCount = subSectorLayout.field("segCount");
+constexpr RecordField subFirst = subSectorLayout.field("firstSeg");
+constexpr RecordField nodeRight = nodeLayout.field("rightChild");
+constexpr RecordField nodeLeft = nodeLayout.field("leftChild");
 static_assert(lineLeft.offset == 12 && sideSector.offset == 28 && segDirection.offset == 8 &&
               subFirst.offset == 2 && nodeLeft.offset == 26);
 
-// Hexen's THINGS and LINEDEFS records, which no other record of the library shares.
-constexpr std::size_t hexenThingSize = 20;
-constexpr std::size_t hexenLinedefSize = 16;
-constexpr std::uint16_t hexenLineRight = 12;
-constexpr std::uint16_t hexenLineLeft = 14;
+constexpr RecordField hexenLineRight = hexenLinedefLayout.field("rightSidedef");
+constexpr RecordField hexenLineLeft = hexenLinedefLayout.field("leftSidedef");
 
 constexpr std::uint16_t noSidedef = 0xffff;
 constexpr std::uint16_t subsectorBit = 0x8000;
 
-struct Map {
+struct MapLumps {
     std::optional<std::uint32_t> marker;
-    std::array<std::optional<std::uint32_t>, SlotCount> lumps{};
+    std::array<std::optional<std::uint32_t>, slotCount> lumps{};
     bool hexen = false;
 };
 
 class MapChecker {
 public:
-    MapChecker(Context& ctx, const Map& m) : c(ctx), map(m) {}
+    MapChecker(Context& ctx, const MapLumps& m) : c(ctx), map(m) {}
     bool run();
 
 private:
-    std::size_t recordSize(Slot s) const;
-    // Records in the lump of slot s (0 when absent); reports a size that is no multiple.
-    std::uint32_t count(Slot s) const;
-    bool load(Slot s, std::vector<unsigned char>& buf);
+    using enum LumpKind;
+
+    const std::optional<std::uint32_t>& lump(LumpKind k) const { return map.lumps[slotOf(k)]; }
+    // The layout of the records in lumps of kind k; null for REJECT and the lumps after it.
+    const RecordLayout* records(LumpKind k) const;
+    std::size_t recordSize(LumpKind k) const { return records(k)->size; }
+    // Records in the lump of kind k (0 when absent); reports a size that is no multiple.
+    std::uint32_t count(LumpKind k) const;
+    bool load(LumpKind k, std::vector<unsigned char>& buf);
     void linedefs(const std::vector<unsigned char>& b);
     void sidedefs(const std::vector<unsigned char>& b);
     void segs(const std::vector<unsigned char>& b, const std::vector<unsigned char>& lines);
@@ -105,40 +86,34 @@ private:
     void blockmap(const std::vector<unsigned char>& b);
 
     Context& c;
-    const Map& map;
+    const MapLumps& map;
 };
 
-std::size_t MapChecker::recordSize(Slot s) const {
-    switch (s) {
-    case Things:
-        return map.hexen ? hexenThingSize : thingLayout.size;
-    case Linedefs:
-        return map.hexen ? hexenLinedefSize : linedefLayout.size;
-    default:
-        return levelRecordLayouts[s]->size;
-    }
+const RecordLayout* MapChecker::records(LumpKind k) const {
+    return catalog::recordLayoutFor(k, map.hexen ? catalog::MapFormat::Hexen
+                                                 : catalog::MapFormat::Doom);
 }
 
-std::uint32_t MapChecker::count(Slot s) const {
-    if (!map.lumps[s]) {
+std::uint32_t MapChecker::count(LumpKind k) const {
+    if (!lump(k)) {
         return 0;
     }
     // At most 2^32 / 4 records: the count fits in 32 bits.
-    return static_cast<std::uint32_t>(c.entries[*map.lumps[s]].inFile / recordSize(s));
+    return static_cast<std::uint32_t>(c.entries[*lump(k)].inFile / recordSize(k));
 }
 
-bool MapChecker::load(Slot s, std::vector<unsigned char>& buf) {
+bool MapChecker::load(LumpKind k, std::vector<unsigned char>& buf) {
     buf.clear();
-    return !map.lumps[s] || c.load(*map.lumps[s], buf);
+    return !lump(k) || c.load(*lump(k), buf);
 }
 
 void MapChecker::linedefs(const std::vector<unsigned char>& b) {
-    const std::uint32_t index = *map.lumps[Linedefs];
+    const std::uint32_t index = *lump(Linedefs);
     const std::size_t size = recordSize(Linedefs);
     const std::uint32_t vertexes = count(Vertexes);
     const std::uint32_t sidedefs = count(Sidedefs);
-    const std::uint16_t rightAt = map.hexen ? hexenLineRight : lineRight.offset;
-    const std::uint16_t leftAt = map.hexen ? hexenLineLeft : lineLeft.offset;
+    const std::uint16_t rightAt = map.hexen ? hexenLineRight.offset : lineRight.offset;
+    const std::uint16_t leftAt = map.hexen ? hexenLineLeft.offset : lineLeft.offset;
     for (std::uint32_t n = 0; n < b.size() / size; ++n) {
         const unsigned char* r = b.data() + n * size;
         for (const RecordField* f : {&lineStart, &lineEnd}) {
@@ -169,7 +144,7 @@ void MapChecker::linedefs(const std::vector<unsigned char>& b) {
 }
 
 void MapChecker::sidedefs(const std::vector<unsigned char>& b) {
-    const std::uint32_t index = *map.lumps[Sidedefs];
+    const std::uint32_t index = *lump(Sidedefs);
     const std::uint32_t sectors = count(Sectors);
     for (std::uint32_t n = 0; n < b.size() / sidedefLayout.size; ++n) {
         const auto v = sideSector.value(b.data() + n * sidedefLayout.size);
@@ -182,12 +157,12 @@ void MapChecker::sidedefs(const std::vector<unsigned char>& b) {
 
 void MapChecker::segs(const std::vector<unsigned char>& b,
                       const std::vector<unsigned char>& lines) {
-    const std::uint32_t index = *map.lumps[Segs];
+    const std::uint32_t index = *lump(Segs);
     const std::uint32_t vertexes = count(Vertexes);
     const std::uint32_t linedefs = count(Linedefs);
     const std::size_t lineSize = recordSize(Linedefs);
-    const std::uint16_t rightAt = map.hexen ? hexenLineRight : lineRight.offset;
-    const std::uint16_t leftAt = map.hexen ? hexenLineLeft : lineLeft.offset;
+    const std::uint16_t rightAt = map.hexen ? hexenLineRight.offset : lineRight.offset;
+    const std::uint16_t leftAt = map.hexen ? hexenLineLeft.offset : lineLeft.offset;
     for (std::uint32_t n = 0; n < b.size() / segLayout.size; ++n) {
         const unsigned char* r = b.data() + n * segLayout.size;
         for (const RecordField* f : {&segStart, &segEnd}) {
@@ -219,7 +194,7 @@ void MapChecker::segs(const std::vector<unsigned char>& b,
 }
 
 void MapChecker::subsectors(const std::vector<unsigned char>& b) {
-    const std::uint32_t index = *map.lumps[Ssectors];
+    const std::uint32_t index = *lump(Ssectors);
     const std::uint32_t segs = count(Segs);
     for (std::uint32_t n = 0; n < b.size() / subSectorLayout.size; ++n) {
         const unsigned char* r = b.data() + n * subSectorLayout.size;
@@ -236,7 +211,7 @@ void MapChecker::subsectors(const std::vector<unsigned char>& b) {
 }
 
 void MapChecker::nodes(const std::vector<unsigned char>& b) {
-    const std::uint32_t index = *map.lumps[Nodes];
+    const std::uint32_t index = *lump(Nodes);
     const std::uint32_t nodes = static_cast<std::uint32_t>(b.size() / nodeLayout.size);
     const std::uint32_t subsectors = count(Ssectors);
     auto child = [&](std::uint32_t n, const RecordField& f) {
@@ -259,7 +234,7 @@ void MapChecker::nodes(const std::vector<unsigned char>& b) {
     }
     if (nodes == 0) {
         // Engines take a tree without nodes for a map of one subsector.
-        if (subsectors != 1 && map.lumps[Ssectors]) {
+        if (subsectors != 1 && lump(Ssectors)) {
             c.add(CheckId::NodeTree, index,
                   cat("there are no nodes, which only a map of 1 subsector can do without; the "
                       "map has ",
@@ -335,10 +310,10 @@ void MapChecker::nodes(const std::vector<unsigned char>& b) {
 }
 
 void MapChecker::reject() {
-    if (!map.lumps[Reject] || !map.lumps[Sectors]) {
+    if (!lump(Reject) || !lump(Sectors)) {
         return;
     }
-    const std::uint32_t index = *map.lumps[Reject];
+    const std::uint32_t index = *lump(Reject);
     const std::uint64_t sectors = count(Sectors);
     const std::uint64_t want = (sectors * sectors + 7) / 8;
     const std::uint32_t have = c.entries[index].length;
@@ -349,7 +324,7 @@ void MapChecker::reject() {
 }
 
 void MapChecker::blockmap(const std::vector<unsigned char>& b) {
-    const std::uint32_t index = *map.lumps[Blockmap];
+    const std::uint32_t index = *lump(Blockmap);
     const std::size_t size = b.size();
     if (size < 8) {
         c.add(CheckId::BlockmapHeader, index,
@@ -365,7 +340,7 @@ void MapChecker::blockmap(const std::vector<unsigned char>& b) {
                   " bytes of header and offsets; the lump has ", size));
         return;
     }
-    const bool haveLines = map.lumps[Linedefs].has_value();
+    const bool haveLines = lump(Linedefs).has_value();
     const std::uint32_t linedefs = count(Linedefs);
     const std::size_t words = size / 2;
     // Lists often share their tails, or are one list for many blocks: each word is walked
@@ -422,28 +397,29 @@ void MapChecker::blockmap(const std::vector<unsigned char>& b) {
 
 bool MapChecker::run() {
     std::optional<std::uint32_t> previous;
-    for (std::size_t s = 0; s < SlotCount; ++s) {
+    for (std::size_t s = 0; s < slotCount; ++s) {
+        const std::string_view name = catalog::mapLumpName(kindAt(s));
         if (!map.lumps[s]) {
             if (s < requiredSlots) {
                 const std::uint32_t at = map.marker.value_or(**std::find_if(
                     map.lumps.begin(), map.lumps.end(), [](auto l) { return l.has_value(); }));
-                c.add(CheckId::MapLumpMissing, at, cat("the map has no ", slotNames[s], " lump"));
+                c.add(CheckId::MapLumpMissing, at, cat("the map has no ", name, " lump"));
             }
             continue;
         }
         const std::uint32_t at = *map.lumps[s];
         if (previous && at < *previous) {
             c.add(CheckId::MapLumpOrder, at,
-                  cat(slotNames[s], " stands before ", printable(c.entries[*previous].name()),
-                      " (#", *previous, "), which engines read before it"));
+                  cat(name, " stands before ", printable(c.entries[*previous].name()), " (#",
+                      *previous, "), which engines read before it"));
         }
         previous = at;
-        if (s <= Sectors) {
-            const std::size_t size = recordSize(static_cast<Slot>(s));
+        if (const RecordLayout* l = records(kindAt(s))) {
+            const std::size_t size = l->size;
             const std::uint32_t length = c.entries[at].length;
             if (length % size != 0) {
                 c.add(CheckId::MapLumpSize, at,
-                      cat(slotNames[s], " has ", length, " bytes, not a multiple of its ", size,
+                      cat(name, " has ", length, " bytes, not a multiple of its ", size,
                           "-byte records"));
             }
         }
@@ -452,17 +428,17 @@ bool MapChecker::run() {
     if (!load(Linedefs, lines)) {
         return false;
     }
-    if (map.lumps[Linedefs]) {
+    if (lump(Linedefs)) {
         linedefs(lines);
     }
-    for (Slot s : {Sidedefs, Segs, Ssectors, Nodes, Blockmap}) {
-        if (!map.lumps[s]) {
+    for (LumpKind k : {Sidedefs, Segs, Ssectors, Nodes, Blockmap}) {
+        if (!lump(k)) {
             continue;
         }
-        if (!load(s, b)) {
+        if (!load(k, b)) {
             return false;
         }
-        switch (s) {
+        switch (k) {
         case Sidedefs:
             sidedefs(b);
             break;
@@ -504,13 +480,13 @@ bool checkMaps(Context& c) {
             }
             continue;
         }
-        std::optional<Slot> slot = slotOf(name);
+        std::optional<std::size_t> slot = slotOf(name);
         if (!slot) {
             ++i;
             continue;
         }
         // A run of map lump names; the entry before it is the marker, whatever its name.
-        Map map;
+        MapLumps map;
         if (i > 0 && !c.isMarker[i - 1] && !c.inMap[i - 1]) {
             map.marker = i - 1;
         }
@@ -518,7 +494,7 @@ bool checkMaps(Context& c) {
             map.lumps[*slot] = i;
             c.inMap[i++] = true;
         }
-        map.hexen = map.lumps[Behavior].has_value();
+        map.hexen = map.lumps[slotOf(LumpKind::Behavior)].has_value();
         MapChecker checker(c, map);
         if (!checker.run()) {
             return false;
