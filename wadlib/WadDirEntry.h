@@ -14,8 +14,10 @@ namespace wadlib {
 class WadFile;
 
 // One 16-byte directory entry: where a resource's bytes are, how many, and its name.
-class WadDirEntry : public StoredRecord<WadDirEntry> {
+class WadDirEntry {
 public:
+    WADLIB_STORED_RECORD_OPERATIONS
+
     static constexpr std::size_t diskSize = dirEntryLayout.size;
 
     // The name String from the field; and back, with a warning for a name over 8

@@ -16,8 +16,10 @@ namespace wadlib {
 // and index -1 prints the variants without the row number.
 
 // One record of a level's THINGS: a thing's position, facing, type and attribute bits.
-class Thing : public StoredRecord<Thing> {
+class Thing {
 public:
+    WADLIB_STORED_RECORD_OPERATIONS
+
     static constexpr std::size_t diskSize = thingLayout.size;
 
     void printHeader(int index) const;
@@ -34,8 +36,10 @@ public:
 };
 
 // One record of a level's LINEDEFS: a line between two vertexes, with its sides.
-class Linedef : public StoredRecord<Linedef> {
+class Linedef {
 public:
+    WADLIB_STORED_RECORD_OPERATIONS
+
     static constexpr std::size_t diskSize = linedefLayout.size;
 
     void printHeader(int index) const;
@@ -57,8 +61,10 @@ public:
 // One record of a level's SIDEDEFS: the textures of one side of a line and its sector.
 // The three stored name fields are mirrored in Strings: load fills them, write stores them
 // back, and print shows the stored fields.
-class Sidedef : public StoredRecord<Sidedef> {
+class Sidedef {
 public:
+    WADLIB_STORED_RECORD_OPERATIONS
+
     static constexpr std::size_t diskSize = sidedefLayout.size;
 
     // The name Strings from the fields; and back, with a warning for a name over 8
@@ -84,8 +90,10 @@ public:
 };
 
 // One record of a level's VERTEXES: a point of the map.
-class Vertex : public StoredRecord<Vertex> {
+class Vertex {
 public:
+    WADLIB_STORED_RECORD_OPERATIONS
+
     static constexpr std::size_t diskSize = vertexLayout.size;
 
     void printHeader(int index) const;
@@ -98,8 +106,10 @@ public:
 };
 
 // One record of a level's SEGS: a piece of a linedef that bounds a subsector.
-class Seg : public StoredRecord<Seg> {
+class Seg {
 public:
+    WADLIB_STORED_RECORD_OPERATIONS
+
     static constexpr std::size_t diskSize = segLayout.size;
 
     void printHeader(int index) const;
@@ -118,8 +128,10 @@ public:
 };
 
 // One record of a level's SSECTORS: a run of consecutive segs.
-class SubSector : public StoredRecord<SubSector> {
+class SubSector {
 public:
+    WADLIB_STORED_RECORD_OPERATIONS
+
     static constexpr std::size_t diskSize = subSectorLayout.size;
 
     void printHeader(int index) const;
@@ -134,8 +146,10 @@ public:
 // One record of a level's NODES: a partition line of the map's space-partition tree, the
 // bounding boxes of its two sides and their children. The children are kept as stored;
 // their subsector bit is not decoded.
-class Node : public StoredRecord<Node> {
+class Node {
 public:
+    WADLIB_STORED_RECORD_OPERATIONS
+
     static constexpr std::size_t diskSize = nodeLayout.size;
 
     void printHeader(int index) const;
@@ -166,8 +180,10 @@ public:
 // One record of a level's SECTORS: a sector's floor and ceiling. The two stored flat name
 // fields are mirrored in Strings: load fills them, write stores them back, and print shows
 // the Strings.
-class Sector : public StoredRecord<Sector> {
+class Sector {
 public:
+    WADLIB_STORED_RECORD_OPERATIONS
+
     static constexpr std::size_t diskSize = sectorLayout.size;
 
     // The name Strings from the fields; and back, with a warning for a name over 8
