@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
                 return finish();
             }
             if (a == "--version") {
-                wadlib::out().text("lumpscope (wadlib) 1.0.0\n");
+                wadlib::out().text("lumpscope (wadlib) " LUMPSCOPE_VERSION "\n");
                 return finish();
             }
             if (a == "-i" || a == "--ignore-case") {
