@@ -83,6 +83,18 @@ TEST(Sigilfix, UnopenableDoomWadEndsAfterTheBannerWithStatus1) {
     }
 }
 
+// Both streams to one file, as a terminal or a log shows them: the reason follows the line it
+// explains.
+TEST(Sigilfix, TheReasonFollowsTheLineItExplains) {
+    TempDir dir;
+    RunOptions options;
+    options.cwd = dir.path();
+    RunResult r = run({"/bin/sh", "-c", "exec \"$0\" 2>&1", SIGILFIX_EXE}, options);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, banner + "error opening input file doom.wad\n"
+                              "sigilfix: doom.wad: No such file or directory\n");
+}
+
 TEST(Sigilfix, OneArgumentShowsTheBannerOnlyWhateverItsText) {
     for (const char* arg : {"x", "doom.wad", "-h", "--help", "--patch", "", "--version=1",
                             "--VERSION", "-version", "--version "}) {

@@ -13,8 +13,10 @@
 namespace {
 
 // The reason of a failure, for scripts and people, beside the line that has always named
-// the failure on standard output.
+// the failure on standard output; that line goes out first, so the two keep their order
+// when both streams reach one terminal or file.
 void explain(const char* file, const std::string& why) {
+    wadlib::out().flush();
     std::fprintf(stderr, "sigilfix: %s: %s\n", file, why.c_str());
 }
 
