@@ -3,8 +3,11 @@
 #include "sigilguard/Guard.h"
 #include "sigilguard/UndoFile.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fmt/core.h>
+#include <unistd.h>
 
 namespace sigilguard {
 
@@ -55,6 +58,15 @@ int undoCommand(const std::string& path) {
         return diagnose(wad.fileName(),
                         fmt::format("{} of {} targets written back; run `sigilguard undo` again",
                                     restored, saved.targets.size()));
+    }
+    // Restored means on the disk, not only in its cache: the player may delete the undo file
+    // once this says so.
+    if (std::fflush(wad.stream()) != 0 || ::fsync(::fileno(wad.stream())) != 0) {
+        const int error = errno;
+        wad.discard();
+        return diagnose(wad.fileName(), fmt::format("writing failed: {}; run `sigilguard undo` "
+                                                    "again",
+                                                    std::strerror(error)));
     }
     bool same = false;
     if (sigilfix::PatchFailure failure = sigilfix::targetsMatch(wad, saved, same)) {

@@ -154,6 +154,25 @@ TEST(SigilguardFaults, FailedApplyNamesThePairsAppliedAndUndoTakesThemBack) {
     EXPECT_EQ(readFile(dir.file("doom.wad")), wad);
 }
 
+// Undo says its bytes are restored only once they are on the disk.
+TEST(SigilguardFaults, UndoWhoseBytesCannotReachTheDiskFails) {
+    if (!haveStrace()) {
+        GTEST_SKIP() << "strace is absent: the fault injection tests do not run";
+    }
+    TempDir dir;
+    const Bytes wad = everyPairWad();
+    writeFile(dir.file("doom.wad"), wad);
+    ASSERT_EQ(guard(dir, {"apply"}).status, 0);
+    RunResult r = tracedGuard(dir, {"-e", "inject=fsync:error=EIO:when=1"}, {"undo"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "sigilguard: doom.wad: writing failed: Input/output error; run "
+                     "`sigilguard undo` again\n");
+    r = guard(dir, {"undo"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile(dir.file("doom.wad")), wad);
+}
+
 // The system calls of a clean backup, by name, and where the WAD is opened among them.
 struct Trace {
     std::vector<std::string> calls;
