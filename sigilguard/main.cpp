@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fmt/core.h>
-#include <functional>
 
 namespace {
 
@@ -18,8 +17,11 @@ constexpr const char* about =
 // Standard output may fail (a full disk, a closed pipe): a result that was not written is no
 // result.
 int finish(int status) {
+    errno = 0;
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        fmt::print(stderr, "sigilguard: write error: {}\n", std::strerror(errno));
+        // An error met by an earlier write leaves no errno behind.
+        fmt::print(stderr, "sigilguard: write error: {}\n",
+                   std::strerror(errno != 0 ? errno : EIO));
         return sigilguard::failed;
     }
     return status;
@@ -49,13 +51,13 @@ int main(int argc, char** argv) {
         {"undo", "check WAD.undo against the WAD and write its bytes back",
          sigilguard::undoCommand},
     };
-    std::function<int()> chosen;
+    int (*chosen)(const std::string&) = nullptr;
     for (const Command& c : commands) {
         CLI::App* sub = app.add_subcommand(c.name, c.summary);
         sub->add_option("WAD", wad,
                         "the WAD file (default: doom.wad in the current folder, found whatever "
                         "its letter case)");
-        sub->callback([&chosen, &wad, run = c.run] { chosen = [&wad, run] { return run(wad); }; });
+        sub->callback([&chosen, run = c.run] { chosen = run; });
     }
 
     auto usageError = [](const std::string& why) {
@@ -74,5 +76,5 @@ int main(int argc, char** argv) {
     if (!chosen) {
         return usageError("a command is required: status, backup, apply or undo");
     }
-    return finish(chosen());
+    return finish(chosen(wad));
 }
