@@ -1,35 +1,39 @@
 #include "wadkit/Escape.h"
 
+#include "wadlib/NumberText.h"
+
 #include <algorithm>
 
 namespace wadkit {
 
 namespace {
 
-constexpr char hexDigits[] = "0123456789abcdef";
-
 void appendHexByte(std::string& out, unsigned char c) {
-    out.push_back(hexDigits[c >> 4]);
-    out.push_back(hexDigits[c & 0xf]);
+    out.push_back(wadlib::hexDigits[c >> 4]);
+    out.push_back(wadlib::hexDigits[c & 0xf]);
 }
 
 bool isPlain(unsigned char c) {
     return c >= 0x20 && c < 0x7f;
 }
 
+// A byte a name cell shows as itself; every other is written "\xNN".
+bool showsAsItself(unsigned char c, bool inList) {
+    return isPlain(c) && c != '\\' && !(inList && c == ',');
+}
+
 } // namespace
 
 void appendTextEscaped(std::string& out, std::string_view bytes, bool inList) {
     if (std::all_of(bytes.begin(), bytes.end(), [inList](char ch) {
-            const auto c = static_cast<unsigned char>(ch);
-            return isPlain(c) && c != '\\' && !(inList && c == ',');
+            return showsAsItself(static_cast<unsigned char>(ch), inList);
         })) {
         out.append(bytes);
         return;
     }
     for (const char ch : bytes) {
         const auto c = static_cast<unsigned char>(ch);
-        if (isPlain(c) && c != '\\' && !(inList && c == ',')) {
+        if (showsAsItself(c, inList)) {
             out.push_back(ch);
         } else {
             out.append("\\x");

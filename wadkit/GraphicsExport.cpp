@@ -43,7 +43,6 @@ struct Job {
     std::string name;
     std::int64_t index;
     const cat::CatalogEntry* lump = nullptr;            // a lump's entry
-    Bytes bytes;                                        // its bytes, while it is worked on
     const wadlib::TextureDefinition* texture = nullptr; // a texture's
     std::string file;
     std::string problem; // why it was skipped; empty when its file was written
@@ -174,12 +173,14 @@ struct LumpSource {
 // Reads, decodes, colours, encodes and writes one job; sets its problem when it is skipped.
 void run(Job& job, LumpSource& source, const wadlib::Palette& palette,
          std::span<const wadlib::Picture* const> patches, const std::string& dir) {
+    // The lump's bytes live only while its job runs, whichever way it ends.
+    Bytes bytes;
     Bytes png;
     std::string reason;
     bool encoded = false;
     if (job.lump != nullptr) {
         const std::lock_guard<std::mutex> hold(source.lock);
-        if (!readLump(source.reader, *job.lump, job.bytes, reason)) {
+        if (!readLump(source.reader, *job.lump, bytes, reason)) {
             job.problem = reason;
             return;
         }
@@ -189,7 +190,7 @@ void run(Job& job, LumpSource& source, const wadlib::Palette& palette,
     case ImageKind::Flat: {
         const bool picture = job.kind == ImageKind::Picture;
         const wadlib::Picture p =
-            picture ? wadlib::decodePicture(job.bytes) : wadlib::decodeFlat(job.bytes);
+            picture ? wadlib::decodePicture(bytes) : wadlib::decodeFlat(bytes);
         if (!p.valid()) {
             job.problem = std::string("not a valid ") + (picture ? "picture" : "flat") + ": " +
                           firstProblem(wadlib::describe(p.problems[0]), p.problems.size());
@@ -211,18 +212,18 @@ void run(Job& job, LumpSource& source, const wadlib::Palette& palette,
         break;
     }
     case ImageKind::Palette: {
-        const std::vector<wadlib::Palette> palettes = wadlib::readPalettes(job.bytes);
+        const std::vector<wadlib::Palette> palettes = wadlib::readPalettes(bytes);
         if (palettes.empty()) {
-            job.problem = fmt::format("{} bytes, shorter than one palette", job.bytes.size());
+            job.problem = fmt::format("{} bytes, shorter than one palette", bytes.size());
             return;
         }
         encoded = encodePng(wadlib::paletteSwatches(palettes), false, png, reason);
         break;
     }
     case ImageKind::ColorMap: {
-        const std::vector<wadlib::ColorMap> maps = wadlib::readColorMaps(job.bytes);
+        const std::vector<wadlib::ColorMap> maps = wadlib::readColorMaps(bytes);
         if (maps.empty()) {
-            job.problem = fmt::format("{} bytes, shorter than one colour map", job.bytes.size());
+            job.problem = fmt::format("{} bytes, shorter than one colour map", bytes.size());
             return;
         }
         encoded = encodePng(wadlib::colorMapStrip(maps, palette), false, png, reason);
@@ -239,7 +240,6 @@ void run(Job& job, LumpSource& source, const wadlib::Palette& palette,
         job.failedPath = path;
         job.problem = reason;
     }
-    Bytes().swap(job.bytes);
 }
 
 // The pictures of the PNAMES names that `used` marks, each lump decoded once, found as the
