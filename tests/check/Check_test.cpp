@@ -87,6 +87,24 @@ TEST(Check, AHexenMapIsReadWithHexensRecords) {
               "[linedef-sidedef-range]\n");
 }
 
+// Lump names are found whatever their ASCII case, as engines and the export find them: a
+// PWAD's lower-case patch, PNAMES and TEXTURE1 are checked, not reported missing.
+TEST(Check, LumpNamesAreFoundWhateverTheirCase) {
+    Lumps l = soundLumps();
+    for (NamedLump& lump : l) {
+        if (lump.name == "PATCH1" || lump.name == "PNAMES" || lump.name == "TEXTURE1") {
+            for (char& ch : lump.name) {
+                ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+            }
+        }
+    }
+    EXPECT_EQ(listing(checkBytes(builderOf(l).build())), "");
+    // And still checked: a patch number past the lower-case PNAMES' count is found.
+    setU16(lumpNamed(l, "texture1"), 8 + 26, 7); // the patch number of its one patch
+    EXPECT_NE(listing(checkBytes(builderOf(l).build())).find("[texture-patch-range]"),
+              std::string::npos);
+}
+
 // A directory of 1500 entries past the end keeps 1000 findings and counts the other 500 in
 // one more, so that a result stays small whatever the file claims.
 TEST(Check, FindingsOfOneCheckStopAtTheLimitWithACount) {

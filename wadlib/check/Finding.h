@@ -17,7 +17,7 @@ std::string_view severityName(Severity s);
 struct Finding {
     std::string file;
     std::optional<std::uint32_t> index; // directory index, from 0
-    std::string lump;                   // the entry's name, non-printing bytes as \xHH
+    std::string lump;                   // the entry's name as stored; writers escape it
     std::string_view check;             // a name of the registry, stable for users
     Severity severity;
     std::string message; // values in decimal

@@ -1,9 +1,8 @@
 // TEXTURE1, TEXTURE2 and PNAMES: counts, offsets and patch numbers inside their lumps, and
 // every patch name a lump.
+#include "wadlib/catalog/Caseless.h"
 #include "wadlib/check/CheckContext.h"
 #include "wadlib/graphics/TextureDefinition.h"
-
-#include <cctype>
 
 namespace wadlib::check {
 
@@ -103,7 +102,7 @@ std::vector<std::string> patchNames(Context& c, std::uint32_t index,
     for (std::size_t i = 0; i < pnames.names.size(); ++i) {
         std::string& name = pnames.names[i];
         for (char& ch : name) {
-            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            ch = catalog::upperAscii(ch);
         }
         if (!c.lastNamed(name)) {
             c.add(CheckId::PnamesLumpMissing, index,
@@ -121,7 +120,7 @@ bool checkTextures(Context& c) {
     std::optional<std::size_t> patches;
     std::vector<std::string> names;
     for (std::uint32_t i = 0; i < c.entries.size(); ++i) {
-        if (c.entries[i].name() != "PNAMES" || c.inMap[i]) {
+        if (!catalog::caselessEqual(c.entries[i].name(), "PNAMES") || c.inMap[i]) {
             continue;
         }
         if (!c.load(i, b)) {
@@ -138,7 +137,9 @@ bool checkTextures(Context& c) {
     }
     for (std::uint32_t i = 0; i < c.entries.size(); ++i) {
         const std::string_view name = c.entries[i].name();
-        if ((name != "TEXTURE1" && name != "TEXTURE2") || c.inMap[i]) {
+        if ((!catalog::caselessEqual(name, "TEXTURE1") &&
+             !catalog::caselessEqual(name, "TEXTURE2")) ||
+            c.inMap[i]) {
             continue;
         }
         if (!c.load(i, b)) {

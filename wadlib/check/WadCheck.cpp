@@ -1,5 +1,6 @@
 #include "wadlib/check/WadCheck.h"
 
+#include "wadlib/catalog/Caseless.h"
 #include "wadlib/check/CheckContext.h"
 
 #include <algorithm>
@@ -12,12 +13,14 @@ namespace {
 constexpr std::uint64_t headerSize = 12;
 constexpr std::uint64_t entrySize = 16;
 
+// Names are looked up without regard to ASCII case, as engines and the export find them: a
+// PWAD's lower-case patch lumps are found.
 std::uint64_t nameKey(std::string_view name) {
     unsigned char raw[8] = {};
     std::memcpy(raw, name.data(), std::min<std::size_t>(name.size(), 8));
     std::uint64_t key = 0;
     for (int i = 0; i < 8; ++i) {
-        key = key << 8 | raw[i];
+        key = key << 8 | static_cast<unsigned char>(catalog::upperAscii(static_cast<char>(raw[i])));
     }
     return key;
 }
