@@ -1,12 +1,14 @@
 // The level record classes: their table texts, and read/write as each other's mirror.
 #include "wadlib/dump/LevelRecords.h"
 
+#include "wadlib/RecordBinding.h"
 #include "wadlib/RecordField.h"
 
 #include "support/Capture.h"
 #include "support/WadBuilder.h"
 
 #include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -423,6 +425,35 @@ TEST(LevelRecords, RecordFieldsReadEveryWidthWithTheirSignedness) {
         const wadlib::RecordField f{"f", 1, c.width, c.type};
         EXPECT_EQ(f.value(raw), c.value) << int{c.width} << " " << (c.type == FieldType::Signed);
     }
+}
+
+// A binding moves each member through exactly its field's bytes, whatever its width: a
+// one-byte field touches one byte.
+constexpr wadlib::RecordField mixedFields[] = {{"a", 0, 1, wadlib::FieldType::Unsigned},
+                                               {"b", 1, 2, wadlib::FieldType::Signed},
+                                               {"c", 3, 1, wadlib::FieldType::Signed},
+                                               {"d", 4, 4, wadlib::FieldType::Unsigned}};
+constexpr wadlib::RecordLayout mixedLayout{"MIXED", 8, mixedFields};
+struct Mixed {
+    std::uint8_t a = 0;
+    std::int16_t b = 0;
+    std::int8_t c = 0;
+    std::uint32_t d = 0;
+    using Fields = wadlib::RecordBinding<mixedLayout, &Mixed::a, &Mixed::b, &Mixed::c, &Mixed::d>;
+};
+
+TEST(LevelRecords, BindingsMoveEachWidthThroughItsOwnBytes) {
+    const unsigned char raw[] = {0x81, 0xfe, 0xff, 0xf0, 0x04, 0x03, 0x02, 0x01, 0xaa};
+    Mixed m;
+    Mixed::Fields::load(m, raw);
+    EXPECT_EQ(m.a, 0x81);
+    EXPECT_EQ(m.b, -2);
+    EXPECT_EQ(m.c, -16);
+    EXPECT_EQ(m.d, 0x01020304u);
+    unsigned char back[9];
+    std::memset(back, 0xaa, sizeof back);
+    Mixed::Fields::store(m, back);
+    EXPECT_EQ(std::memcmp(back, raw, sizeof raw), 0);
 }
 
 } // namespace

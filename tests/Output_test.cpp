@@ -54,6 +54,7 @@ TEST(TextLine, UnsignedConversionsMatchSnprintf) {
         {"%6x", [](TextLine& l, std::uint32_t v) { l.hex(v, 6); }},
         {"%06x", [](TextLine& l, std::uint32_t v) { l.hexZero(v, 6); }},
         {"%4x", [](TextLine& l, std::uint32_t v) { l.field(static_cast<std::int16_t>(v)); }},
+        {"%u", [](TextLine& l, std::uint32_t v) { l.udec(v); }},
     };
     const std::vector<std::uint32_t> values = sampleValues();
     for (const Case& c : cases) {

@@ -68,18 +68,24 @@ private:
     template <typename M> static void decode(M& m, const unsigned char* p) {
         if constexpr (std::is_array_v<M>) {
             std::memcpy(m, p, sizeof m);
+        } else if constexpr (sizeof(M) == 1) {
+            m = static_cast<M>(p[0]);
         } else if constexpr (sizeof(M) == 2) {
             m = static_cast<M>(loadU16(p));
         } else {
+            static_assert(sizeof(M) == 4, "fields are 1, 2 or 4 bytes wide");
             m = static_cast<M>(loadU32(p));
         }
     }
     template <typename M> static void encode(const M& m, unsigned char* p) {
         if constexpr (std::is_array_v<M>) {
             std::memcpy(p, m, sizeof m);
+        } else if constexpr (sizeof(M) == 1) {
+            p[0] = static_cast<unsigned char>(m);
         } else if constexpr (sizeof(M) == 2) {
             storeU16(p, static_cast<std::uint16_t>(m));
         } else {
+            static_assert(sizeof(M) == 4, "fields are 1, 2 or 4 bytes wide");
             storeU32(p, static_cast<std::uint32_t>(m));
         }
     }

@@ -2,9 +2,7 @@
 
 #include "wadlib/RecordField.h"
 
-#include <array>
 #include <cstddef>
-#include <string_view>
 
 namespace wadlib {
 
@@ -110,23 +108,6 @@ inline constexpr RecordLayout sectorLayout{"SECTORS", 26, layout::sectorFields};
 inline constexpr RecordLayout hexenThingLayout{"THINGS", 20, layout::hexenThingFields};
 inline constexpr RecordLayout hexenLinedefLayout{"LINEDEFS", 16, layout::hexenLinedefFields};
 inline constexpr RecordLayout dirEntryLayout{"directory entry", 16, layout::dirEntryFields};
-
-// The eight level records in the order their lumps follow a map marker; REJECT and
-// BLOCKMAP, which come after them, are not tables of records.
-inline constexpr std::array<const RecordLayout*, 8> levelRecordLayouts = {
-    &thingLayout, &linedefLayout,   &sidedefLayout, &vertexLayout,
-    &segLayout,   &subSectorLayout, &nodeLayout,    &sectorLayout,
-};
-
-// The layout of the level records stored in the lump called lump; null for another name.
-constexpr const RecordLayout* levelRecordLayout(std::string_view lump) {
-    for (const RecordLayout* l : levelRecordLayouts) {
-        if (lump == l->lump) {
-            return l;
-        }
-    }
-    return nullptr;
-}
 
 static_assert(thingLayout.isTiled() && linedefLayout.isTiled() && sidedefLayout.isTiled() &&
               vertexLayout.isTiled() && segLayout.isTiled() && subSectorLayout.isTiled() &&

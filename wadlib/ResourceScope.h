@@ -23,8 +23,6 @@ public:
     // The resource's bytes that lie inside the file, and those of its length past its end.
     std::uint32_t inFile() const { return held; }
     std::uint32_t pastEnd() const { return length - held; }
-    // Whether the resource's byte at offset lies inside the file.
-    bool holds(std::uint64_t offset) const { return offset < held; }
 
     // Positions the stream at offset bytes into the resource.
     void seek(std::uint64_t offset) const;

@@ -40,6 +40,13 @@ TextLine& TextLine::dec(std::int32_t v, int width) {
     return padded(p, static_cast<std::size_t>(end - p), width, ' ');
 }
 
+TextLine& TextLine::udec(std::uint32_t v) {
+    char digits[10];
+    char* end = digits + sizeof digits;
+    char* p = putDecimalBefore(end, v);
+    return put(p, static_cast<std::size_t>(end - p));
+}
+
 TextLine& TextLine::hexSlow(std::uint32_t v, int width, char pad) {
     char digits[8];
     char* end = putHex(digits, v, 0);

@@ -113,6 +113,8 @@ public:
     }
     // "%*d".
     TextLine& dec(std::int32_t v, int width = 0);
+    // "%u".
+    TextLine& udec(std::uint32_t v);
     // "%*s": right-aligned; a longer text prints whole.
     TextLine& name(const char* s, int width) { return padded(s, std::strlen(s), width, ' '); }
     // "%-*s": left-aligned; a longer text prints whole.
