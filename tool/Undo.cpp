@@ -1,5 +1,6 @@
 #include "tool/Undo.h"
 
+#include "wadlib/AsciiFold.h"
 #include "wadlib/Endian.h"
 #include "wadlib/WadDirEntry.h"
 #include "wadlib/WadFile.h"
@@ -114,9 +115,7 @@ void putU32(std::vector<unsigned char>& out, std::uint32_t v) {
 
 std::string upper(std::string s) {
     for (char& c : s) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
+        c = wadlib::upperAscii(c);
     }
     return s;
 }

@@ -4,7 +4,7 @@
 #include "wadkit/Writer.h"
 
 #include "wadlib/catalog/Damage.h"
-#include "wadlib/catalog/LumpName.h"
+#include "wadlib/LumpName.h"
 #include "wadlib/catalog/WadReader.h"
 
 #include <cstdint>

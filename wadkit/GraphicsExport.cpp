@@ -6,7 +6,7 @@
 #include "wadkit/PngEncoder.h"
 
 #include "wadlib/Endian.h"
-#include "wadlib/catalog/Caseless.h"
+#include "wadlib/AsciiFold.h"
 #include "wadlib/catalog/Catalog.h"
 #include "wadlib/graphics/ColorMap.h"
 #include "wadlib/graphics/Palette.h"
@@ -52,7 +52,7 @@ struct Job {
 std::string upper(std::string_view s) {
     std::string u(s);
     for (char& c : u) {
-        c = cat::upperAscii(c);
+        c = wadlib::upperAscii(c);
     }
     return u;
 }
@@ -396,7 +396,7 @@ int exportImages(const ExportRequest& request, std::vector<ExportedImage>& writt
     auto wanted = [&](std::string_view name) {
         bool any = false;
         for (std::size_t i = 0; i < request.names.size(); ++i) {
-            if (cat::caselessEqual(request.names[i], name)) {
+            if (wadlib::caselessEqual(request.names[i], name)) {
                 matched[i] = true;
                 any = true;
             }

@@ -1,5 +1,7 @@
 #include "wadlib/ResourceKind.h"
 
+#include "wadlib/AsciiFold.h"
+
 #include "wadlib/WadDirEntry.h"
 
 #include <array>
@@ -605,10 +607,7 @@ constexpr bool packName(const char* t, bool fold, std::uint64_t& key) {
         if (i == maxNameLength) {
             return false;
         }
-        char c = t[i];
-        if (fold && c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
+        const char c = fold ? upperAscii(t[i]) : t[i];
         key |= std::uint64_t{static_cast<unsigned char>(c)} << (8 * i);
     }
     return true;

@@ -1,5 +1,6 @@
 #include "wadlib/String.h"
 
+#include "wadlib/AsciiFold.h"
 #include "wadlib/NumberText.h"
 
 #include <cstdlib>
@@ -17,21 +18,14 @@ constexpr int maxChars = 32767;
 
 char standBy[3];
 
-char foldUpper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-char foldLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 int clampLength(std::size_t n) {
     return n > maxChars ? maxChars : static_cast<int>(n);
 }
 
 int compareTexts(const char* a, const char* b, Bool exact) {
     for (;; ++a, ++b) {
-        unsigned char x = static_cast<unsigned char>(exact ? *a : foldUpper(*a));
-        unsigned char y = static_cast<unsigned char>(exact ? *b : foldUpper(*b));
+        unsigned char x = static_cast<unsigned char>(exact ? *a : upperAscii(*a));
+        unsigned char y = static_cast<unsigned char>(exact ? *b : upperAscii(*b));
         if (x != y) {
             return x < y ? -1 : 1;
         }
@@ -402,14 +396,14 @@ void String::collapseLeadingBlanks() {
 
 String& String::upper() {
     for (int i = 0; i < len; ++i) {
-        storage[i] = foldUpper(storage[i]);
+        storage[i] = upperAscii(storage[i]);
     }
     return *this;
 }
 
 String& String::lower() {
     for (int i = 0; i < len; ++i) {
-        storage[i] = foldLower(storage[i]);
+        storage[i] = lowerAscii(storage[i]);
     }
     return *this;
 }
@@ -509,7 +503,7 @@ Bool operator==(const String& a, char c) {
     if (a.isCaseSensitive()) {
         return a.storage[0] == c;
     }
-    return foldLower(a.storage[0]) == foldLower(c);
+    return lowerAscii(a.storage[0]) == lowerAscii(c);
 }
 
 String operator+(const String& a, const String& b) {

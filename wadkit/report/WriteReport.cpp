@@ -5,7 +5,7 @@
 #include "wadkit/report/LoadedWad.h"
 #include "wadkit/report/ReportPages.h"
 
-#include "wadlib/catalog/Caseless.h"
+#include "wadlib/AsciiFold.h"
 #include "wadlib/catalog/LumpDiff.h"
 #include "wadlib/catalog/MapGeometry.h"
 #include "wadlib/catalog/RecordReader.h"
@@ -56,7 +56,7 @@ MapView mapView(const LoadedWad& wad, const MapInfo& map) {
 
 std::string upper(std::string_view name) {
     std::string u(name);
-    std::transform(u.begin(), u.end(), u.begin(), wadlib::catalog::upperAscii);
+    std::transform(u.begin(), u.end(), u.begin(), wadlib::upperAscii);
     return u;
 }
 

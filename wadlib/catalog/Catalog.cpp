@@ -1,6 +1,6 @@
 #include "wadlib/catalog/Catalog.h"
 
-#include "wadlib/catalog/Caseless.h"
+#include "wadlib/AsciiFold.h"
 #include "wadlib/catalog/LumpContent.h"
 #include "wadlib/catalog/RecordReader.h"
 

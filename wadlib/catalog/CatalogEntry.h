@@ -2,7 +2,7 @@
 
 #include "wadlib/catalog/LumpEntry.h"
 #include "wadlib/catalog/LumpKind.h"
-#include "wadlib/catalog/LumpName.h"
+#include "wadlib/LumpName.h"
 #include "wadlib/catalog/Namespace.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wadlib/catalog/LumpName.h"
+#include "wadlib/LumpName.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "wadlib/catalog/Damage.h"
 #include "wadlib/catalog/LumpEntry.h"
-#include "wadlib/catalog/LumpName.h"
+#include "wadlib/LumpName.h"
 #include "wadlib/catalog/WadReader.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "wadlib/catalog/LumpKind.h"
 
-#include "wadlib/catalog/Caseless.h"
+#include "wadlib/AsciiFold.h"
 
 #include <array>
 

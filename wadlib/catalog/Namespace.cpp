@@ -1,6 +1,6 @@
 #include "wadlib/catalog/Namespace.h"
 
-#include "wadlib/catalog/Caseless.h"
+#include "wadlib/AsciiFold.h"
 
 namespace wadlib::catalog {
 

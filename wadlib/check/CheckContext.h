@@ -3,7 +3,7 @@
 // What the checks of one WAD share; internal to the validator.
 
 #include "wadlib/Endian.h"
-#include "wadlib/catalog/LumpName.h"
+#include "wadlib/LumpName.h"
 #include "wadlib/catalog/WadReader.h"
 #include "wadlib/check/CheckInfo.h"
 #include "wadlib/check/Finding.h"
@@ -21,7 +21,7 @@ struct Entry {
     std::uint32_t start = 0;
     std::uint32_t length = 0;
     std::uint32_t inFile = 0; // how many of its bytes lie inside the file
-    catalog::LumpName stored;
+    LumpName stored;
 
     // The stored name up to its first NUL, at most 8 characters.
     std::string_view name() const { return stored.view(); }

@@ -1,6 +1,6 @@
 // TEXTURE1, TEXTURE2 and PNAMES: counts, offsets and patch numbers inside their lumps, and
 // every patch name a lump.
-#include "wadlib/catalog/Caseless.h"
+#include "wadlib/AsciiFold.h"
 #include "wadlib/check/CheckContext.h"
 #include "wadlib/graphics/TextureDefinition.h"
 
@@ -102,7 +102,7 @@ std::vector<std::string> patchNames(Context& c, std::uint32_t index,
     for (std::size_t i = 0; i < pnames.names.size(); ++i) {
         std::string& name = pnames.names[i];
         for (char& ch : name) {
-            ch = catalog::upperAscii(ch);
+            ch = upperAscii(ch);
         }
         if (!c.lastNamed(name)) {
             c.add(CheckId::PnamesLumpMissing, index,
@@ -120,7 +120,7 @@ bool checkTextures(Context& c) {
     std::optional<std::size_t> patches;
     std::vector<std::string> names;
     for (std::uint32_t i = 0; i < c.entries.size(); ++i) {
-        if (!catalog::caselessEqual(c.entries[i].name(), "PNAMES") || c.inMap[i]) {
+        if (!caselessEqual(c.entries[i].name(), "PNAMES") || c.inMap[i]) {
             continue;
         }
         if (!c.load(i, b)) {
@@ -137,8 +137,8 @@ bool checkTextures(Context& c) {
     }
     for (std::uint32_t i = 0; i < c.entries.size(); ++i) {
         const std::string_view name = c.entries[i].name();
-        if ((!catalog::caselessEqual(name, "TEXTURE1") &&
-             !catalog::caselessEqual(name, "TEXTURE2")) ||
+        if ((!caselessEqual(name, "TEXTURE1") &&
+             !caselessEqual(name, "TEXTURE2")) ||
             c.inMap[i]) {
             continue;
         }

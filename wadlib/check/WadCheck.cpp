@@ -1,6 +1,6 @@
 #include "wadlib/check/WadCheck.h"
 
-#include "wadlib/catalog/Caseless.h"
+#include "wadlib/AsciiFold.h"
 #include "wadlib/check/CheckContext.h"
 
 #include <algorithm>
@@ -20,7 +20,7 @@ std::uint64_t nameKey(std::string_view name) {
     std::memcpy(raw, name.data(), std::min<std::size_t>(name.size(), 8));
     std::uint64_t key = 0;
     for (int i = 0; i < 8; ++i) {
-        key = key << 8 | static_cast<unsigned char>(catalog::upperAscii(static_cast<char>(raw[i])));
+        key = key << 8 | static_cast<unsigned char>(upperAscii(static_cast<char>(raw[i])));
     }
     return key;
 }

@@ -1,8 +1,8 @@
-#include "wadlib/catalog/LumpName.h"
+#include "wadlib/LumpName.h"
 
-#include "wadlib/catalog/Caseless.h"
+#include "wadlib/AsciiFold.h"
 
-namespace wadlib::catalog {
+namespace wadlib {
 
 LumpName LumpName::fromField(const unsigned char* field) {
     LumpName n;
@@ -20,6 +20,15 @@ LumpName LumpName::fromText(std::string_view text) {
         ++n.length_;
     }
     return n;
+}
+
+std::uint64_t LumpName::caselessKey() const {
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < width; ++i) {
+        const char c = i < length_ ? upperAscii(bytes_[i]) : '\0';
+        key = key << 8 | static_cast<unsigned char>(c);
+    }
+    return key;
 }
 
 bool LumpName::equalsCaseless(std::string_view other) const {

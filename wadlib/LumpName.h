@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
-namespace wadlib::catalog {
+namespace wadlib {
 
-// A lump's name as stored: the bytes of the 8-byte field up to its first NUL. Any byte may
+// The one eight-byte lump name of the library. A lump's name as stored: the bytes of the 8-byte field up to its first NUL. Any byte may
 // appear (PWADs hold lower case, spaces and bytes above 0x7f), so the name is bytes, not text.
 class LumpName {
 public:
@@ -29,6 +29,9 @@ public:
     // ASCII letters compared without regard to case, as the game looks names up.
     bool equalsCaseless(std::string_view other) const;
     bool startsWith(std::string_view prefix) const { return view().starts_with(prefix); }
+    // The name folded to upper case and packed into one number, the first byte highest:
+    // equal for names equal without regard to case, and ordered as the folded bytes are.
+    std::uint64_t caselessKey() const;
 
 private:
     std::array<char, width> bytes_{};
