@@ -35,4 +35,4 @@ bool LumpName::equalsCaseless(std::string_view other) const {
     return caselessEqual(view(), other);
 }
 
-} // namespace wadlib::catalog
+} // namespace wadlib

@@ -7,8 +7,9 @@
 
 namespace wadlib {
 
-// The one eight-byte lump name of the library. A lump's name as stored: the bytes of the 8-byte field up to its first NUL. Any byte may
-// appear (PWADs hold lower case, spaces and bytes above 0x7f), so the name is bytes, not text.
+// The one eight-byte lump name of the library. A lump's name as stored: the bytes of the 8-byte
+// field up to its first NUL. Any byte may appear (PWADs hold lower case, spaces and bytes above
+// 0x7f), so the name is bytes, not text.
 class LumpName {
 public:
     static constexpr std::size_t width = 8;
@@ -38,4 +39,4 @@ private:
     std::uint8_t length_ = 0;
 };
 
-} // namespace wadlib::catalog
+} // namespace wadlib
