@@ -89,6 +89,28 @@ inline constexpr RecordField hexenLinedefFields[] = {
     {"rightSidedef", 12, 2, Unsigned}, {"leftSidedef", 14, 2, Unsigned},
 };
 
+// An entry of TEXTURE1 or TEXTURE2, followed at once by patchCount patch records. masked and
+// columnDirectory are carried by the games and read by none of them.
+inline constexpr RecordField textureEntryFields[] = {
+    {"name", 0, 8, Name},
+    {"masked", 8, 4, Unsigned},
+    {"width", 12, 2, Unsigned},
+    {"height", 14, 2, Unsigned},
+    {"columnDirectory", 16, 4, Unsigned},
+    {"patchCount", 20, 2, Unsigned},
+};
+
+// Where a patch's top left corner goes in its texture, and its number in PNAMES.
+inline constexpr RecordField texturePatchFields[] = {
+    {"x", 0, 2, Signed},         {"y", 2, 2, Signed},          {"patch", 4, 2, Unsigned},
+    {"stepDir", 6, 2, Unsigned}, {"colormap", 8, 2, Unsigned},
+};
+
+// PNAMES: a 32-bit count, then that many of these.
+inline constexpr RecordField patchNameFields[] = {
+    {"name", 0, 8, Name},
+};
+
 inline constexpr RecordField dirEntryFields[] = {
     {"offset", 0, 4, Unsigned},
     {"size", 4, 4, Unsigned},
@@ -108,10 +130,17 @@ inline constexpr RecordLayout sectorLayout{"SECTORS", 26, layout::sectorFields};
 inline constexpr RecordLayout hexenThingLayout{"THINGS", 20, layout::hexenThingFields};
 inline constexpr RecordLayout hexenLinedefLayout{"LINEDEFS", 16, layout::hexenLinedefFields};
 inline constexpr RecordLayout dirEntryLayout{"directory entry", 16, layout::dirEntryFields};
+inline constexpr RecordLayout textureEntryLayout{"texture entry", 22, layout::textureEntryFields};
+inline constexpr RecordLayout texturePatchLayout{"patch record", 10, layout::texturePatchFields};
+inline constexpr RecordLayout patchNameLayout{"PNAMES", 8, layout::patchNameFields};
+// The bytes before the first record of a texture lump's offset table or of PNAMES: a count.
+inline constexpr std::size_t countFieldSize = 4;
 
 static_assert(thingLayout.isTiled() && linedefLayout.isTiled() && sidedefLayout.isTiled() &&
               vertexLayout.isTiled() && segLayout.isTiled() && subSectorLayout.isTiled() &&
               nodeLayout.isTiled() && sectorLayout.isTiled() && hexenThingLayout.isTiled() &&
-              hexenLinedefLayout.isTiled() && dirEntryLayout.isTiled());
+              hexenLinedefLayout.isTiled() && dirEntryLayout.isTiled() &&
+              textureEntryLayout.isTiled() && texturePatchLayout.isTiled() &&
+              patchNameLayout.isTiled());
 
 } // namespace wadlib
