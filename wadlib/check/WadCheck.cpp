@@ -10,9 +10,6 @@ namespace wadlib::check {
 
 namespace {
 
-constexpr std::uint64_t headerSize = 12;
-constexpr std::uint64_t entrySize = 16;
-
 // Names are looked up without regard to ASCII case, as engines and the export find them: a
 // PWAD's lower-case patch lumps are found.
 std::uint64_t nameKey(std::string_view name) {
@@ -23,56 +20,6 @@ std::uint64_t nameKey(std::string_view name) {
         key = key << 8 | static_cast<unsigned char>(upperAscii(static_cast<char>(raw[i])));
     }
     return key;
-}
-
-void checkOverlaps(Context& c, std::uint64_t dirStart, std::uint64_t dirEnd) {
-    // The lumps with bytes, by start: each is compared with the one reaching furthest before
-    // it, so that one sweep finds every overlap and reports each lump once.
-    std::vector<std::uint32_t> order;
-    for (std::uint32_t i = 0; i < c.entries.size(); ++i) {
-        const Entry& e = c.entries[i];
-        if (e.inFile == 0) {
-            continue;
-        }
-        order.push_back(i);
-        const std::uint64_t end = std::uint64_t{e.start} + e.inFile;
-        if (e.start < headerSize) {
-            c.add(CheckId::LumpOverlapsHeader, i,
-                  cat("lump at offset ", e.start, " overlaps the 12-byte header"));
-        }
-        if (e.start < dirEnd && end > dirStart) {
-            c.add(CheckId::LumpOverlapsDirectory, i,
-                  cat("lump at offsets ", e.start, " to ", end - 1,
-                      " overlaps the directory at offsets ", dirStart, " to ", dirEnd - 1));
-        }
-    }
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return c.entries[a].start < c.entries[b].start;
-    });
-    std::optional<std::uint32_t> furthest;
-    std::uint64_t furthestEnd = 0;
-    for (std::uint32_t i : order) {
-        const Entry& e = c.entries[i];
-        const std::uint64_t end = std::uint64_t{e.start} + e.inFile;
-        if (furthest && e.start < furthestEnd) {
-            const Entry& f = c.entries[*furthest];
-            if (f.start != e.start || f.length != e.length) {
-                // Reported on the later of the two in the directory, naming the other.
-                const std::uint32_t later = std::max(i, *furthest);
-                const std::uint32_t other = std::min(i, *furthest);
-                c.add(CheckId::LumpOverlap, later,
-                      cat("lump at offsets ", c.entries[later].start, " to ",
-                          std::uint64_t{c.entries[later].start} + c.entries[later].inFile - 1,
-                          " overlaps ", printable(c.entries[other].name()), " (#", other,
-                          ") at offsets ", c.entries[other].start, " to ",
-                          std::uint64_t{c.entries[other].start} + c.entries[other].inFile - 1));
-            }
-        }
-        if (!furthest || end > furthestEnd) {
-            furthest = i;
-            furthestEnd = end;
-        }
-    }
 }
 
 } // namespace
@@ -146,60 +93,6 @@ std::optional<std::uint32_t> Context::lastNamed(std::string_view name) const {
         return std::nullopt;
     }
     return std::prev(it)->second;
-}
-
-bool checkDirectory(Context& c) {
-    const std::uint64_t fileSize = c.reader.fileSize();
-    if (fileSize < headerSize) {
-        c.add(CheckId::WadHeader, std::nullopt,
-              cat("the 12-byte header does not fit in the file's ", fileSize, " bytes"));
-        return false;
-    }
-    const std::string_view id = c.reader.identification();
-    if (id != "IWAD" && id != "PWAD") {
-        c.add(CheckId::WadMagic, std::nullopt,
-              cat("identification ", printable(id), " is neither IWAD nor PWAD"));
-    }
-    const std::uint32_t count = c.reader.claimedEntries();
-    const std::uint64_t dirStart = c.reader.directoryOffset();
-    const std::uint64_t dirEnd = dirStart + entrySize * count;
-    if (dirEnd > fileSize) {
-        c.add(CheckId::DirectoryPastEof, std::nullopt,
-              cat("the directory of ", count, " entries at offset ", dirStart, " ends at ", dirEnd,
-                  ", past the file's ", fileSize, " bytes"));
-    }
-    if (count != 0 && dirStart < headerSize) {
-        c.add(CheckId::DirectoryOverlapsHeader, std::nullopt,
-              cat("the directory starts at offset ", dirStart, ", inside the 12-byte header"));
-    }
-    // The entries that lie whole inside the file: at most the file's size over 16.
-    const std::uint32_t readable = c.reader.entryCount();
-    c.entries.resize(readable);
-    std::vector<catalog::LumpEntry> block(4096);
-    for (std::uint32_t first = 0; first < readable;) {
-        const std::size_t n = c.reader.readEntries(first, block);
-        if (n == 0) {
-            c.failure = "cannot read the directory";
-            return false;
-        }
-        for (std::size_t k = 0; k < n; ++k, ++first) {
-            const catalog::LumpEntry& from = block[k];
-            Entry& e = c.entries[first];
-            e.start = from.offset;
-            e.length = from.size;
-            e.stored = from.name;
-            e.inFile = c.reader.bytesInFile(from);
-            const std::uint64_t end = std::uint64_t{e.start} + e.length;
-            if (e.length != 0 && end > fileSize) {
-                c.add(CheckId::LumpPastEof, first,
-                      cat("lump at offset ", e.start, " of ", e.length, " bytes ends at ", end,
-                          ", past the file's ", fileSize, " bytes"));
-            }
-        }
-    }
-    checkOverlaps(c, dirStart, std::min(dirEnd, fileSize));
-    c.indexNames();
-    return true;
 }
 
 CheckResult checkWad(catalog::WadReader& reader, const std::string& file) {
