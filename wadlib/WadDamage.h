@@ -8,8 +8,9 @@ namespace wadlib {
 
 class WadFile;
 
-// What the header and directory of a file show to be wrong with it as a WAD. The dump prints
-// such a file all the same; a program uses this to tell a damaged WAD from a sound one.
+// What the header and directory of a file show to be wrong with it as a WAD, summed up from the
+// core's judgement (WadJudgement) for lumpscope's warnings. The dump prints such a file all the
+// same; a program uses this to tell a damaged WAD from a sound one.
 struct WadDamage {
     // Shorter than a header, or a header whose identification is neither IWAD nor PWAD.
     bool notWad = false;

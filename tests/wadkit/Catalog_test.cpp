@@ -251,11 +251,13 @@ TEST(Catalog, DamageIsReportedAndTheRestListed) {
     const auto all = walk(b, nullptr, &damage);
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0].damage, "");
-    EXPECT_NE(all[1].damage.find("runs past the end of the file"), std::string::npos);
+    EXPECT_EQ(all[1].damage,
+              "lump at offset 22 of 5000 bytes ends at 5022, past the file's 64 bytes");
     ASSERT_EQ(damage.size(), 2u);
     EXPECT_EQ(damage[0].index, cat::Damage::wholeFile);
-    EXPECT_NE(damage[0].reason.find("claims 3 entries; the file holds 2"), std::string::npos)
-        << damage[0].reason;
+    EXPECT_EQ(damage[0].reason,
+              "the directory of 3 entries at offset 32 ends at 80, past the file's 64 bytes");
+    EXPECT_EQ(damage[0].kind, wadlib::WadJudgement::Kind::DirectoryPastEof);
     EXPECT_EQ(damage[1].index, 1);
 
     // A file shorter than a header is damage, not a failure to open.
@@ -266,7 +268,8 @@ TEST(Catalog, DamageIsReportedAndTheRestListed) {
     ASSERT_TRUE(reader.open(dir.file("short.wad"), reason));
     EXPECT_EQ(reader.entryCount(), 0u);
     ASSERT_EQ(reader.damage().size(), 1u);
-    EXPECT_NE(reader.damage()[0].reason.find("shorter than the 12-byte header"), std::string::npos);
+    EXPECT_EQ(reader.damage()[0].reason, "the 12-byte header does not fit in the file's 3 bytes");
+    EXPECT_EQ(reader.damage()[0].kind, wadlib::WadJudgement::Kind::WadHeader);
     EXPECT_FALSE(reader.open(dir.file("absent.wad"), reason));
     EXPECT_EQ(reason, "No such file or directory");
     EXPECT_FALSE(reader.open(dir.path(), reason));

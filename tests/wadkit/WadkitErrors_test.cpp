@@ -79,9 +79,11 @@ TEST(WadkitDamage, TruncatedWadListsWhatIsThereAndFails) {
     for (const char* format : {"text", "tsv", "json"}) {
         const auto r = wadkit({"list", "--format", format, dir.file("cut.wad")});
         EXPECT_EQ(r.status, 1) << format;
-        EXPECT_EQ(r.err, "wadkit: " + dir.file("cut.wad") + ": the directory at offset " +
-                             std::to_string(dirStart) +
-                             " claims 3649 entries; the file holds 1000 of them\n")
+        EXPECT_EQ(r.err, "wadkit: " + dir.file("cut.wad") +
+                             ": the directory of 3649 entries at offset " +
+                             std::to_string(dirStart) + " ends at " +
+                             std::to_string(dirStart + 16 * 3649) + ", past the file's " +
+                             std::to_string(dirStart + 16 * 1000 + 5) + " bytes\n")
             << format;
         if (std::string(format) == "tsv") {
             EXPECT_EQ(tsvRows(r.out).size(), 1001u);
@@ -98,7 +100,8 @@ TEST(WadkitDamage, TruncatedWadListsWhatIsThereAndFails) {
     EXPECT_EQ(list.status, 1);
     EXPECT_EQ(tsvRows(list.out).size(), 3u);
     EXPECT_NE(
-        list.err.find(": entry 1 (BAD): lump of 1048576 bytes at offset 20 runs past the end"),
+        list.err.find(": entry 1 (BAD): lump at offset 20 of 1048576 bytes ends at 1048596, past "
+                      "the file's "),
         std::string::npos)
         << list.err;
     const auto extract = wadkit({"extract", dir.file("long.wad"), "BAD", "-d", dir.file("x")});
@@ -111,7 +114,8 @@ TEST(WadkitDamage, TruncatedWadListsWhatIsThereAndFails) {
     testing_support::writeFile(dir.file("tiny"), Bytes{1, 2, 3});
     const auto tiny = wadkit({"maps", dir.file("tiny")});
     EXPECT_EQ(tiny.status, 1);
-    EXPECT_NE(tiny.err.find("shorter than the 12-byte header"), std::string::npos);
+    EXPECT_NE(tiny.err.find(": the 12-byte header does not fit in the file's 3 bytes"),
+              std::string::npos);
 }
 
 TEST(WadkitDamage, RecordsReportLeftOverBytesAndMissingLumps) {

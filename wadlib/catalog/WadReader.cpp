@@ -35,11 +35,9 @@ WadReader& WadReader::operator=(WadReader&& other) noexcept {
         path_ = std::move(other.path_);
         fd_ = std::exchange(other.fd_, -1);
         fileSize_ = std::exchange(other.fileSize_, 0);
-        id_ = other.id_;
-        idLength_ = std::exchange(other.idLength_, 0);
+        judgement_ = std::exchange(other.judgement_, WadJudgement({}, 0));
         claimedEntries_ = std::exchange(other.claimedEntries_, 0);
         directoryOffset_ = std::exchange(other.directoryOffset_, 0);
-        entryCount_ = std::exchange(other.entryCount_, 0);
         damage_ = std::move(other.damage_);
         readFailed_ = std::exchange(other.readFailed_, false);
         window_ = std::move(other.window_);
@@ -90,28 +88,16 @@ bool WadReader::open(const std::string& path, std::string& reason) {
         close();
         return false;
     }
-    idLength_ = std::min<std::size_t>(got, 4);
-    std::memcpy(id_.data(), header, idLength_);
-    if (got < headerSize) {
-        damage_.push_back({Damage::wholeFile, "not a WAD: " + std::to_string(fileSize_) +
-                                                  " bytes, shorter than the 12-byte header"});
-        return true;
+    judgement_ = WadJudgement({header, got}, fileSize_);
+    if (judgement_.headerFits()) {
+        claimedEntries_ = judgement_.claimedEntries();
+        directoryOffset_ = judgement_.directoryOffset();
     }
-    if (identification() != "IWAD" && identification() != "PWAD") {
-        damage_.push_back({Damage::wholeFile, "not a WAD: the identification is not IWAD or PWAD"});
-    }
-    claimedEntries_ = loadU32(header + 4);
-    directoryOffset_ = loadU32(header + 8);
-    const std::uint64_t room =
-        directoryOffset_ <= fileSize_ ? (fileSize_ - directoryOffset_) / entrySize : 0;
-    // Fits: room is at most claimedEntries_ when it is chosen.
-    entryCount_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(claimedEntries_, room));
-    if (entryCount_ < claimedEntries_) {
-        damage_.push_back({Damage::wholeFile, "the directory at offset " +
-                                                  std::to_string(directoryOffset_) + " claims " +
-                                                  std::to_string(claimedEntries_) +
-                                                  " entries; the file holds " +
-                                                  std::to_string(entryCount_) + " of them"});
+    for (const WadJudgement::Damage& d : judgement_.damage()) {
+        // A directory inside the header is read all the same; the check warns of it.
+        if (d.kind != WadJudgement::Kind::DirectoryOverlapsHeader) {
+            damage_.push_back({Damage::wholeFile, d.describe(), {}, d.kind});
+        }
     }
     return true;
 }
@@ -171,37 +157,28 @@ std::size_t WadReader::readLump(const LumpEntry& e, std::uint64_t from,
 }
 
 std::uint32_t WadReader::bytesInFile(const LumpEntry& e) const {
-    if (e.offset >= fileSize_) {
-        return 0;
-    }
-    // Fits: at most e.size, a 32-bit count.
-    return static_cast<std::uint32_t>(std::min<std::uint64_t>(e.size, fileSize_ - e.offset));
+    return judgement_.bytesInFile(e.offset, e.size);
 }
 
 std::string WadReader::lumpDamage(const LumpEntry& e) const {
-    const std::uint32_t inFile = bytesInFile(e);
-    if (inFile == e.size) {
-        return {};
-    }
-    return "lump of " + std::to_string(e.size) + " bytes at offset " + std::to_string(e.offset) +
-           " runs past the end of the file (" + std::to_string(fileSize_) + " bytes); " +
-           std::to_string(inFile) + " of its bytes are there";
+    const std::optional<WadJudgement::Damage> d = judgement_.lumpDamage(e.offset, e.size);
+    return d ? d->describe() : std::string();
 }
 
 std::size_t WadReader::readEntries(std::uint32_t first, std::span<LumpEntry> out) {
     constexpr std::size_t block = 256;
     unsigned char raw[block * entrySize];
     std::size_t done = 0;
-    while (done < out.size() && first + done < entryCount_) {
+    while (done < out.size() && first + done < entryCount()) {
         const std::size_t want = std::min<std::size_t>(
-            {block, out.size() - done, static_cast<std::size_t>(entryCount_ - first - done)});
+            {block, out.size() - done, static_cast<std::size_t>(entryCount() - first - done)});
         const std::uint64_t at =
             std::uint64_t{directoryOffset_} + entrySize * (std::uint64_t{first} + done);
         const std::size_t got = readDirect(at, raw, want * entrySize) / entrySize;
         for (std::size_t i = 0; i < got; ++i) {
             const unsigned char* r = raw + i * entrySize;
             LumpEntry& e = out[done + i];
-            // Fits: below entryCount_, a 32-bit count.
+            // Fits: below entryCount(), a 32-bit count.
             e.index = static_cast<std::uint32_t>(first + done + i);
             e.offset = loadU32(r);
             e.size = loadU32(r + 4);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "wadlib/WadJudgement.h"
 #include "wadlib/catalog/Damage.h"
 #include "wadlib/catalog/LumpEntry.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -20,8 +20,8 @@ namespace wadlib::catalog {
 // file is recorded as damage too and ends further reading.
 class WadReader {
 public:
-    static constexpr std::size_t headerSize = 12;
-    static constexpr std::size_t entrySize = 16;
+    static constexpr std::size_t headerSize = WadJudgement::headerSize;
+    static constexpr std::size_t entrySize = WadJudgement::entrySize;
 
     WadReader() = default;
     ~WadReader();
@@ -37,12 +37,15 @@ public:
 
     const std::string& path() const { return path_; }
     std::uint64_t fileSize() const { return fileSize_; }
+    // The header and directory as judged on open.
+    const WadJudgement& judgement() const { return judgement_; }
     // The four identification bytes ("IWAD", "PWAD"), as stored.
-    std::string_view identification() const { return {id_.data(), idLength_}; }
+    std::string_view identification() const { return judgement_.identification(); }
+    // From the header; 0 when the file is shorter than it.
     std::uint32_t claimedEntries() const { return claimedEntries_; }
     std::uint32_t directoryOffset() const { return directoryOffset_; }
     // The number of directory entries that lie whole inside the file.
-    std::uint32_t entryCount() const { return entryCount_; }
+    std::uint32_t entryCount() const { return judgement_.heldEntries(); }
 
     // Reads entries first, first + 1, ... into out, as many as fit and exist; returns how
     // many were read (fewer after a read failure).
@@ -76,11 +79,9 @@ private:
     std::string path_;
     int fd_ = -1;
     std::uint64_t fileSize_ = 0;
-    std::array<char, 4> id_{};
-    std::size_t idLength_ = 0;
+    WadJudgement judgement_{{}, 0};
     std::uint32_t claimedEntries_ = 0;
     std::uint32_t directoryOffset_ = 0;
-    std::uint32_t entryCount_ = 0;
     std::vector<Damage> damage_;
     bool readFailed_ = false;
 

@@ -1,6 +1,7 @@
 // The directory pass of the check: the header, the directory's place in the file, each
 // entry's bytes inside the file, and lumps that overlap the header, the directory or each other.
 
+#include "wadlib/WadJudgement.h"
 #include "wadlib/check/CheckContext.h"
 
 #include <algorithm>
@@ -11,8 +12,22 @@ namespace wadlib::check {
 
 namespace {
 
-constexpr std::uint64_t headerSize = 12;
-constexpr std::uint64_t entrySize = 16;
+constexpr std::uint64_t headerSize = WadJudgement::headerSize;
+
+// The check that reports a kind of the core's judgement: the one of the same name.
+CheckId checkOf(WadJudgement::Kind kind) {
+    for (const CheckInfo& info : allChecks()) {
+        if (info.name == WadJudgement::name(kind)) {
+            return info.id;
+        }
+    }
+    // Unreachable: every kind names a check (a test pins it).
+    return CheckId::WadHeader;
+}
+
+void add(Context& c, std::optional<std::uint32_t> index, const WadJudgement::Damage& d) {
+    c.add(checkOf(d.kind), index, d.describe());
+}
 
 void checkOverlaps(Context& c, std::uint64_t dirStart, std::uint64_t dirEnd) {
     // The lumps with bytes, by start: each is compared with the one reaching furthest before
@@ -52,8 +67,8 @@ void checkOverlaps(Context& c, std::uint64_t dirStart, std::uint64_t dirEnd) {
                 c.add(CheckId::LumpOverlap, later,
                       cat("lump at offsets ", c.entries[later].start, " to ",
                           std::uint64_t{c.entries[later].start} + c.entries[later].inFile - 1,
-                          " overlaps ", printable(c.entries[other].name()), " (#", other,
-                          ") at offsets ", c.entries[other].start, " to ",
+                          " overlaps ", c.entries[other].name(), " (#", other, ") at offsets ",
+                          c.entries[other].start, " to ",
                           std::uint64_t{c.entries[other].start} + c.entries[other].inFile - 1));
             }
         }
@@ -67,29 +82,16 @@ void checkOverlaps(Context& c, std::uint64_t dirStart, std::uint64_t dirEnd) {
 } // namespace
 
 bool checkDirectory(Context& c) {
-    const std::uint64_t fileSize = c.reader.fileSize();
-    if (fileSize < headerSize) {
-        c.add(CheckId::WadHeader, std::nullopt,
-              cat("the 12-byte header does not fit in the file's ", fileSize, " bytes"));
+    const WadJudgement& judged = c.reader.judgement();
+    for (const WadJudgement::Damage& d : judged.damage()) {
+        add(c, std::nullopt, d);
+    }
+    if (!judged.headerFits()) {
         return false;
     }
-    const std::string_view id = c.reader.identification();
-    if (id != "IWAD" && id != "PWAD") {
-        c.add(CheckId::WadMagic, std::nullopt,
-              cat("identification ", printable(id), " is neither IWAD nor PWAD"));
-    }
-    const std::uint32_t count = c.reader.claimedEntries();
-    const std::uint64_t dirStart = c.reader.directoryOffset();
-    const std::uint64_t dirEnd = dirStart + entrySize * count;
-    if (dirEnd > fileSize) {
-        c.add(CheckId::DirectoryPastEof, std::nullopt,
-              cat("the directory of ", count, " entries at offset ", dirStart, " ends at ", dirEnd,
-                  ", past the file's ", fileSize, " bytes"));
-    }
-    if (count != 0 && dirStart < headerSize) {
-        c.add(CheckId::DirectoryOverlapsHeader, std::nullopt,
-              cat("the directory starts at offset ", dirStart, ", inside the 12-byte header"));
-    }
+    const std::uint64_t fileSize = judged.fileSize();
+    const std::uint64_t dirStart = judged.directoryOffset();
+    const std::uint64_t dirEnd = dirStart + WadJudgement::entrySize * judged.claimedEntries();
     // The entries that lie whole inside the file: at most the file's size over 16.
     const std::uint32_t readable = c.reader.entryCount();
     c.entries.resize(readable);
@@ -106,12 +108,9 @@ bool checkDirectory(Context& c) {
             e.start = from.offset;
             e.length = from.size;
             e.stored = from.name;
-            e.inFile = c.reader.bytesInFile(from);
-            const std::uint64_t end = std::uint64_t{e.start} + e.length;
-            if (e.length != 0 && end > fileSize) {
-                c.add(CheckId::LumpPastEof, first,
-                      cat("lump at offset ", e.start, " of ", e.length, " bytes ends at ", end,
-                          ", past the file's ", fileSize, " bytes"));
+            e.inFile = judged.bytesInFile(e.start, e.length);
+            if (const auto d = judged.lumpDamage(e.start, e.length)) {
+                add(c, first, *d);
             }
         }
     }
