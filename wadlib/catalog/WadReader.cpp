@@ -1,6 +1,6 @@
 #include "wadlib/catalog/WadReader.h"
 
-#include "wadlib/Endian.h"
+#include "wadlib/RecordLayouts.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +14,10 @@
 namespace wadlib::catalog {
 
 namespace {
+
+constexpr RecordField entryOffset = dirEntryLayout.field("offset");
+constexpr RecordField entrySizeField = dirEntryLayout.field("size");
+constexpr RecordField entryName = dirEntryLayout.field("name");
 
 std::string systemReason(int error) {
     return error != 0 ? std::strerror(error) : "read failed";
@@ -180,9 +184,10 @@ std::size_t WadReader::readEntries(std::uint32_t first, std::span<LumpEntry> out
             LumpEntry& e = out[done + i];
             // Fits: below entryCount(), a 32-bit count.
             e.index = static_cast<std::uint32_t>(first + done + i);
-            e.offset = loadU32(r);
-            e.size = loadU32(r + 4);
-            e.name = LumpName::fromField(r + 8);
+            // Fit: the fields are unsigned 32-bit.
+            e.offset = static_cast<std::uint32_t>(entryOffset.value(r));
+            e.size = static_cast<std::uint32_t>(entrySizeField.value(r));
+            e.name = LumpName::fromField(r + entryName.offset);
         }
         done += got;
         if (got < want) {
