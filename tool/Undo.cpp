@@ -2,8 +2,12 @@
 
 #include "wadlib/AsciiFold.h"
 #include "wadlib/Endian.h"
+#include "wadlib/LumpName.h"
+#include "wadlib/RecordLayouts.h"
 #include "wadlib/WadDirEntry.h"
 #include "wadlib/WadFile.h"
+#include "wadlib/WadHeader.h"
+#include "wadlib/WadJudgement.h"
 
 #include <algorithm>
 #include <array>
@@ -22,8 +26,11 @@ constexpr char recordMagic[] = "SGUNDO01";
 constexpr std::size_t recordHead = 8 + 8 + 4 + 4 + 4;
 // Name, start, length and checksum of one target.
 constexpr std::size_t recordPerTarget = 8 + 4 + 4 + 4;
-constexpr std::size_t headerSize = 12;
-constexpr std::size_t entrySize = 16;
+constexpr std::size_t headerSize = wadlib::WadHeader::diskSize;
+constexpr std::size_t entrySize = wadlib::dirEntryLayout.size;
+constexpr wadlib::RecordField entryStart = wadlib::dirEntryLayout.field("offset");
+constexpr wadlib::RecordField entryLength = wadlib::dirEntryLayout.field("size");
+constexpr wadlib::RecordField entryName = wadlib::dirEntryLayout.field("name");
 
 constexpr std::array<std::uint32_t, 256> crcTable = [] {
     std::array<std::uint32_t, 256> t{};
@@ -69,9 +76,10 @@ PatchFailure directoryChecksum(WadFile& f, std::uint64_t size, std::uint32_t& cr
         return readFailure(f);
     }
     crc = crc32(header, headerSize);
-    const std::uint64_t start = wadlib::loadU32(header + 8);
-    const std::uint64_t end = std::min<std::uint64_t>(
-        size, start + std::uint64_t{entrySize} * wadlib::loadU32(header + 4));
+    const wadlib::WadJudgement judged(header, size);
+    const std::uint64_t start = judged.directoryOffset();
+    const std::uint64_t end =
+        std::min<std::uint64_t>(size, start + std::uint64_t{entrySize} * judged.claimedEntries());
     return crcOfRange(f, std::min(start, size), end, crc);
 }
 
@@ -97,8 +105,7 @@ PatchFailure restChecksum(WadFile& f, std::uint64_t size, const std::vector<Save
 }
 
 std::string nameOf(const unsigned char* raw8) {
-    const char* p = reinterpret_cast<const char*>(raw8);
-    return std::string(p, ::strnlen(p, 8));
+    return std::string(wadlib::LumpName::fromField(raw8).view());
 }
 
 void putName(std::vector<unsigned char>& out, const std::string& name) {
@@ -214,8 +221,9 @@ bool decodeUndoFile(const std::vector<unsigned char>& bytes, UndoRecord& record,
     // Only the file as this program writes it is accepted: the lumps back to back from the
     // header on, the directory right after them, and nothing after the directory. So no byte
     // of a sound undo file can change unnoticed.
-    const std::uint64_t count = wadlib::loadU32(b + 4);
-    const std::uint64_t dirStart = wadlib::loadU32(b + 8);
+    const wadlib::WadJudgement judged({b, headerSize}, size);
+    const std::uint64_t count = judged.claimedEntries();
+    const std::uint64_t dirStart = judged.directoryOffset();
     if (count == 0 || dirStart > size || size - dirStart != entrySize * count) {
         why = "its directory is cut short or followed by other bytes";
         return false;
@@ -224,18 +232,20 @@ bool decodeUndoFile(const std::vector<unsigned char>& bytes, UndoRecord& record,
     std::uint64_t next = headerSize;
     auto lumpOf = [&](std::uint64_t i, std::uint64_t& start, std::uint64_t& length) {
         const unsigned char* e = b + dirStart + entrySize * i;
-        start = wadlib::loadU32(e);
-        length = wadlib::loadU32(e + 4);
+        start = static_cast<std::uint64_t>(entryStart.value(e));
+        length = static_cast<std::uint64_t>(entryLength.value(e));
         if (start != next || length > dirStart - start) {
             return false;
         }
         next = start + length;
         return true;
     };
-    auto entryName = [&](std::uint64_t i) { return b + dirStart + entrySize * i + 8; };
+    auto nameField = [&](std::uint64_t i) {
+        return b + dirStart + entrySize * i + entryName.offset;
+    };
     std::uint64_t infoStart = 0;
     std::uint64_t infoLength = 0;
-    if (std::memcmp(entryName(0), recordLump, 8) != 0 || !lumpOf(0, infoStart, infoLength)) {
+    if (std::memcmp(nameField(0), recordLump, 8) != 0 || !lumpOf(0, infoStart, infoLength)) {
         why = "its UNDOINFO lump is missing or cut short";
         return false;
     }
@@ -262,7 +272,7 @@ bool decodeUndoFile(const std::vector<unsigned char>& bytes, UndoRecord& record,
         t.checksum = wadlib::loadU32(r + 16);
         std::uint64_t start = 0;
         std::uint64_t length = 0;
-        if (std::memcmp(entryName(i), r, 8) != 0 || !lumpOf(i, start, length) ||
+        if (std::memcmp(nameField(i), r, 8) != 0 || !lumpOf(i, start, length) ||
             length != t.length) {
             why = "its lump for " + t.name + " is missing or cut short";
             return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "wadlib/Endian.h"
+#include "wadlib/LumpName.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -43,12 +44,9 @@ struct RecordField {
         if (type != FieldType::Name) {
             return {};
         }
-        const char* p = reinterpret_cast<const char*>(raw + offset);
-        std::size_t n = 0;
-        while (n < width && p[n] != '\0') {
-            ++n;
-        }
-        return {p, n};
+        // Every name field is eight bytes wide (RecordLayout::isTiled holds it).
+        return {reinterpret_cast<const char*>(raw + offset),
+                LumpName::fromField(raw + offset).length()};
     }
 };
 

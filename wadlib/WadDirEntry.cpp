@@ -1,11 +1,12 @@
 #include "wadlib/WadDirEntry.h"
 
 #include "wadlib/FileUtil.h"
+#include "wadlib/LumpName.h"
 #include "wadlib/TextLine.h"
 #include "wadlib/WadFile.h"
 #include "wadlib/WadHeader.h"
 
-#include <cstring>
+#include <string_view>
 
 namespace wadlib {
 
@@ -25,10 +26,12 @@ void WadDirEntry::print(int flag) const {
 
 namespace {
 
+constexpr std::size_t nameAt = dirEntryLayout.field("name").offset;
+
 // Whether a stored name field, taken up to its first NUL, equals key exactly.
 bool nameIs(const unsigned char* field, const String& key) {
-    const auto n = static_cast<std::size_t>(key.length());
-    return n <= 8 && std::memcmp(field, key.text(), n) == 0 && (n == 8 || field[n] == 0);
+    return LumpName::fromField(field) ==
+           std::string_view(key.text(), static_cast<std::size_t>(key.length()));
 }
 
 } // namespace
@@ -64,7 +67,7 @@ Lookup lookUpResource(WadFile& f, const char* name, WadDirEntry& found) {
         }
         for (std::size_t i = 0; i < whole; ++i) {
             const unsigned char* raw = block + i * WadDirEntry::diskSize;
-            if (nameIs(raw + 8, key)) {
+            if (nameIs(raw + nameAt, key)) {
                 found.load(raw);
                 return Lookup::found;
             }
