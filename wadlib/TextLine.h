@@ -1,5 +1,6 @@
 #pragma once
 
+#include "wadlib/LumpName.h"
 #include "wadlib/NumberText.h"
 #include "wadlib/Output.h"
 
@@ -119,13 +120,12 @@ public:
     TextLine& name(const char* s, int width) { return padded(s, std::strlen(s), width, ' '); }
     // "%-*s": left-aligned; a longer text prints whole.
     TextLine& nameLeft(const char* s, int width) { return left(s, std::strlen(s), width); }
-    // "%*s" and "%-*s" of a fixed name field: its characters up to the first NUL, at most
-    // fieldWidth.
-    TextLine& fixedName(const char* field, int fieldWidth, int width) {
-        return padded(field, fieldLength(field, fieldWidth), width, ' ');
+    // "%*s" and "%-*s" of an eight-byte name field: the lump name it stores.
+    TextLine& fixedName(const char* field, int width) {
+        return padded(field, nameLength(field), width, ' ');
     }
-    TextLine& fixedNameLeft(const char* field, int fieldWidth, int width) {
-        return left(field, fieldLength(field, fieldWidth), width);
+    TextLine& fixedNameLeft(const char* field, int width) {
+        return left(field, nameLength(field), width);
     }
     // A row prefix: plain for index -1, else before + "(%4x)" + after.
     template <std::size_t B, std::size_t A, std::size_t P>
@@ -192,12 +192,8 @@ private:
         }
         return hexSlow(v, width, pad);
     }
-    static std::size_t fieldLength(const char* field, int fieldWidth) {
-        std::size_t n = 0;
-        while (static_cast<int>(n) < fieldWidth && field[n] != '\0') {
-            ++n;
-        }
-        return n;
+    static std::size_t nameLength(const char* field) {
+        return LumpName::fromField(reinterpret_cast<const unsigned char*>(field)).length();
     }
     TextLine& cells(const unsigned char* b, std::size_t n, const char (&texts)[256][4]) {
         // One byte of room more than the cells take, for the last cell's fourth byte.

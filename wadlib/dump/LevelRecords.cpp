@@ -67,8 +67,8 @@ void Sidedef::print(int index) const {
     TextLine row;
     row.prefix(index, "    ", "   ", "     ");
     row.field(xOffset).text("   ").field(yOffset).text(" ");
-    row.fixedName(diskUpperName, 8, 8).text(" ").fixedName(diskLowerName, 8, 8).text(" ");
-    row.fixedName(diskFullName, 8, 8).text("   ").field(sector).text("\n");
+    row.fixedName(diskUpperName, 8).text(" ").fixedName(diskLowerName, 8).text(" ");
+    row.fixedName(diskFullName, 8).text("   ").field(sector).text("\n");
     row.emit();
 }
 

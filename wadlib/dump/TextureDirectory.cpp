@@ -2,6 +2,7 @@
 
 #include "wadlib/Endian.h"
 #include "wadlib/ListIterator.h"
+#include "wadlib/RecordLayouts.h"
 #include "wadlib/StreamIO.h"
 #include "wadlib/TextLine.h"
 
@@ -23,7 +24,7 @@ std::size_t TextureDirectory::read(std::FILE* stream) {
 std::size_t TextureDirectory::read(std::FILE* stream, std::uint32_t length) {
     entries.clear();
     std::uint32_t left = length;
-    unsigned char raw[4];
+    unsigned char raw[countFieldSize];
     readWithin(stream, raw, sizeof raw, left);
     entryCount = loadU32(raw);
 

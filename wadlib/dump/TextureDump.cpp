@@ -3,6 +3,7 @@
 #include "wadlib/Endian.h"
 #include "wadlib/Exit.h"
 #include "wadlib/Output.h"
+#include "wadlib/RecordLayouts.h"
 #include "wadlib/ResourceScope.h"
 #include "wadlib/StreamIO.h"
 #include "wadlib/TextLine.h"
@@ -48,7 +49,7 @@ void dumpTextures(WadFile& file, WadDirEntry& entry, std::int16_t detail) {
                                    : 0;
     std::uint32_t left = static_cast<std::uint32_t>(toEnd < 0xffffffff ? toEnd : 0xffffffff);
     unsigned char raw[4 * offsetsPerChunk];
-    readWithin(file.stream(), raw, 4, left);
+    readWithin(file.stream(), raw, countFieldSize, left);
     const std::uint32_t count = loadU32(raw);
 
     TextLine line;
@@ -72,7 +73,7 @@ void dumpTextures(WadFile& file, WadDirEntry& entry, std::int16_t detail) {
     notShown(count - held, " offsets past the end of the resource not shown\n");
 
     // An empty or cut table reads no entries, as the directory's read.
-    const std::uint64_t table = 4 + 4 * std::uint64_t{count};
+    const std::uint64_t table = countFieldSize + 4 * std::uint64_t{count};
     std::uint32_t entryBytes = held == count && count > 0 && scope.inFile() > table
                                    ? static_cast<std::uint32_t>(scope.inFile() - table)
                                    : 0;
@@ -104,9 +105,11 @@ void dumpPatchNames(WadFile& file, WadDirEntry& entry, std::int16_t /*detail*/) 
 
     // A resource too short for its count field holds no names; the count bytes it does
     // hold are still checked, the missing ones taken as zero.
-    const std::uint32_t count = entry.diskLength >= 4 ? (entry.diskLength - 4) >> 3 : 0;
-    unsigned char raw[4] = {};
-    readItem(file.stream(), raw, inFile < 4 ? inFile : 4);
+    constexpr std::uint32_t nameSize = patchNameLayout.size;
+    const std::uint32_t count =
+        entry.diskLength >= countFieldSize ? (entry.diskLength - countFieldSize) / nameSize : 0;
+    unsigned char raw[countFieldSize] = {};
+    readItem(file.stream(), raw, inFile < countFieldSize ? inFile : countFieldSize);
     if (loadU32(raw) != count) {
         failPatchNameCount();
     }
@@ -119,18 +122,21 @@ void dumpPatchNames(WadFile& file, WadDirEntry& entry, std::int16_t /*detail*/) 
 
     // Names that start past the end of the file are counted in one line, not printed; a
     // name cut by it shows zeros (an early end of its text) for the missing bytes.
-    const std::uint32_t namesInFile = inFile > 4 ? (inFile - 4) / 8 + ((inFile - 4) % 8 != 0) : 0;
+    const std::uint32_t namesInFile =
+        inFile > countFieldSize
+            ? (inFile - countFieldSize) / nameSize + ((inFile - countFieldSize) % nameSize != 0)
+            : 0;
     const std::uint32_t shown = namesInFile < count ? namesInFile : count;
-    char names[namesPerChunk * 8];
+    char names[namesPerChunk * nameSize];
     for (std::uint32_t first = 0; first < shown; first += namesPerChunk) {
         std::uint32_t n = shown - first < namesPerChunk ? shown - first : namesPerChunk;
-        readItem(file.stream(), names, std::size_t{n} * 8);
+        readItem(file.stream(), names, std::size_t{n} * nameSize);
         for (std::uint32_t k = 0; k < n; ++k) {
-            line.text("  (").hex(first + k, 4).text(") ").fixedNameLeft(names + 8 * k, 8, 8);
+            line.text("  (").hex(first + k, 4).text(") ").fixedNameLeft(names + nameSize * k, 8);
             line.ch('\n').emit();
         }
     }
-    scope.notePastEnd((count - shown) * 8);
+    scope.notePastEnd((count - shown) * nameSize);
 }
 
 } // namespace wadlib

@@ -10,6 +10,28 @@
 
 namespace wadlib {
 
+namespace {
+
+constexpr RecordField nameField = textureEntryLayout.field("name");
+constexpr RecordField maskedField = textureEntryLayout.field("masked");
+constexpr RecordField widthField = textureEntryLayout.field("width");
+constexpr RecordField heightField = textureEntryLayout.field("height");
+constexpr RecordField columnsField = textureEntryLayout.field("columnDirectory");
+constexpr RecordField patchCountField = textureEntryLayout.field("patchCount");
+
+// The two words of a 32-bit field, low first, as the dump keeps them.
+void splitWords(std::uint32_t v, std::int16_t& low, std::int16_t& high) {
+    low = static_cast<std::int16_t>(v & 0xffff);
+    high = static_cast<std::int16_t>(v >> 16);
+}
+
+std::uint32_t joinWords(std::int16_t low, std::int16_t high) {
+    return std::uint32_t{static_cast<std::uint16_t>(low)} |
+           std::uint32_t{static_cast<std::uint16_t>(high)} << 16;
+}
+
+} // namespace
+
 std::size_t TextureEntry::read(std::FILE* stream) {
     std::uint32_t unlimited = std::numeric_limits<std::uint32_t>::max();
     return read(stream, unlimited);
@@ -34,14 +56,12 @@ std::size_t TextureEntry::readRecord(std::FILE* stream, std::uint32_t& left) {
     name = String();
     unsigned char raw[diskSize];
     std::size_t whole = readWithin(stream, raw, diskSize, left);
-    std::memcpy(diskName, raw, 8);
-    foo1 = loadI16(raw + 8);
-    foo2 = loadI16(raw + 10);
-    width = loadI16(raw + 12);
-    height = loadI16(raw + 14);
-    foo3 = loadI16(raw + 16);
-    foo4 = loadI16(raw + 18);
-    patchCount = loadU16(raw + 20);
+    std::memcpy(diskName, raw + nameField.offset, sizeof diskName);
+    splitWords(static_cast<std::uint32_t>(maskedField.value(raw)), foo1, foo2);
+    width = static_cast<std::int16_t>(widthField.value(raw));
+    height = static_cast<std::int16_t>(heightField.value(raw));
+    splitWords(static_cast<std::uint32_t>(columnsField.value(raw)), foo3, foo4);
+    patchCount = static_cast<std::uint16_t>(patchCountField.value(raw));
     if (whole == 0) {
         return 0;
     }
@@ -52,14 +72,12 @@ std::size_t TextureEntry::readRecord(std::FILE* stream, std::uint32_t& left) {
 std::size_t TextureEntry::write(std::FILE* stream) {
     putFixedName(name, diskName, 8);
     unsigned char raw[diskSize];
-    std::memcpy(raw, diskName, 8);
-    storeI16(raw + 8, foo1);
-    storeI16(raw + 10, foo2);
-    storeI16(raw + 12, width);
-    storeI16(raw + 14, height);
-    storeI16(raw + 16, foo3);
-    storeI16(raw + 18, foo4);
-    storeU16(raw + 20, patchCount);
+    std::memcpy(raw + nameField.offset, diskName, sizeof diskName);
+    storeU32(raw + maskedField.offset, joinWords(foo1, foo2));
+    storeI16(raw + widthField.offset, width);
+    storeI16(raw + heightField.offset, height);
+    storeU32(raw + columnsField.offset, joinWords(foo3, foo4));
+    storeU16(raw + patchCountField.offset, patchCount);
     std::size_t result = writeItem(stream, raw, diskSize);
     if (result == 0) {
         return 0;

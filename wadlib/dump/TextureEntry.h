@@ -1,6 +1,7 @@
 #pragma once
 
 #include "wadlib/List.h"
+#include "wadlib/RecordLayouts.h"
 #include "wadlib/String.h"
 #include "wadlib/dump/TexturePatch.h"
 
@@ -11,11 +12,12 @@
 namespace wadlib {
 
 // One texture definition of TEXTURE1 or TEXTURE2: the 22-byte disk record (the name field
-// and seven words, in disk order), the name as a String, and the patchCount patch records
-// that follow the record on disk. Copies are deep.
+// and seven words, in disk order: the layout's masked and columnDirectory as two words each), the
+// name as a String, and the patchCount patch records that follow the record on disk. Copies are
+// deep.
 class TextureEntry {
 public:
-    static constexpr std::size_t diskSize = 22;
+    static constexpr std::size_t diskSize = textureEntryLayout.size;
 
     std::size_t size() const { return diskSize; }
     // Reads the record and its patches at the stream's position, replacing the entry's

@@ -1,6 +1,5 @@
 #include "wadlib/dump/TexturePatch.h"
 
-#include "wadlib/Endian.h"
 #include "wadlib/StreamIO.h"
 #include "wadlib/TextLine.h"
 
@@ -16,21 +15,13 @@ std::size_t TexturePatch::read(std::FILE* stream) {
 std::size_t TexturePatch::read(std::FILE* stream, std::uint32_t& left) {
     unsigned char raw[diskSize];
     std::size_t items = readWithin(stream, raw, diskSize, left);
-    xOffset = loadI16(raw);
-    yOffset = loadI16(raw + 2);
-    pnameNumber = loadI16(raw + 4);
-    foo1 = loadI16(raw + 6);
-    foo2 = loadI16(raw + 8);
+    Fields::load(*this, raw);
     return items;
 }
 
 std::size_t TexturePatch::write(std::FILE* stream) const {
     unsigned char raw[diskSize];
-    storeI16(raw, xOffset);
-    storeI16(raw + 2, yOffset);
-    storeI16(raw + 4, pnameNumber);
-    storeI16(raw + 6, foo1);
-    storeI16(raw + 8, foo2);
+    Fields::store(*this, raw);
     return writeItem(stream, raw, diskSize);
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "wadlib/RecordBinding.h"
+#include "wadlib/RecordLayouts.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,7 +14,7 @@ namespace wadlib {
 // words named foo have no known meaning; they are kept and printed unchanged.
 class TexturePatch {
 public:
-    static constexpr std::size_t diskSize = 10;
+    static constexpr std::size_t diskSize = texturePatchLayout.size;
 
     std::size_t size() const { return diskSize; }
     // One block read at the stream's position; returns 1 or 0 and never prints or exits. A
@@ -29,6 +32,10 @@ public:
     std::int16_t pnameNumber = 0;
     std::int16_t foo1 = 1;
     std::int16_t foo2 = 0;
+
+    using Fields =
+        RecordBinding<texturePatchLayout, &TexturePatch::xOffset, &TexturePatch::yOffset,
+                      &TexturePatch::pnameNumber, &TexturePatch::foo1, &TexturePatch::foo2>;
 };
 
 static_assert(sizeof(TexturePatch) == TexturePatch::diskSize);
