@@ -48,7 +48,7 @@ WadJudgement::WadJudgement(std::span<const unsigned char> header, std::uint64_t 
     : fileSize_(fileSize) {
     unsigned char raw[headerSize] = {};
     const std::size_t got = std::min<std::size_t>(header.size(), headerSize);
-    std::memcpy(raw, header.data(), got);
+    std::copy_n(header.begin(), got, raw);
     idLength_ = std::min<std::size_t>(got, 4);
     std::memcpy(id_.data(), raw, idLength_);
     claimedEntries_ = loadU32(raw + 4);
