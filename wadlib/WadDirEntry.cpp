@@ -5,6 +5,7 @@
 #include "wadlib/TextLine.h"
 #include "wadlib/WadFile.h"
 #include "wadlib/WadHeader.h"
+#include "wadlib/WadJudgement.h"
 
 #include <string_view>
 
@@ -85,13 +86,10 @@ Bool findResource(WadFile& f, const char* name, WadDirEntry& found) {
 }
 
 std::uint32_t bytesInFile(const WadFile& file, const WadDirEntry& entry) {
-    std::int64_t size = file.size();
-    if (size <= static_cast<std::int64_t>(entry.diskStart)) {
-        return 0;
-    }
-    std::int64_t room = size - static_cast<std::int64_t>(entry.diskStart);
-    return room < static_cast<std::int64_t>(entry.diskLength) ? static_cast<std::uint32_t>(room)
-                                                              : entry.diskLength;
+    // A size that cannot be told (negative) holds no byte.
+    const std::int64_t size = file.size();
+    return WadJudgement::bytesInFile(size > 0 ? static_cast<std::uint64_t>(size) : 0,
+                                     entry.diskStart, entry.diskLength);
 }
 
 } // namespace wadlib

@@ -75,12 +75,13 @@ WadJudgement::WadJudgement(std::span<const unsigned char> header, std::uint64_t 
     }
 }
 
-std::uint32_t WadJudgement::bytesInFile(std::uint32_t offset, std::uint32_t size) const {
-    if (offset >= fileSize_) {
+std::uint32_t WadJudgement::bytesInFile(std::uint64_t fileSize, std::uint32_t offset,
+                                        std::uint32_t size) {
+    if (offset >= fileSize) {
         return 0;
     }
     // Fits: at most size, a 32-bit count.
-    return static_cast<std::uint32_t>(std::min<std::uint64_t>(size, fileSize_ - offset));
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(size, fileSize - offset));
 }
 
 std::optional<WadJudgement::Damage> WadJudgement::lumpDamage(std::uint32_t offset,

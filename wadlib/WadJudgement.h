@@ -67,7 +67,12 @@ public:
     std::uint32_t heldEntries() const { return heldEntries_; }
 
     // How many of a lump's bytes lie inside the file: a directory may claim any length.
-    std::uint32_t bytesInFile(std::uint32_t offset, std::uint32_t size) const;
+    std::uint32_t bytesInFile(std::uint32_t offset, std::uint32_t size) const {
+        return bytesInFile(fileSize_, offset, size);
+    }
+    // The same in a file of fileSize bytes, for a reader that judges no header.
+    static std::uint32_t bytesInFile(std::uint64_t fileSize, std::uint32_t offset,
+                                     std::uint32_t size);
     // LumpPastEof when some of a lump's bytes lie past the end of the file.
     std::optional<Damage> lumpDamage(std::uint32_t offset, std::uint32_t size) const;
 
