@@ -44,6 +44,22 @@ std::size_t takeInOrder(const std::deque<LumpEntry>& ahead, std::size_t i,
     return i;
 }
 
+// Takes from ahead[i...] a binary map's lumps, each at most once and in any order (the check
+// judges their order); returns the new i.
+std::size_t takeDistinct(const std::deque<LumpEntry>& ahead, std::size_t i,
+                         std::vector<LumpEntry>& lumps) {
+    std::array<bool, binaryMapOrder.size()> taken{};
+    for (; i < ahead.size(); ++i) {
+        const int place = placeIn(binaryMapOrder, mapLumpKind(ahead[i].name.view()));
+        if (place < 0 || taken[static_cast<std::size_t>(place)]) {
+            break;
+        }
+        taken[static_cast<std::size_t>(place)] = true;
+        lumps.push_back(ahead[i]);
+    }
+    return i;
+}
+
 bool isGlMarkerFor(const LumpName& gl, const LumpName& map) {
     // GL_ and the map's name when that fits 8 bytes, else GL_LEVEL.
     return gl.equalsCaseless("GL_LEVEL") ||
@@ -92,7 +108,7 @@ bool Catalog::startsMap(const LumpEntry& marker) {
     map_ = MapInfo{};
     map_.marker = marker;
     if (binary) {
-        std::size_t i = takeInOrder(pending_, 0, binaryMapOrder, map_.lumps);
+        std::size_t i = takeDistinct(pending_, 0, map_.lumps);
         if (map_.find("BEHAVIOR") != nullptr) {
             map_.format = MapFormat::Hexen;
         }
@@ -212,7 +228,7 @@ void Catalog::judgeMarker(CatalogEntry& out) {
     out.kind = out.byName = LumpKind::Marker;
     if (m.start) {
         // Deeper nesting than any WAD uses still names the same namespaces.
-        if (open_.size() < 64) {
+        if (open_.size() < maxNamespaceDepth) {
             open_.push_back(m.ns);
         }
         out.ns = m.ns;

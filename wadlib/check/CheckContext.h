@@ -4,6 +4,9 @@
 
 #include "wadlib/Endian.h"
 #include "wadlib/LumpName.h"
+#include "wadlib/catalog/MapInfo.h"
+#include "wadlib/catalog/NameIndex.h"
+#include "wadlib/catalog/Namespace.h"
 #include "wadlib/catalog/WadReader.h"
 #include "wadlib/check/CheckInfo.h"
 #include "wadlib/check/Finding.h"
@@ -27,9 +30,6 @@ struct Entry {
     std::string_view name() const { return stored.view(); }
 };
 
-// The namespace a lump stands in, from the markers around it.
-enum class Space : std::uint8_t { None, Sprite, Patch, Flat };
-
 class Context {
 public:
     Context(catalog::WadReader& r, const std::string& f, std::vector<Finding>& o)
@@ -42,30 +42,26 @@ public:
     void finish();
     // The in-file bytes of entry index; false when reading failed (then failure is set).
     bool load(std::uint32_t index, std::vector<unsigned char>& buf);
-    // The last entry whose stored name is exactly name (the one engines use), if any.
-    std::optional<std::uint32_t> lastNamed(std::string_view name) const;
-    void indexNames();
+    // The last entry called name, letter case ignored (the one engines use), if any.
+    std::optional<std::uint32_t> lastNamed(std::string_view name) const { return names.last(name); }
 
     catalog::WadReader& reader;
     const std::string& file;
     std::vector<Finding>& out;
     std::string failure;
 
-    std::vector<Entry> entries;  // those inside the file, in directory order
-    std::vector<Space> spaces;   // per entry
-    std::vector<bool> isMarker;  // per entry: a namespace marker
-    std::vector<bool> inMap;     // per entry: a lump of a map (its marker excluded)
-    std::vector<bool> isPicture; // per entry: checked as a picture
+    std::vector<Entry> entries;             // those inside the file, in directory order
+    std::vector<catalog::Namespace> spaces; // per entry, the catalog's
+    std::vector<bool> isMarker;             // per entry: a namespace marker
+    std::vector<bool> inMap;                // per entry: a lump of a map (its marker excluded)
+    std::vector<bool> isPicture;            // per entry: checked as a picture
+    catalog::NameIndex names;
+    std::vector<catalog::MapInfo> maps; // as the catalog's walk finds them
 
 private:
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> byName; // (name key, index), sorted
     std::vector<std::uint64_t> perCheck = std::vector<std::uint64_t>(allChecks().size(), 0);
     std::vector<std::size_t> overflowAt = std::vector<std::size_t>(allChecks().size(), 0);
 };
-
-// The name as wadkit's text output shows bytes: a control byte, a backslash, DEL or a byte
-// above 0x7f as \xhh.
-std::string printable(std::string_view name);
 
 // Appends each part to one string: text and characters as they are, numbers in decimal.
 template <typename... Parts> std::string cat(const Parts&... parts) {
@@ -91,6 +87,7 @@ inline std::uint32_t u32(const std::vector<unsigned char>& b, std::size_t at) {
 
 // The passes, in the order checkWad runs them. Each reads what the earlier ones set up.
 bool checkDirectory(Context& c); // false when no directory can be read
+bool walkCatalog(Context& c);    // the catalog's namespaces, maps and names; false on a failed read
 void checkNamespaces(Context& c);
 bool checkMaps(Context& c);
 bool checkTextures(Context& c);

@@ -78,7 +78,7 @@ void midi(Context& c, std::uint32_t index, const std::vector<unsigned char>& b,
         const std::uint64_t end = at + 8 + loadU32BigEndian(b.data() + at + 4);
         if (end > length) {
             c.add(CheckId::MusicLength, index,
-                  cat("the MIDI chunk ", printable({reinterpret_cast<const char*>(&b[at]), 4}),
+                  cat("the MIDI chunk ", std::string_view(reinterpret_cast<const char*>(&b[at]), 4),
                       " at offset ", at, " ends at ", end, ", past the lump's ", length, " bytes"));
             return;
         }
@@ -159,8 +159,8 @@ bool checkLumps(Context& c) {
         }
         const Entry& e = c.entries[i];
         const std::string_view name = e.name();
-        const Space space = c.spaces[i];
-        if (space == Space::Flat && !c.isPicture[i]) {
+        const catalog::Namespace space = c.spaces[i];
+        if (space == catalog::Namespace::Flats && !c.isPicture[i]) {
             if (e.length < flatSize) {
                 c.add(CheckId::FlatShort, i, cat("the flat has ", e.length, " bytes, not 4096"));
             } else if (e.length > flatSize) {
@@ -184,8 +184,8 @@ bool checkLumps(Context& c) {
             continue;
         }
         const ResourceKind kind = kindOf(name);
-        const bool picture = c.isPicture[i] || space == Space::Sprite || space == Space::Patch ||
-                             kind == ResourceKind::Picture;
+        const bool picture = c.isPicture[i] || space == catalog::Namespace::Sprites ||
+                             space == catalog::Namespace::Patches || kind == ResourceKind::Picture;
         const bool digital = named == catalog::LumpKind::Sound;
         const bool speaker = named == catalog::LumpKind::PcSound;
         const bool score = named == catalog::LumpKind::Music;

@@ -2,6 +2,7 @@
 // BLOCKMAP.
 #include "wadlib/RecordLayouts.h"
 #include "wadlib/catalog/LumpKind.h"
+#include "wadlib/catalog/MapInfo.h"
 #include "wadlib/catalog/RecordReader.h"
 #include "wadlib/check/CheckContext.h"
 
@@ -57,7 +58,7 @@ constexpr std::uint16_t noSidedef = 0xffff;
 constexpr std::uint16_t subsectorBit = 0x8000;
 
 struct MapLumps {
-    std::optional<std::uint32_t> marker;
+    std::uint32_t marker = 0;
     std::array<std::optional<std::uint32_t>, slotCount> lumps{};
     bool hexen = false;
 };
@@ -401,17 +402,15 @@ bool MapChecker::run() {
         const std::string_view name = catalog::mapLumpName(kindAt(s));
         if (!map.lumps[s]) {
             if (s < requiredSlots) {
-                const std::uint32_t at = map.marker.value_or(**std::find_if(
-                    map.lumps.begin(), map.lumps.end(), [](auto l) { return l.has_value(); }));
-                c.add(CheckId::MapLumpMissing, at, cat("the map has no ", name, " lump"));
+                c.add(CheckId::MapLumpMissing, map.marker, cat("the map has no ", name, " lump"));
             }
             continue;
         }
         const std::uint32_t at = *map.lumps[s];
         if (previous && at < *previous) {
             c.add(CheckId::MapLumpOrder, at,
-                  cat(name, " stands before ", printable(c.entries[*previous].name()), " (#",
-                      *previous, "), which engines read before it"));
+                  cat(name, " stands before ", c.entries[*previous].name(), " (#", *previous,
+                      "), which engines read before it"));
         }
         previous = at;
         if (const RecordLayout* l = records(kindAt(s))) {
@@ -463,38 +462,18 @@ bool MapChecker::run() {
 } // namespace
 
 bool checkMaps(Context& c) {
-    const std::uint32_t n = static_cast<std::uint32_t>(c.entries.size());
-    c.inMap.assign(n, false);
-    for (std::uint32_t i = 0; i < n;) {
-        const std::string_view name = c.entries[i].name();
-        if (catalog::mapLumpKind(name) == catalog::LumpKind::Textmap) {
-            // A text map: its lumps run to ENDMAP, or to the first name no map holds;
-            // nothing here decodes them.
-            catalog::LumpKind k = catalog::LumpKind::Textmap;
-            while (i < n && k != catalog::LumpKind::Unknown && k != catalog::LumpKind::Endmap) {
-                c.inMap[i++] = true;
-                k = i < n ? catalog::mapLumpKind(c.entries[i].name()) : catalog::LumpKind::Unknown;
-            }
-            if (k == catalog::LumpKind::Endmap) {
-                c.inMap[i++] = true;
-            }
-            continue;
+    for (const catalog::MapInfo& info : c.maps) {
+        if (info.format == catalog::MapFormat::Udmf) {
+            continue; // text maps: nothing here decodes them
         }
-        std::optional<std::size_t> slot = slotOf(name);
-        if (!slot) {
-            ++i;
-            continue;
-        }
-        // A run of map lump names; the entry before it is the marker, whatever its name.
         MapLumps map;
-        if (i > 0 && !c.isMarker[i - 1] && !c.inMap[i - 1]) {
-            map.marker = i - 1;
+        map.marker = info.marker.index;
+        for (const catalog::LumpEntry& e : info.lumps) {
+            if (const std::optional<std::size_t> slot = slotOf(e.name.view())) {
+                map.lumps[*slot] = e.index;
+            }
         }
-        while (i < n && (slot = slotOf(c.entries[i].name())) && !map.lumps[*slot]) {
-            map.lumps[*slot] = i;
-            c.inMap[i++] = true;
-        }
-        map.hexen = map.lumps[slotOf(LumpKind::Behavior)].has_value();
+        map.hexen = info.format == catalog::MapFormat::Hexen;
         MapChecker checker(c, map);
         if (!checker.run()) {
             return false;

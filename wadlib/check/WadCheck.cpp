@@ -1,6 +1,6 @@
 #include "wadlib/check/WadCheck.h"
 
-#include "wadlib/AsciiFold.h"
+#include "wadlib/catalog/Catalog.h"
 #include "wadlib/check/CheckContext.h"
 
 #include <algorithm>
@@ -12,18 +12,6 @@ namespace {
 
 constexpr std::uint64_t headerSize = 12;
 constexpr std::uint64_t entrySize = 16;
-
-// Names are looked up without regard to ASCII case, as engines and the export find them: a
-// PWAD's lower-case patch lumps are found.
-std::uint64_t nameKey(std::string_view name) {
-    unsigned char raw[8] = {};
-    std::memcpy(raw, name.data(), std::min<std::size_t>(name.size(), 8));
-    std::uint64_t key = 0;
-    for (int i = 0; i < 8; ++i) {
-        key = key << 8 | static_cast<unsigned char>(upperAscii(static_cast<char>(raw[i])));
-    }
-    return key;
-}
 
 void checkOverlaps(Context& c, std::uint64_t dirStart, std::uint64_t dirEnd) {
     // The lumps with bytes, by start: each is compared with the one reaching furthest before
@@ -63,8 +51,8 @@ void checkOverlaps(Context& c, std::uint64_t dirStart, std::uint64_t dirEnd) {
                 c.add(CheckId::LumpOverlap, later,
                       cat("lump at offsets ", c.entries[later].start, " to ",
                           std::uint64_t{c.entries[later].start} + c.entries[later].inFile - 1,
-                          " overlaps ", printable(c.entries[other].name()), " (#", other,
-                          ") at offsets ", c.entries[other].start, " to ",
+                          " overlaps ", c.entries[other].name(), " (#", other, ") at offsets ",
+                          c.entries[other].start, " to ",
                           std::uint64_t{c.entries[other].start} + c.entries[other].inFile - 1));
             }
         }
@@ -76,21 +64,6 @@ void checkOverlaps(Context& c, std::uint64_t dirStart, std::uint64_t dirEnd) {
 }
 
 } // namespace
-
-std::string printable(std::string_view name) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string s;
-    for (unsigned char ch : name) {
-        if (ch >= 0x20 && ch < 0x7f && ch != '\\') {
-            s += static_cast<char>(ch);
-        } else {
-            s += "\\x";
-            s += digits[ch >> 4];
-            s += digits[ch & 15];
-        }
-    }
-    return s;
-}
 
 void Context::add(CheckId id, std::optional<std::uint32_t> index, std::string message) {
     const auto k = static_cast<std::size_t>(id);
@@ -120,32 +93,10 @@ bool Context::load(std::uint32_t index, std::vector<unsigned char>& buf) {
     const Entry& e = entries[index];
     buf.resize(e.inFile);
     if (reader.read(e.start, buf) != e.inFile) {
-        failure = "cannot read lump " + printable(e.name()) + " (#" + std::to_string(index) + ")";
+        failure = "cannot read lump " + std::string(e.name()) + " (#" + std::to_string(index) + ")";
         return false;
     }
     return true;
-}
-
-void Context::indexNames() {
-    byName.clear();
-    byName.reserve(entries.size());
-    for (std::uint32_t i = 0; i < entries.size(); ++i) {
-        byName.emplace_back(nameKey(entries[i].name()), i);
-    }
-    std::sort(byName.begin(), byName.end());
-}
-
-std::optional<std::uint32_t> Context::lastNamed(std::string_view name) const {
-    if (name.size() > 8) {
-        return std::nullopt;
-    }
-    const std::uint64_t key = nameKey(name);
-    auto it = std::lower_bound(byName.begin(), byName.end(),
-                               std::pair<std::uint64_t, std::uint32_t>{key + 1, 0});
-    if (it == byName.begin() || std::prev(it)->first != key) {
-        return std::nullopt;
-    }
-    return std::prev(it)->second;
 }
 
 bool checkDirectory(Context& c) {
@@ -158,7 +109,7 @@ bool checkDirectory(Context& c) {
     const std::string_view id = c.reader.identification();
     if (id != "IWAD" && id != "PWAD") {
         c.add(CheckId::WadMagic, std::nullopt,
-              cat("identification ", printable(id), " is neither IWAD nor PWAD"));
+              cat("identification ", id, " is neither IWAD nor PWAD"));
     }
     const std::uint32_t count = c.reader.claimedEntries();
     const std::uint64_t dirStart = c.reader.directoryOffset();
@@ -198,7 +149,33 @@ bool checkDirectory(Context& c) {
         }
     }
     checkOverlaps(c, dirStart, std::min(dirEnd, fileSize));
-    c.indexNames();
+    return true;
+}
+
+bool walkCatalog(Context& c) {
+    const std::size_t n = c.entries.size();
+    c.spaces.assign(n, catalog::Namespace::None);
+    c.isMarker.assign(n, false);
+    c.inMap.assign(n, false);
+    catalog::Catalog walk(c.reader, {.readContent = false});
+    catalog::CatalogEntry e;
+    std::size_t walked = 0;
+    while (walked < n && walk.next(e)) {
+        const std::uint32_t i = e.entry.index;
+        c.spaces[i] = e.ns;
+        c.isMarker[i] = e.kind == catalog::LumpKind::Marker;
+        c.inMap[i] = !e.map.empty() && e.kind != catalog::LumpKind::Map;
+        if (e.kind == catalog::LumpKind::Map && walk.map() != nullptr) {
+            c.maps.push_back(*walk.map());
+        }
+        c.names.add(e);
+        ++walked;
+    }
+    c.names.finish();
+    if (walked < n || c.reader.readFailed()) {
+        c.failure = "cannot read the directory";
+        return false;
+    }
     return true;
 }
 
@@ -206,7 +183,7 @@ CheckResult checkWad(catalog::WadReader& reader, const std::string& file) {
     CheckResult r;
     Context c(reader, file, r.findings);
     // Each pass reads what the earlier ones set up; one that cannot go on stops the rest.
-    if (checkDirectory(c)) {
+    if (checkDirectory(c) && walkCatalog(c)) {
         checkNamespaces(c);
         if (checkMaps(c) && checkTextures(c)) {
             checkLumps(c);
