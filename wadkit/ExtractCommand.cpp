@@ -175,6 +175,7 @@ int runExtract(const ExtractOptions& o, Sink& out) {
         return 1;
     }
     cat::NameIndex index;
+    index.reserve(reader.entryCount());
     cat::Catalog catalog(reader, {.readContent = false});
     for (cat::CatalogEntry e; catalog.next(e);) {
         index.add(e);

@@ -67,6 +67,10 @@ bool isGlMarkerFor(const LumpName& gl, const LumpName& map) {
             LumpName::fromText(gl.view().substr(3)).equalsCaseless(map.view()));
 }
 
+// A picture's column table follows its head, and one of up to 382 columns fits here: read with
+// the head, it costs a copy instead of a second system call.
+constexpr std::size_t columnTableAhead = 1536;
+
 std::string byteCount(std::uint32_t n) {
     return std::to_string(n) + (n == 1 ? " byte" : " bytes");
 }
@@ -281,21 +285,21 @@ void Catalog::judgeByContent(CatalogEntry& out) {
 }
 
 std::size_t Catalog::readAheadFor(const LumpEntry& e) const {
-    // The next lumps whose first bytes lie close behind this one's come in the same read.
-    std::size_t ahead = 0;
+    // The next lumps whose first bytes lie close behind this one's come in the same read, and
+    // so does the column table of the last of them (of this one, when none is close).
+    std::uint64_t ahead = std::min<std::uint32_t>(e.size, columnTableAhead);
     std::size_t looked = 0;
     for (const LumpEntry& p : pending_) {
         if (++looked > 16 || p.offset < e.offset) {
             break;
         }
-        const std::uint64_t end =
-            std::uint64_t{p.offset} + std::min<std::uint32_t>(p.size, probeSize);
-        if (end - e.offset > WadReader::windowSize) {
+        const std::uint64_t start = std::uint64_t{p.offset} - e.offset;
+        if (start + std::min<std::uint32_t>(p.size, probeSize) > WadReader::windowSize) {
             break;
         }
-        ahead = static_cast<std::size_t>(end - e.offset);
+        ahead = std::max(ahead, start + std::min<std::uint32_t>(p.size, columnTableAhead));
     }
-    return ahead;
+    return static_cast<std::size_t>(std::min<std::uint64_t>(ahead, WadReader::windowSize));
 }
 
 void Catalog::recordDamage(const CatalogEntry& out) {

@@ -7,7 +7,9 @@ namespace wadlib::catalog {
 
 void NameIndex::add(const LumpEntry& e) {
     names_.push_back(e.name);
-    sorted_.push_back({e.name.caselessKey(), static_cast<std::uint32_t>(names_.size() - 1)});
+    const std::uint64_t key = e.name.caselessKey();
+    sorted_.push_back({static_cast<std::uint32_t>(key >> 32), static_cast<std::uint32_t>(key),
+                       static_cast<std::uint32_t>(names_.size() - 1)});
 }
 
 void NameIndex::add(const CatalogEntry& e) {
@@ -24,6 +26,11 @@ void NameIndex::add(const CatalogEntry& e) {
     ++maps_.back().count;
 }
 
+void NameIndex::reserve(std::size_t count) {
+    names_.reserve(count);
+    sorted_.reserve(count);
+}
+
 void NameIndex::finish() {
     std::sort(sorted_.begin(), sorted_.end());
 }
@@ -35,8 +42,10 @@ NameIndex::range(std::string_view name) const {
         return {nullptr, nullptr};
     }
     const std::uint64_t key = LumpName::fromText(name).caselessKey();
-    const auto from = std::lower_bound(sorted_.begin(), sorted_.end(), Keyed{key, 0});
-    const auto to = std::upper_bound(from, sorted_.end(), Keyed{key, UINT32_MAX});
+    const auto high = static_cast<std::uint32_t>(key >> 32);
+    const auto low = static_cast<std::uint32_t>(key);
+    const auto from = std::lower_bound(sorted_.begin(), sorted_.end(), Keyed{high, low, 0});
+    const auto to = std::upper_bound(from, sorted_.end(), Keyed{high, low, UINT32_MAX});
     return {sorted_.data() + (from - sorted_.begin()), sorted_.data() + (to - sorted_.begin())};
 }
 

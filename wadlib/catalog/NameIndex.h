@@ -20,6 +20,8 @@ public:
     void add(const CatalogEntry& e);
     void add(const LumpEntry& e);
     void finish();
+    // Room for count entries, so that adding them never copies the index.
+    void reserve(std::size_t count);
 
     // The last entry called name, as the game finds it (case ignored).
     std::optional<std::uint32_t> last(std::string_view name) const;
@@ -36,8 +38,10 @@ public:
     const LumpName& nameOf(std::uint32_t index) const { return names_[index]; }
 
 private:
+    // The caseless key in two halves, so that an entry takes 12 bytes, not 16.
     struct Keyed {
-        std::uint64_t key;
+        std::uint32_t high;
+        std::uint32_t low;
         std::uint32_t index;
         auto operator<=>(const Keyed&) const = default;
     };

@@ -12,13 +12,28 @@
 #include "wadlib/check/Finding.h"
 
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace wadlib::check {
+
+// Bytes that a read fills at once: growing the buffer leaves them unset instead of zeroing them
+// first, which cost the check as much time as the reads.
+template <typename T> struct UnsetOnGrowth : std::allocator<T> {
+    template <typename U> struct rebind { using other = UnsetOnGrowth<U>; };
+    template <typename U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <typename U, typename... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using LumpBytes = std::vector<unsigned char, UnsetOnGrowth<unsigned char>>;
 
 struct Entry {
     std::uint32_t start = 0;
@@ -41,7 +56,8 @@ public:
     // Writes the counts into the findings that stand for those not kept.
     void finish();
     // The in-file bytes of entry index; false when reading failed (then failure is set).
-    bool load(std::uint32_t index, std::vector<unsigned char>& buf);
+    bool load(std::uint32_t index, std::vector<unsigned char>& buf) { return loadInto(index, buf); }
+    bool load(std::uint32_t index, LumpBytes& buf) { return loadInto(index, buf); }
     // The last entry called name, letter case ignored (the one engines use), if any.
     std::optional<std::uint32_t> lastNamed(std::string_view name) const { return names.last(name); }
 
@@ -59,6 +75,12 @@ public:
     std::vector<catalog::MapInfo> maps; // as the catalog's walk finds them
 
 private:
+    template <typename Buffer> bool loadInto(std::uint32_t index, Buffer& buf) {
+        buf.resize(entries[index].inFile);
+        return readInto(index, buf);
+    }
+    bool readInto(std::uint32_t index, std::span<unsigned char> buf);
+
     std::vector<std::uint64_t> perCheck = std::vector<std::uint64_t>(allChecks().size(), 0);
     std::vector<std::size_t> overflowAt = std::vector<std::size_t>(allChecks().size(), 0);
 };
@@ -78,10 +100,10 @@ template <typename... Parts> std::string cat(const Parts&... parts) {
     return s;
 }
 
-inline std::uint16_t u16(const std::vector<unsigned char>& b, std::size_t at) {
+inline std::uint16_t u16(std::span<const unsigned char> b, std::size_t at) {
     return loadU16(b.data() + at);
 }
-inline std::uint32_t u32(const std::vector<unsigned char>& b, std::size_t at) {
+inline std::uint32_t u32(std::span<const unsigned char> b, std::size_t at) {
     return loadU32(b.data() + at);
 }
 
@@ -93,6 +115,6 @@ bool checkMaps(Context& c);
 bool checkTextures(Context& c);
 bool checkLumps(Context& c); // pictures, flats, palettes, sounds, music, demos
 
-void checkPicture(Context& c, std::uint32_t index, const std::vector<unsigned char>& b);
+void checkPicture(Context& c, std::uint32_t index, std::span<const unsigned char> b);
 
 } // namespace wadlib::check

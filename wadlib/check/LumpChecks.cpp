@@ -17,7 +17,7 @@ constexpr std::size_t colormapSize = 256;
 constexpr unsigned char pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 constexpr unsigned char demoEnd = 0x80;
 
-bool isPng(const std::vector<unsigned char>& b) {
+bool isPng(std::span<const unsigned char> b) {
     return b.size() >= sizeof pngSignature && std::memcmp(b.data(), pngSignature, 8) == 0;
 }
 
@@ -30,7 +30,7 @@ ResourceKind kindOf(std::string_view name) {
 }
 
 // DMX digital sound: format 3, the rate, a 32-bit sample count, the samples.
-void sound(Context& c, std::uint32_t index, const std::vector<unsigned char>& b,
+void sound(Context& c, std::uint32_t index, std::span<const unsigned char> b,
            std::uint32_t length) {
     if (b.size() < 2 || u16(b, 0) != 3) {
         return; // another format, which says nothing of its length here
@@ -52,7 +52,7 @@ void sound(Context& c, std::uint32_t index, const std::vector<unsigned char>& b,
 }
 
 // PC speaker sound: a 0 word, a 16-bit count of tones, the tones.
-void pcSound(Context& c, std::uint32_t index, const std::vector<unsigned char>& b,
+void pcSound(Context& c, std::uint32_t index, std::span<const unsigned char> b,
              std::uint32_t length) {
     if (b.size() < 4 || u16(b, 0) != 0) {
         return;
@@ -71,8 +71,7 @@ std::uint32_t loadU32BigEndian(const unsigned char* p) {
 }
 
 // Standard MIDI: chunks of a 4-byte type and a big-endian 32-bit length, from MThd on.
-void midi(Context& c, std::uint32_t index, const std::vector<unsigned char>& b,
-          std::uint32_t length) {
+void midi(Context& c, std::uint32_t index, std::span<const unsigned char> b, std::uint32_t length) {
     std::uint64_t at = 0;
     while (at + 8 <= b.size()) {
         const std::uint64_t end = at + 8 + loadU32BigEndian(b.data() + at + 4);
@@ -87,7 +86,7 @@ void midi(Context& c, std::uint32_t index, const std::vector<unsigned char>& b,
 }
 
 // MUS: its signature, the score's length and start, then the score; or standard MIDI.
-void music(Context& c, std::uint32_t index, const std::vector<unsigned char>& b,
+void music(Context& c, std::uint32_t index, std::span<const unsigned char> b,
            std::uint32_t length) {
     if (b.size() >= 4 && std::memcmp(b.data(), "MThd", 4) == 0) {
         midi(c, index, b, length);
@@ -111,7 +110,7 @@ void music(Context& c, std::uint32_t index, const std::vector<unsigned char>& b,
 
 // A demo of DOOM 1.2 (skill first, 7-byte header) or 1.4 to 1.9 (version first, 13 bytes):
 // one command of 4 bytes (5 with long tics, version 111) per player and tic, until 0x80.
-void demo(Context& c, std::uint32_t index, const std::vector<unsigned char>& b) {
+void demo(Context& c, std::uint32_t index, std::span<const unsigned char> b) {
     if (b.empty()) {
         return;
     }
@@ -152,7 +151,7 @@ void demo(Context& c, std::uint32_t index, const std::vector<unsigned char>& b) 
 } // namespace
 
 bool checkLumps(Context& c) {
-    std::vector<unsigned char> b;
+    LumpBytes b;
     for (std::uint32_t i = 0; i < c.entries.size(); ++i) {
         if (c.isMarker[i] || c.inMap[i]) {
             continue;

@@ -66,7 +66,8 @@ struct MapLumps {
 class MapChecker {
 public:
     MapChecker(Context& ctx, const MapLumps& m) : c(ctx), map(m) {}
-    bool run();
+    // lines and b are the buffers of every map, so that lumps are read without allocating.
+    bool run(LumpBytes& lines, LumpBytes& b);
 
 private:
     using enum LumpKind;
@@ -77,14 +78,14 @@ private:
     std::size_t recordSize(LumpKind k) const { return records(k)->size; }
     // Records in the lump of kind k (0 when absent); reports a size that is no multiple.
     std::uint32_t count(LumpKind k) const;
-    bool load(LumpKind k, std::vector<unsigned char>& buf);
-    void linedefs(const std::vector<unsigned char>& b);
-    void sidedefs(const std::vector<unsigned char>& b);
-    void segs(const std::vector<unsigned char>& b, const std::vector<unsigned char>& lines);
-    void subsectors(const std::vector<unsigned char>& b);
-    void nodes(const std::vector<unsigned char>& b);
+    bool load(LumpKind k, LumpBytes& buf);
+    void linedefs(std::span<const unsigned char> b);
+    void sidedefs(std::span<const unsigned char> b);
+    void segs(std::span<const unsigned char> b, std::span<const unsigned char> lines);
+    void subsectors(std::span<const unsigned char> b);
+    void nodes(std::span<const unsigned char> b);
     void reject();
-    void blockmap(const std::vector<unsigned char>& b);
+    void blockmap(std::span<const unsigned char> b);
 
     Context& c;
     const MapLumps& map;
@@ -103,12 +104,12 @@ std::uint32_t MapChecker::count(LumpKind k) const {
     return static_cast<std::uint32_t>(c.entries[*lump(k)].inFile / recordSize(k));
 }
 
-bool MapChecker::load(LumpKind k, std::vector<unsigned char>& buf) {
+bool MapChecker::load(LumpKind k, LumpBytes& buf) {
     buf.clear();
     return !lump(k) || c.load(*lump(k), buf);
 }
 
-void MapChecker::linedefs(const std::vector<unsigned char>& b) {
+void MapChecker::linedefs(std::span<const unsigned char> b) {
     const std::uint32_t index = *lump(Linedefs);
     const std::size_t size = recordSize(Linedefs);
     const std::uint32_t vertexes = count(Vertexes);
@@ -144,7 +145,7 @@ void MapChecker::linedefs(const std::vector<unsigned char>& b) {
     }
 }
 
-void MapChecker::sidedefs(const std::vector<unsigned char>& b) {
+void MapChecker::sidedefs(std::span<const unsigned char> b) {
     const std::uint32_t index = *lump(Sidedefs);
     const std::uint32_t sectors = count(Sectors);
     for (std::uint32_t n = 0; n < b.size() / sidedefLayout.size; ++n) {
@@ -156,8 +157,7 @@ void MapChecker::sidedefs(const std::vector<unsigned char>& b) {
     }
 }
 
-void MapChecker::segs(const std::vector<unsigned char>& b,
-                      const std::vector<unsigned char>& lines) {
+void MapChecker::segs(std::span<const unsigned char> b, std::span<const unsigned char> lines) {
     const std::uint32_t index = *lump(Segs);
     const std::uint32_t vertexes = count(Vertexes);
     const std::uint32_t linedefs = count(Linedefs);
@@ -194,7 +194,7 @@ void MapChecker::segs(const std::vector<unsigned char>& b,
     }
 }
 
-void MapChecker::subsectors(const std::vector<unsigned char>& b) {
+void MapChecker::subsectors(std::span<const unsigned char> b) {
     const std::uint32_t index = *lump(Ssectors);
     const std::uint32_t segs = count(Segs);
     for (std::uint32_t n = 0; n < b.size() / subSectorLayout.size; ++n) {
@@ -211,7 +211,7 @@ void MapChecker::subsectors(const std::vector<unsigned char>& b) {
     }
 }
 
-void MapChecker::nodes(const std::vector<unsigned char>& b) {
+void MapChecker::nodes(std::span<const unsigned char> b) {
     const std::uint32_t index = *lump(Nodes);
     const std::uint32_t nodes = static_cast<std::uint32_t>(b.size() / nodeLayout.size);
     const std::uint32_t subsectors = count(Ssectors);
@@ -324,7 +324,7 @@ void MapChecker::reject() {
     }
 }
 
-void MapChecker::blockmap(const std::vector<unsigned char>& b) {
+void MapChecker::blockmap(std::span<const unsigned char> b) {
     const std::uint32_t index = *lump(Blockmap);
     const std::size_t size = b.size();
     if (size < 8) {
@@ -396,7 +396,7 @@ void MapChecker::blockmap(const std::vector<unsigned char>& b) {
     }
 }
 
-bool MapChecker::run() {
+bool MapChecker::run(LumpBytes& lines, LumpBytes& b) {
     std::optional<std::uint32_t> previous;
     for (std::size_t s = 0; s < slotCount; ++s) {
         const std::string_view name = catalog::mapLumpName(kindAt(s));
@@ -423,7 +423,6 @@ bool MapChecker::run() {
             }
         }
     }
-    std::vector<unsigned char> lines, b;
     if (!load(Linedefs, lines)) {
         return false;
     }
@@ -462,6 +461,7 @@ bool MapChecker::run() {
 } // namespace
 
 bool checkMaps(Context& c) {
+    LumpBytes lines, b;
     for (const catalog::MapInfo& info : c.maps) {
         if (info.format == catalog::MapFormat::Udmf) {
             continue; // text maps: nothing here decodes them
@@ -475,7 +475,7 @@ bool checkMaps(Context& c) {
         }
         map.hexen = info.format == catalog::MapFormat::Hexen;
         MapChecker checker(c, map);
-        if (!checker.run()) {
+        if (!checker.run(lines, b)) {
             return false;
         }
     }

@@ -89,9 +89,8 @@ void Context::finish() {
     }
 }
 
-bool Context::load(std::uint32_t index, std::vector<unsigned char>& buf) {
+bool Context::readInto(std::uint32_t index, std::span<unsigned char> buf) {
     const Entry& e = entries[index];
-    buf.resize(e.inFile);
     if (reader.read(e.start, buf) != e.inFile) {
         failure = "cannot read lump " + std::string(e.name()) + " (#" + std::to_string(index) + ")";
         return false;
@@ -157,6 +156,7 @@ bool walkCatalog(Context& c) {
     c.spaces.assign(n, catalog::Namespace::None);
     c.isMarker.assign(n, false);
     c.inMap.assign(n, false);
+    c.names.reserve(n);
     catalog::Catalog walk(c.reader, {.readContent = false});
     catalog::CatalogEntry e;
     std::size_t walked = 0;
