@@ -11,6 +11,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -94,15 +95,32 @@ private:
     std::set<std::string> others_;
 };
 
-// The directory entry of index; false, with the reason told, when it cannot be read.
-bool entryAt(cat::WadReader& reader, std::uint32_t index, cat::LumpEntry& e) {
-    if (reader.readEntries(index, std::span(&e, 1)) == 1) {
+// The directory's entries, read a block at a time as the chosen ones come in order.
+class EntryCursor {
+public:
+    explicit EntryCursor(cat::WadReader& reader) : reader_(reader) {}
+
+    // The entry of index; false, with the reason told, when it cannot be read.
+    bool at(std::uint32_t index, cat::LumpEntry& e) {
+        if (index < first_ || index - first_ >= count_) {
+            first_ = index;
+            count_ = reader_.readEntries(index, block_);
+            if (count_ == 0) {
+                diagnose(reader_.path(), reader_.damage().empty() ? "cannot read the directory"
+                                                                  : reader_.damage().back().reason);
+                return false;
+            }
+        }
+        e = block_[index - first_];
         return true;
     }
-    diagnose(reader.path(),
-             reader.damage().empty() ? "cannot read the directory" : reader.damage().back().reason);
-    return false;
-}
+
+private:
+    cat::WadReader& reader_;
+    std::array<cat::LumpEntry, 256> block_;
+    std::uint32_t first_ = 0;
+    std::size_t count_ = 0;
+};
 
 // Copies the lump's bytes to the stream; false with the reason when they could not be
 // read whole or written.
@@ -205,7 +223,7 @@ int runExtract(const ExtractOptions& o, Sink& out) {
             return 1;
         }
         cat::LumpEntry e;
-        if (count == 0 || !entryAt(reader, chosenAt(0), e)) {
+        if (count == 0 || !EntryCursor(reader).at(chosenAt(0), e)) {
             return 1;
         }
         if (o.output == "-") {
@@ -234,9 +252,10 @@ int runExtract(const ExtractOptions& o, Sink& out) {
         return 1;
     }
     WrittenFiles written(index);
+    EntryCursor entries(reader);
     for (std::size_t k = 0; k < count; ++k) {
         cat::LumpEntry e;
-        if (!entryAt(reader, chosenAt(k), e)) {
+        if (!entries.at(chosenAt(k), e)) {
             return 1;
         }
         const std::string base = written.baseOf(e.index);
