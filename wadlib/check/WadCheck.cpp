@@ -91,7 +91,8 @@ void Context::finish() {
 
 bool Context::readInto(std::uint32_t index, std::span<unsigned char> buf) {
     const Entry& e = entries[index];
-    if (reader.read(e.start, buf) != e.inFile) {
+    // Lumps are loaded mostly in file order: the ones that follow come in the same read.
+    if (reader.read(e.start, buf, catalog::WadReader::windowSize) != e.inFile) {
         failure = "cannot read lump " + std::string(e.name()) + " (#" + std::to_string(index) + ")";
         return false;
     }
