@@ -5,16 +5,17 @@
 #include "wadkit/Escape.h"
 
 #include "wadlib/catalog/Catalog.h"
+#include "wadlib/catalog/NameIndex.h"
 
 #include <CLI/CLI.hpp>
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <set>
 
@@ -41,20 +42,85 @@ std::string fileNameOf(std::string_view name) {
     return s;
 }
 
-// Whether n names the entry: its name, or MAP/NAME for a map's lump (letter case ignored).
-bool names(std::string_view n, const cat::CatalogEntry& e) {
-    const std::size_t slash = n.find('/');
-    if (slash != std::string_view::npos) {
-        return !e.map.empty() && e.map.equalsCaseless(n.substr(0, slash)) &&
-               e.entry.name.equalsCaseless(n.substr(slash + 1));
-    }
-    return e.entry.name.equalsCaseless(n);
-}
+// The files written so far, as far as a later one could meet them. Only a name that starts
+// with a digit can be met (by INDEX_NAME.lmp), and most such are the entry's own INDEX_NAME.lmp,
+// kept as one bit; the rest are kept whole.
+class WrittenFiles {
+public:
+    explicit WrittenFiles(const cat::NameIndex& index)
+        : index_(index), prefixed_(index.size(), false) {}
 
-bool selected(const ExtractOptions& o, const cat::CatalogEntry& e) {
-    return o.all || std::any_of(o.names.begin(), o.names.end(),
-                                [&](const std::string& n) { return names(n, e); });
-}
+    static std::string prefixedName(std::uint32_t index, const std::string& base) {
+        return fmt::format("{}_{}", index, base);
+    }
+
+    // False when a file of that name was written before.
+    bool insert(const std::string& file, std::uint32_t index) {
+        if (taken(file)) {
+            return false;
+        }
+        if (file == prefixedName(index, baseOf(index))) {
+            prefixed_[index] = true;
+        } else if (!file.empty() && isDigit(file.front())) {
+            others_.insert(file);
+        }
+        return true;
+    }
+
+    std::string baseOf(std::uint32_t index) const {
+        return fileNameOf(index_.nameOf(index).view()) + ".lmp";
+    }
+
+private:
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+    bool taken(const std::string& file) const {
+        if (others_.count(file) != 0) {
+            return true;
+        }
+        std::uint64_t n = 0;
+        std::size_t digits = 0;
+        for (; digits < file.size() && digits < 10 && isDigit(file[digits]); ++digits) {
+            n = n * 10 + static_cast<std::uint64_t>(file[digits] - '0');
+        }
+        if (digits == 0 || n >= prefixed_.size() || !prefixed_[n]) {
+            return false;
+        }
+        const auto index = static_cast<std::uint32_t>(n);
+        return file == prefixedName(index, baseOf(index));
+    }
+
+    const cat::NameIndex& index_;
+    std::vector<bool> prefixed_;
+    std::set<std::string> others_;
+};
+
+// The directory's entries, read a block at a time as the chosen ones come in order.
+class EntryCursor {
+public:
+    explicit EntryCursor(cat::WadReader& reader) : reader_(reader) {}
+
+    // The entry of index; false, with the reason told, when it cannot be read.
+    bool at(std::uint32_t index, cat::LumpEntry& e) {
+        if (index < first_ || index - first_ >= count_) {
+            first_ = index;
+            count_ = reader_.readEntries(index, block_);
+            if (count_ == 0) {
+                diagnose(reader_.path(), reader_.damage().empty() ? "cannot read the directory"
+                                                                  : reader_.damage().back().reason);
+                return false;
+            }
+        }
+        e = block_[index - first_];
+        return true;
+    }
+
+private:
+    cat::WadReader& reader_;
+    std::array<cat::LumpEntry, 256> block_;
+    std::uint32_t first_ = 0;
+    std::size_t count_ = 0;
+};
 
 // Copies the lump's bytes to the stream; false with the reason when they could not be
 // read whole or written.
@@ -126,40 +192,45 @@ int runExtract(const ExtractOptions& o, Sink& out) {
     if (!openWad(o.wad, reader)) {
         return 1;
     }
-    std::vector<cat::CatalogEntry> chosen;
-    std::map<std::string, int> seen; // how many entries of each name the WAD holds
+    cat::NameIndex index;
+    index.reserve(reader.entryCount());
     cat::Catalog catalog(reader, {.readContent = false});
-    cat::CatalogEntry e;
-    while (catalog.next(e)) {
-        ++seen[std::string(e.entry.name.view())];
-        if (selected(o, e)) {
-            chosen.push_back(e);
-        }
+    for (cat::CatalogEntry e; catalog.next(e);) {
+        index.add(e);
     }
+    index.finish();
     int status = reportDamage(reader, catalog.damage());
+    // The chosen entries in directory order; with --all, every entry, not listed.
+    std::vector<std::uint32_t> chosen;
     for (const std::string& n : o.names) {
-        const bool found = std::any_of(chosen.begin(), chosen.end(),
-                                       [&](const cat::CatalogEntry& c) { return names(n, c); });
-        if (!found) {
+        const std::vector<std::uint32_t> found = index.matching(n);
+        if (found.empty()) {
             diagnose(o.wad, fmt::format("no lump called {}", shownName(n)));
             status = 1;
         }
+        chosen.insert(chosen.end(), found.begin(), found.end());
     }
+    std::sort(chosen.begin(), chosen.end());
+    chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+    const std::size_t count = o.all ? index.size() : chosen.size();
+    auto chosenAt = [&](std::size_t k) {
+        return o.all ? static_cast<std::uint32_t>(k) : chosen[k];
+    };
 
     if (!o.output.empty()) {
-        if (chosen.size() > 1) {
-            diagnose(o.wad,
-                     fmt::format("{} lumps match, and -o takes one; use -d DIR", chosen.size()));
+        if (count > 1) {
+            diagnose(o.wad, fmt::format("{} lumps match, and -o takes one; use -d DIR", count));
             return 1;
         }
-        if (chosen.empty()) {
+        cat::LumpEntry e;
+        if (count == 0 || !EntryCursor(reader).at(chosenAt(0), e)) {
             return 1;
         }
         if (o.output == "-") {
             // Standard output is written past the sink, which holds nothing here.
             out.flush();
             std::string reason;
-            if (!copyLump(reader, chosen.front().entry, stdout, reason)) {
+            if (!copyLump(reader, e, stdout, reason)) {
                 diagnose(out.name(), reason);
                 return 1;
             }
@@ -170,7 +241,7 @@ int runExtract(const ExtractOptions& o, Sink& out) {
             diagnose(o.output, "is the WAD being read; it is left as it is");
             return 1;
         }
-        return extractTo(reader, chosen.front().entry, o.output) ? status : 1;
+        return extractTo(reader, e, o.output) ? status : 1;
     }
 
     const std::filesystem::path dir = o.directory.empty() ? "." : o.directory;
@@ -180,18 +251,22 @@ int runExtract(const ExtractOptions& o, Sink& out) {
         diagnose(dir.string(), ec.message());
         return 1;
     }
-    std::set<std::string> written;
-    for (const cat::CatalogEntry& c : chosen) {
-        const std::string base = fileNameOf(c.entry.name.view()) + ".lmp";
+    WrittenFiles written(index);
+    EntryCursor entries(reader);
+    for (std::size_t k = 0; k < count; ++k) {
+        cat::LumpEntry e;
+        if (!entries.at(chosenAt(k), e)) {
+            return 1;
+        }
+        const std::string base = written.baseOf(e.index);
         // Lumps of one name never overwrite each other: each then carries its index, and so
         // does a lump whose own name looks like such a file's ("5_X" beside a fifth "X").
-        std::string file = seen[std::string(c.entry.name.view())] > 1
-                               ? fmt::format("{}_{}", c.entry.index, base)
-                               : base;
-        while (!written.insert(file).second) {
-            file = fmt::format("{}_{}", c.entry.index, file);
+        std::string file =
+            index.countExact(e.name) > 1 ? WrittenFiles::prefixedName(e.index, base) : base;
+        while (!written.insert(file, e.index)) {
+            file = WrittenFiles::prefixedName(e.index, file);
         }
-        if (!extractTo(reader, c.entry, (dir / file).string())) {
+        if (!extractTo(reader, e, (dir / file).string())) {
             status = 1;
         }
     }

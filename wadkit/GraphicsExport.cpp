@@ -5,9 +5,10 @@
 #include "wadkit/Escape.h"
 #include "wadkit/PngEncoder.h"
 
-#include "wadlib/Endian.h"
 #include "wadlib/AsciiFold.h"
+#include "wadlib/Endian.h"
 #include "wadlib/catalog/Catalog.h"
+#include "wadlib/catalog/NameIndex.h"
 #include "wadlib/graphics/ColorMap.h"
 #include "wadlib/graphics/Palette.h"
 #include "wadlib/graphics/Picture.h"
@@ -112,12 +113,13 @@ std::vector<cat::CatalogEntry> catalogue(cat::WadReader& reader, bool readConten
 // The last lump of the name, as the game's lookup finds it; null when there is none.
 const cat::CatalogEntry* lastNamed(const std::vector<cat::CatalogEntry>& entries,
                                    std::string_view name) {
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        if (it->entry.name.equalsCaseless(name)) {
-            return &*it;
-        }
+    cat::NameIndex index;
+    for (const cat::CatalogEntry& e : entries) {
+        index.add(e);
     }
-    return nullptr;
+    index.finish();
+    const auto at = index.last(name);
+    return at ? &entries[*at] : nullptr;
 }
 
 // The first palette of the last PLAYPAL of `path` (the WAD itself, or --palette's).
@@ -251,20 +253,21 @@ std::vector<const wadlib::Picture*>
 decodePatches(cat::WadReader& reader, const std::vector<cat::CatalogEntry>& entries,
               const wadlib::PatchNames& pnames, const std::vector<bool>& used,
               std::deque<wadlib::Picture>& decoded, int& status, const std::string& wad) {
-    std::unordered_map<std::string, const cat::CatalogEntry*> last;
+    cat::NameIndex last;
     for (const cat::CatalogEntry& e : entries) {
-        last[upper(e.entry.name.view())] = &e;
+        last.add(e);
     }
+    last.finish();
     const std::uint64_t areaCap = 4 * reader.fileSize() + (std::uint64_t{1} << 24);
     std::uint64_t area = 0;
     std::unordered_map<std::uint32_t, std::size_t> slotOfEntry;
     std::vector<const wadlib::Picture*> patches(pnames.names.size(), nullptr);
     for (std::size_t i = 0; i < pnames.names.size(); ++i) {
-        const auto it = used[i] ? last.find(upper(pnames.names[i])) : last.end();
-        if (it == last.end() || !it->second->damage.empty()) {
+        const auto at = used[i] ? last.last(pnames.names[i]) : std::nullopt;
+        if (!at || !entries[*at].damage.empty()) {
             continue;
         }
-        const cat::CatalogEntry& e = *it->second;
+        const cat::CatalogEntry& e = entries[*at];
         auto [slot, fresh] = slotOfEntry.try_emplace(e.entry.index, decoded.size());
         if (fresh) {
             // Exactly one picture per slot; an empty one (no pixels) counts as missing.

@@ -3,6 +3,7 @@
 #include "SoundWad.h"
 
 #include "support/TempDir.h"
+#include "wadlib/catalog/Catalog.h"
 #include "wadlib/check/CheckInfo.h"
 #include "wadlib/check/WadCheck.h"
 
@@ -85,6 +86,61 @@ TEST(Check, AHexenMapIsReadWithHexensRecords) {
     EXPECT_EQ(listing(checkBytes(builderOf(l).build())),
               "LINEDEFS #4: linedef 1 names sidedef 9 on its right; the map has 4 sidedefs "
               "[linedef-sidedef-range]\n");
+}
+
+// What is a map is the catalog's to say: wadkit maps and wadkit check agree on every WAD. Where
+// the check once made maps of its own (a run of map lumps without THINGS after a marker), it now
+// judges only the catalog's maps, and a lump out of order stays in its map to be reported.
+TEST(Check, TheCheckJudgesTheMapsTheCatalogFinds) {
+    const std::vector<std::string> ten = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES",
+                                          "SEGS",   "SSECTORS", "NODES",    "SECTORS",
+                                          "REJECT", "BLOCKMAP"};
+    auto map = [&](std::vector<std::string> head, std::size_t from) {
+        head.insert(head.end(), ten.begin() + static_cast<std::ptrdiff_t>(from), ten.end());
+        return head;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;
+        std::string maps;     // the catalog's map markers
+        std::string findings; // the check's map-lump-missing and map-lump-order, at their index
+    };
+    const Case cases[] = {
+        {"a lone BLOCKMAP", {"BLOCKMAP"}, "", ""},
+        {"a marker without THINGS", map({"MAP01"}, 1), "", ""},
+        {"map lumps after a namespace marker", map({"S_START"}, 0), "", ""},
+        {"a lump out of order", map({"MAP01", "THINGS", "SIDEDEFS", "LINEDEFS"}, 3), "0",
+         "2 map-lump-order\n"},
+        {"a map lump repeated", map(map({"MAP01"}, 0), 0), "0", ""},
+        {"a map without NODES",
+         {"E1M1", "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS", "SECTORS",
+          "REJECT", "BLOCKMAP", "X"},
+         "0",
+         "0 map-lump-missing\n"},
+    };
+    for (const Case& c : cases) {
+        testing_support::WadBuilder b;
+        for (const std::string& n : c.names) {
+            b.lump(n, Bytes());
+        }
+        TempDir dir;
+        b.writeTo(dir.file("t.wad"));
+        wadlib::catalog::WadReader reader;
+        std::string reason;
+        ASSERT_TRUE(reader.open(dir.file("t.wad"), reason)) << reason;
+        std::string maps;
+        for (const wadlib::catalog::MapInfo& m : wadlib::catalog::findMaps(reader)) {
+            maps += (maps.empty() ? "" : " ") + std::to_string(m.marker.index);
+        }
+        std::string findings;
+        for (const Finding& f : checkWadFile(dir.file("t.wad")).findings) {
+            if (f.check == "map-lump-missing" || f.check == "map-lump-order") {
+                findings += std::to_string(*f.index) + " " + std::string(f.check) + "\n";
+            }
+        }
+        EXPECT_EQ(maps, c.maps) << c.what;
+        EXPECT_EQ(findings, c.findings) << c.what;
+    }
 }
 
 // Lump names are found whatever their ASCII case, as engines and the export find them: a

@@ -61,6 +61,20 @@ TEST(WadkitCheck, EachDamagedWadGivesItsCheckAndStatusOne) {
     const auto dir = testing_support::readDirectory(vertex);
     setU16(vertex, testing_support::findEntry(dir, "LINEDEFS")->offset, 60000);
     cases.push_back({"a linedef naming vertex 60000", vertex});
+    // A BLOCKMAP alone is no map (the catalog's walk decides): the check judges it in one.
+    for (testing_support::CorruptCase& c : cases) {
+        if (c.what == "block map of 0xFFFF by 0xFFFF") {
+            const auto entries = testing_support::readDirectory(c.wad);
+            const auto* e = testing_support::findEntry(entries, "BLOCKMAP");
+            ASSERT_NE(e, nullptr);
+            const Bytes blockmap(c.wad.begin() + e->offset, c.wad.begin() + e->offset + e->size);
+            c.wad = testing_support::WadBuilder()
+                        .lump("MAP01", Bytes{})
+                        .lump("THINGS", Bytes{})
+                        .lump("BLOCKMAP", blockmap)
+                        .build();
+        }
+    }
 
     TempDir tmp;
     for (const testing_support::CorruptCase& c : cases) {

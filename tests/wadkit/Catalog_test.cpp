@@ -5,6 +5,7 @@
 
 #include "wadlib/catalog/Catalog.h"
 #include "wadlib/catalog/LumpDiff.h"
+#include "wadlib/catalog/NameIndex.h"
 #include "wadlib/catalog/RecordReader.h"
 
 #include <gtest/gtest.h>
@@ -101,9 +102,10 @@ TEST(Catalog, MapsWhateverTheMarkerAndFormat) {
          "MAP07 MAP07 MAP07 -",
          cat::MapFormat::Udmf,
          false},
-        {"a lump out of order ends the map",
-         {"MAP01", "THINGS", "SECTORS", "LINEDEFS"},
-         "MAP01 MAP01 MAP01 -",
+        {"a lump out of order stays in the map, whose order the check judges; a repeated one "
+         "ends it",
+         {"MAP01", "THINGS", "SECTORS", "LINEDEFS", "THINGS"},
+         "MAP01 MAP01 MAP01 MAP01 -",
          cat::MapFormat::Doom,
          false},
     };
@@ -151,6 +153,60 @@ TEST(Catalog, MapsWhateverTheMarkerAndFormat) {
          &maps);
     ASSERT_EQ(maps.size(), 1u);
     EXPECT_TRUE(maps[0].glNodes);
+}
+
+TEST(Catalog, TheNameIndexFindsTheLastLumpAndAMapsLump) {
+    //                         0        1         2           3        4         5
+    const auto all = walk(lumps({"Patch1", "MAP01", "THINGS", "PATCH1", "MAP01", "THINGS",
+                                 // 6      7         8
+                                 "patch1", "E1M1", "THINGS"}));
+    cat::NameIndex index;
+    for (const auto& e : all) {
+        index.add(e);
+    }
+    index.finish();
+    using V = std::vector<std::uint32_t>;
+    struct Case {
+        std::string key;
+        V matching;
+    };
+    const Case cases[] = {
+        {"PATCH1", {0, 3, 6}},    {"pAtCh1", {0, 3, 6}},
+        {"MAP01", {1, 4}},        {"THINGS", {2, 5, 8}},
+        {"map01/things", {2, 5}}, // both maps of the name
+        {"MAP01/MAP01", {1, 4}},  // a map's marker is its own
+        {"E1M1/THINGS", {8}},     {"E1M1/PATCH1", {}},
+        {"PATCH1X", {}},          {std::string("PATCH1\0X", 8), {}},
+        {"LONGERTHAN8", {}},      {"", {}},
+        {"/THINGS", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(index.matching(c.key), c.matching) << c.key;
+        const auto last = c.key.find('/') == std::string::npos ? index.last(c.key) : std::nullopt;
+        if (c.key.find('/') == std::string::npos && !c.matching.empty()) {
+            EXPECT_EQ(last, c.matching.back()) << c.key;
+        } else {
+            EXPECT_FALSE(last) << c.key;
+        }
+    }
+    EXPECT_EQ(index.countExact(wadlib::LumpName::fromText("PATCH1")), 1u);
+    EXPECT_EQ(index.countExact(wadlib::LumpName::fromText("THINGS")), 3u);
+    EXPECT_EQ(index.countExact(wadlib::LumpName::fromText("patch")), 0u);
+}
+
+TEST(Catalog, TheNameIndexOrdersNamesOfEveryByte) {
+    // Bytes above 0x7f sort above letters; the highest key of all still has its range.
+    WadBuilder b = lumps({"A", "B"});
+    b.entryRawName(0, Bytes(8, 0xff));
+    b.entryRawName(1, Bytes{'z', 0xe9, 0, 0, 0, 0, 0, 0});
+    cat::NameIndex index;
+    for (const auto& e : walk(b)) {
+        index.add(e);
+    }
+    index.finish();
+    EXPECT_EQ(index.last(std::string(8, '\xff')), 0u);
+    EXPECT_EQ(index.last("Z\xe9"), 1u);
+    EXPECT_FALSE(index.last("z\xc9")); // only ASCII letters fold
 }
 
 TEST(Catalog, NamespacesNestAndEndByFamily) {

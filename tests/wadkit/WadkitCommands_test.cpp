@@ -99,18 +99,36 @@ TEST(WadkitExtract, LumpsOfOneNameNeverOverwriteEachOther) {
 }
 
 TEST(WadkitExtract, AnOwnNameLikeAnIndexedOneStaysApart) {
-    TempDir dir;
-    // The second X is entry 2, written 2_X.lmp; the lump called 2_X would be too.
-    testing_support::WadBuilder()
-        .lump("X", Bytes(1, 'a'))
-        .lump("2_X", Bytes(1, 'b'))
-        .lump("X", Bytes(1, 'c'))
-        .writeTo(dir.file("t.wad"));
-    const auto r = wadkit({"extract", dir.file("t.wad"), "--all", "-d", dir.file("out")});
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(testing_support::readFile(dir.file("out/0_X.lmp")), Bytes(1, 'a'));
-    EXPECT_EQ(testing_support::readFile(dir.file("out/2_X.lmp")), Bytes(1, 'b'));
-    EXPECT_EQ(testing_support::readFile(dir.file("out/2_2_X.lmp")), Bytes(1, 'c'));
+    struct Case {
+        const char* what;
+        std::vector<std::string> names; // lump i holds the byte 'a' + i
+        std::vector<std::string> files; // the file each lump is written to
+    };
+    const Case cases[] = {
+        // The second X is entry 2, written 2_X.lmp; the lump called 2_X would be too.
+        {"own name first", {"X", "2_X", "X"}, {"0_X.lmp", "2_X.lmp", "2_2_X.lmp"}},
+        {"indexed name first", {"X", "X", "1_X"}, {"0_X.lmp", "1_X.lmp", "2_1_X.lmp"}},
+        {"names of two cases", {"x", "X", "1_x"}, {"x.lmp", "X.lmp", "1_x.lmp"}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        testing_support::WadBuilder b;
+        for (std::size_t i = 0; i < c.names.size(); ++i) {
+            b.lump(c.names[i], Bytes(1, static_cast<unsigned char>('a' + i)));
+        }
+        b.writeTo(dir.file("t.wad"));
+        const auto r = wadkit({"extract", dir.file("t.wad"), "--all", "-d", dir.file("out")});
+        ASSERT_EQ(r.status, 0) << c.what << r.err;
+        for (std::size_t i = 0; i < c.files.size(); ++i) {
+            EXPECT_EQ(testing_support::readFile(dir.file("out/" + c.files[i])),
+                      Bytes(1, static_cast<unsigned char>('a' + i)))
+                << c.what << ": " << c.files[i];
+        }
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("out")),
+                                std::filesystem::directory_iterator()),
+                  static_cast<std::ptrdiff_t>(c.files.size()))
+            << c.what;
+    }
 }
 
 TEST(WadkitDiff, SigilfixPatchedCopyShowsExactlyTheElevenTargets) {

@@ -1,6 +1,7 @@
 #include "wadkit/report/LoadedWad.h"
 
 #include "wadlib/catalog/Catalog.h"
+#include "wadlib/catalog/NameIndex.h"
 
 #include <algorithm>
 #include <array>
@@ -22,12 +23,13 @@ std::span<const unsigned char> LoadedWad::lump(const LumpEntry& e) const {
 }
 
 const CatalogEntry* LoadedWad::find(std::string_view name) const {
-    for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
-        if (e->entry.name.equalsCaseless(name)) {
-            return &*e;
-        }
+    wadlib::catalog::NameIndex index;
+    for (const CatalogEntry& e : entries) {
+        index.add(e);
     }
-    return nullptr;
+    index.finish();
+    const auto at = index.last(name);
+    return at ? &entries[*at] : nullptr;
 }
 
 bool loadWad(wadlib::catalog::WadReader& reader, LoadedWad& wad, std::string& reason) {

@@ -44,12 +44,32 @@ std::size_t takeInOrder(const std::deque<LumpEntry>& ahead, std::size_t i,
     return i;
 }
 
+// Takes from ahead[i...] a binary map's lumps, each at most once and in any order (the check
+// judges their order); returns the new i.
+std::size_t takeDistinct(const std::deque<LumpEntry>& ahead, std::size_t i,
+                         std::vector<LumpEntry>& lumps) {
+    std::array<bool, binaryMapOrder.size()> taken{};
+    for (; i < ahead.size(); ++i) {
+        const int place = placeIn(binaryMapOrder, mapLumpKind(ahead[i].name.view()));
+        if (place < 0 || taken[static_cast<std::size_t>(place)]) {
+            break;
+        }
+        taken[static_cast<std::size_t>(place)] = true;
+        lumps.push_back(ahead[i]);
+    }
+    return i;
+}
+
 bool isGlMarkerFor(const LumpName& gl, const LumpName& map) {
     // GL_ and the map's name when that fits 8 bytes, else GL_LEVEL.
     return gl.equalsCaseless("GL_LEVEL") ||
            (map.length() <= 5 && gl.length() == map.length() + 3 && gl.startsWith("GL_") &&
             LumpName::fromText(gl.view().substr(3)).equalsCaseless(map.view()));
 }
+
+// A picture's column table follows its head, and one of up to 382 columns fits here: read with
+// the head, it costs a copy instead of a second system call.
+constexpr std::size_t columnTableAhead = 1536;
 
 std::string byteCount(std::uint32_t n) {
     return std::to_string(n) + (n == 1 ? " byte" : " bytes");
@@ -92,7 +112,7 @@ bool Catalog::startsMap(const LumpEntry& marker) {
     map_ = MapInfo{};
     map_.marker = marker;
     if (binary) {
-        std::size_t i = takeInOrder(pending_, 0, binaryMapOrder, map_.lumps);
+        std::size_t i = takeDistinct(pending_, 0, map_.lumps);
         if (map_.find("BEHAVIOR") != nullptr) {
             map_.format = MapFormat::Hexen;
         }
@@ -212,7 +232,7 @@ void Catalog::judgeMarker(CatalogEntry& out) {
     out.kind = out.byName = LumpKind::Marker;
     if (m.start) {
         // Deeper nesting than any WAD uses still names the same namespaces.
-        if (open_.size() < 64) {
+        if (open_.size() < maxNamespaceDepth) {
             open_.push_back(m.ns);
         }
         out.ns = m.ns;
@@ -265,21 +285,21 @@ void Catalog::judgeByContent(CatalogEntry& out) {
 }
 
 std::size_t Catalog::readAheadFor(const LumpEntry& e) const {
-    // The next lumps whose first bytes lie close behind this one's come in the same read.
-    std::size_t ahead = 0;
+    // The next lumps whose first bytes lie close behind this one's come in the same read, and
+    // so does the column table of the last of them (of this one, when none is close).
+    std::uint64_t ahead = std::min<std::uint32_t>(e.size, columnTableAhead);
     std::size_t looked = 0;
     for (const LumpEntry& p : pending_) {
         if (++looked > 16 || p.offset < e.offset) {
             break;
         }
-        const std::uint64_t end =
-            std::uint64_t{p.offset} + std::min<std::uint32_t>(p.size, probeSize);
-        if (end - e.offset > WadReader::windowSize) {
+        const std::uint64_t start = std::uint64_t{p.offset} - e.offset;
+        if (start + std::min<std::uint32_t>(p.size, probeSize) > WadReader::windowSize) {
             break;
         }
-        ahead = static_cast<std::size_t>(end - e.offset);
+        ahead = std::max(ahead, start + std::min<std::uint32_t>(p.size, columnTableAhead));
     }
-    return ahead;
+    return static_cast<std::size_t>(std::min<std::uint64_t>(ahead, WadReader::windowSize));
 }
 
 void Catalog::recordDamage(const CatalogEntry& out) {

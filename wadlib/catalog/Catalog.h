@@ -22,7 +22,7 @@ struct CatalogOptions {
 // read a block at a time, with a look-ahead as long as one map's lumps.
 //
 // A map is a marker (any name without a role of its own) followed by THINGS (DOOM and Hexen maps:
-// the standard lumps, each at most once and in their order, BEHAVIOR making it Hexen) or by TEXTMAP
+// the standard lumps, each at most once, in any order, BEHAVIOR making it Hexen) or by TEXTMAP
 // (UDMF: up to ENDMAP), then optionally GL_<map> or GL_LEVEL and the GL lumps. A GL_<map>
 // marker and GL lumps outside any map (a GWA file's nodes) belong to <map> too.
 class Catalog {
@@ -40,6 +40,8 @@ public:
     std::vector<Damage> damage() const;
 
     static constexpr std::size_t maxEntryDamage = 1000;
+    // Namespaces nested deeper than this are not started (no WAD nests them at all).
+    static constexpr std::size_t maxNamespaceDepth = 64;
 
 private:
     static constexpr std::size_t block = 256;

@@ -115,7 +115,6 @@ bool checkDirectory(Context& c) {
         }
     }
     checkOverlaps(c, dirStart, std::min(dirEnd, fileSize));
-    c.indexNames();
     return true;
 }
 

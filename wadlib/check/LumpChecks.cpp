@@ -17,7 +17,7 @@ constexpr std::size_t colormapSize = 256;
 constexpr unsigned char pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 constexpr unsigned char demoEnd = 0x80;
 
-bool isPng(const std::vector<unsigned char>& b) {
+bool isPng(std::span<const unsigned char> b) {
     return b.size() >= sizeof pngSignature && std::memcmp(b.data(), pngSignature, 8) == 0;
 }
 
@@ -30,7 +30,7 @@ ResourceKind kindOf(std::string_view name) {
 }
 
 // DMX digital sound: format 3, the rate, a 32-bit sample count, the samples.
-void sound(Context& c, std::uint32_t index, const std::vector<unsigned char>& b,
+void sound(Context& c, std::uint32_t index, std::span<const unsigned char> b,
            std::uint32_t length) {
     if (b.size() < 2 || u16(b, 0) != 3) {
         return; // another format, which says nothing of its length here
@@ -52,7 +52,7 @@ void sound(Context& c, std::uint32_t index, const std::vector<unsigned char>& b,
 }
 
 // PC speaker sound: a 0 word, a 16-bit count of tones, the tones.
-void pcSound(Context& c, std::uint32_t index, const std::vector<unsigned char>& b,
+void pcSound(Context& c, std::uint32_t index, std::span<const unsigned char> b,
              std::uint32_t length) {
     if (b.size() < 4 || u16(b, 0) != 0) {
         return;
@@ -71,14 +71,13 @@ std::uint32_t loadU32BigEndian(const unsigned char* p) {
 }
 
 // Standard MIDI: chunks of a 4-byte type and a big-endian 32-bit length, from MThd on.
-void midi(Context& c, std::uint32_t index, const std::vector<unsigned char>& b,
-          std::uint32_t length) {
+void midi(Context& c, std::uint32_t index, std::span<const unsigned char> b, std::uint32_t length) {
     std::uint64_t at = 0;
     while (at + 8 <= b.size()) {
         const std::uint64_t end = at + 8 + loadU32BigEndian(b.data() + at + 4);
         if (end > length) {
             c.add(CheckId::MusicLength, index,
-                  cat("the MIDI chunk ", printable({reinterpret_cast<const char*>(&b[at]), 4}),
+                  cat("the MIDI chunk ", std::string_view(reinterpret_cast<const char*>(&b[at]), 4),
                       " at offset ", at, " ends at ", end, ", past the lump's ", length, " bytes"));
             return;
         }
@@ -87,7 +86,7 @@ void midi(Context& c, std::uint32_t index, const std::vector<unsigned char>& b,
 }
 
 // MUS: its signature, the score's length and start, then the score; or standard MIDI.
-void music(Context& c, std::uint32_t index, const std::vector<unsigned char>& b,
+void music(Context& c, std::uint32_t index, std::span<const unsigned char> b,
            std::uint32_t length) {
     if (b.size() >= 4 && std::memcmp(b.data(), "MThd", 4) == 0) {
         midi(c, index, b, length);
@@ -111,7 +110,7 @@ void music(Context& c, std::uint32_t index, const std::vector<unsigned char>& b,
 
 // A demo of DOOM 1.2 (skill first, 7-byte header) or 1.4 to 1.9 (version first, 13 bytes):
 // one command of 4 bytes (5 with long tics, version 111) per player and tic, until 0x80.
-void demo(Context& c, std::uint32_t index, const std::vector<unsigned char>& b) {
+void demo(Context& c, std::uint32_t index, std::span<const unsigned char> b) {
     if (b.empty()) {
         return;
     }
@@ -152,15 +151,15 @@ void demo(Context& c, std::uint32_t index, const std::vector<unsigned char>& b) 
 } // namespace
 
 bool checkLumps(Context& c) {
-    std::vector<unsigned char> b;
+    LumpBytes b;
     for (std::uint32_t i = 0; i < c.entries.size(); ++i) {
         if (c.isMarker[i] || c.inMap[i]) {
             continue;
         }
         const Entry& e = c.entries[i];
         const std::string_view name = e.name();
-        const Space space = c.spaces[i];
-        if (space == Space::Flat && !c.isPicture[i]) {
+        const catalog::Namespace space = c.spaces[i];
+        if (space == catalog::Namespace::Flats && !c.isPicture[i]) {
             if (e.length < flatSize) {
                 c.add(CheckId::FlatShort, i, cat("the flat has ", e.length, " bytes, not 4096"));
             } else if (e.length > flatSize) {
@@ -184,8 +183,8 @@ bool checkLumps(Context& c) {
             continue;
         }
         const ResourceKind kind = kindOf(name);
-        const bool picture = c.isPicture[i] || space == Space::Sprite || space == Space::Patch ||
-                             kind == ResourceKind::Picture;
+        const bool picture = c.isPicture[i] || space == catalog::Namespace::Sprites ||
+                             space == catalog::Namespace::Patches || kind == ResourceKind::Picture;
         const bool digital = named == catalog::LumpKind::Sound;
         const bool speaker = named == catalog::LumpKind::PcSound;
         const bool score = named == catalog::LumpKind::Music;

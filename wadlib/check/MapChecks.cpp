@@ -2,6 +2,7 @@
 // BLOCKMAP.
 #include "wadlib/RecordLayouts.h"
 #include "wadlib/catalog/LumpKind.h"
+#include "wadlib/catalog/MapInfo.h"
 #include "wadlib/catalog/RecordReader.h"
 #include "wadlib/check/CheckContext.h"
 
@@ -57,7 +58,7 @@ constexpr std::uint16_t noSidedef = 0xffff;
 constexpr std::uint16_t subsectorBit = 0x8000;
 
 struct MapLumps {
-    std::optional<std::uint32_t> marker;
+    std::uint32_t marker = 0;
     std::array<std::optional<std::uint32_t>, slotCount> lumps{};
     bool hexen = false;
 };
@@ -65,7 +66,8 @@ struct MapLumps {
 class MapChecker {
 public:
     MapChecker(Context& ctx, const MapLumps& m) : c(ctx), map(m) {}
-    bool run();
+    // lines and b are the buffers of every map, so that lumps are read without allocating.
+    bool run(LumpBytes& lines, LumpBytes& b);
 
 private:
     using enum LumpKind;
@@ -76,14 +78,14 @@ private:
     std::size_t recordSize(LumpKind k) const { return records(k)->size; }
     // Records in the lump of kind k (0 when absent); reports a size that is no multiple.
     std::uint32_t count(LumpKind k) const;
-    bool load(LumpKind k, std::vector<unsigned char>& buf);
-    void linedefs(const std::vector<unsigned char>& b);
-    void sidedefs(const std::vector<unsigned char>& b);
-    void segs(const std::vector<unsigned char>& b, const std::vector<unsigned char>& lines);
-    void subsectors(const std::vector<unsigned char>& b);
-    void nodes(const std::vector<unsigned char>& b);
+    bool load(LumpKind k, LumpBytes& buf);
+    void linedefs(std::span<const unsigned char> b);
+    void sidedefs(std::span<const unsigned char> b);
+    void segs(std::span<const unsigned char> b, std::span<const unsigned char> lines);
+    void subsectors(std::span<const unsigned char> b);
+    void nodes(std::span<const unsigned char> b);
     void reject();
-    void blockmap(const std::vector<unsigned char>& b);
+    void blockmap(std::span<const unsigned char> b);
 
     Context& c;
     const MapLumps& map;
@@ -102,12 +104,12 @@ std::uint32_t MapChecker::count(LumpKind k) const {
     return static_cast<std::uint32_t>(c.entries[*lump(k)].inFile / recordSize(k));
 }
 
-bool MapChecker::load(LumpKind k, std::vector<unsigned char>& buf) {
+bool MapChecker::load(LumpKind k, LumpBytes& buf) {
     buf.clear();
     return !lump(k) || c.load(*lump(k), buf);
 }
 
-void MapChecker::linedefs(const std::vector<unsigned char>& b) {
+void MapChecker::linedefs(std::span<const unsigned char> b) {
     const std::uint32_t index = *lump(Linedefs);
     const std::size_t size = recordSize(Linedefs);
     const std::uint32_t vertexes = count(Vertexes);
@@ -143,7 +145,7 @@ void MapChecker::linedefs(const std::vector<unsigned char>& b) {
     }
 }
 
-void MapChecker::sidedefs(const std::vector<unsigned char>& b) {
+void MapChecker::sidedefs(std::span<const unsigned char> b) {
     const std::uint32_t index = *lump(Sidedefs);
     const std::uint32_t sectors = count(Sectors);
     for (std::uint32_t n = 0; n < b.size() / sidedefLayout.size; ++n) {
@@ -155,8 +157,7 @@ void MapChecker::sidedefs(const std::vector<unsigned char>& b) {
     }
 }
 
-void MapChecker::segs(const std::vector<unsigned char>& b,
-                      const std::vector<unsigned char>& lines) {
+void MapChecker::segs(std::span<const unsigned char> b, std::span<const unsigned char> lines) {
     const std::uint32_t index = *lump(Segs);
     const std::uint32_t vertexes = count(Vertexes);
     const std::uint32_t linedefs = count(Linedefs);
@@ -193,7 +194,7 @@ void MapChecker::segs(const std::vector<unsigned char>& b,
     }
 }
 
-void MapChecker::subsectors(const std::vector<unsigned char>& b) {
+void MapChecker::subsectors(std::span<const unsigned char> b) {
     const std::uint32_t index = *lump(Ssectors);
     const std::uint32_t segs = count(Segs);
     for (std::uint32_t n = 0; n < b.size() / subSectorLayout.size; ++n) {
@@ -210,7 +211,7 @@ void MapChecker::subsectors(const std::vector<unsigned char>& b) {
     }
 }
 
-void MapChecker::nodes(const std::vector<unsigned char>& b) {
+void MapChecker::nodes(std::span<const unsigned char> b) {
     const std::uint32_t index = *lump(Nodes);
     const std::uint32_t nodes = static_cast<std::uint32_t>(b.size() / nodeLayout.size);
     const std::uint32_t subsectors = count(Ssectors);
@@ -323,7 +324,7 @@ void MapChecker::reject() {
     }
 }
 
-void MapChecker::blockmap(const std::vector<unsigned char>& b) {
+void MapChecker::blockmap(std::span<const unsigned char> b) {
     const std::uint32_t index = *lump(Blockmap);
     const std::size_t size = b.size();
     if (size < 8) {
@@ -395,23 +396,21 @@ void MapChecker::blockmap(const std::vector<unsigned char>& b) {
     }
 }
 
-bool MapChecker::run() {
+bool MapChecker::run(LumpBytes& lines, LumpBytes& b) {
     std::optional<std::uint32_t> previous;
     for (std::size_t s = 0; s < slotCount; ++s) {
         const std::string_view name = catalog::mapLumpName(kindAt(s));
         if (!map.lumps[s]) {
             if (s < requiredSlots) {
-                const std::uint32_t at = map.marker.value_or(**std::find_if(
-                    map.lumps.begin(), map.lumps.end(), [](auto l) { return l.has_value(); }));
-                c.add(CheckId::MapLumpMissing, at, cat("the map has no ", name, " lump"));
+                c.add(CheckId::MapLumpMissing, map.marker, cat("the map has no ", name, " lump"));
             }
             continue;
         }
         const std::uint32_t at = *map.lumps[s];
         if (previous && at < *previous) {
             c.add(CheckId::MapLumpOrder, at,
-                  cat(name, " stands before ", printable(c.entries[*previous].name()), " (#",
-                      *previous, "), which engines read before it"));
+                  cat(name, " stands before ", c.entries[*previous].name(), " (#", *previous,
+                      "), which engines read before it"));
         }
         previous = at;
         if (const RecordLayout* l = records(kindAt(s))) {
@@ -424,7 +423,6 @@ bool MapChecker::run() {
             }
         }
     }
-    std::vector<unsigned char> lines, b;
     if (!load(Linedefs, lines)) {
         return false;
     }
@@ -463,40 +461,21 @@ bool MapChecker::run() {
 } // namespace
 
 bool checkMaps(Context& c) {
-    const std::uint32_t n = static_cast<std::uint32_t>(c.entries.size());
-    c.inMap.assign(n, false);
-    for (std::uint32_t i = 0; i < n;) {
-        const std::string_view name = c.entries[i].name();
-        if (catalog::mapLumpKind(name) == catalog::LumpKind::Textmap) {
-            // A text map: its lumps run to ENDMAP, or to the first name no map holds;
-            // nothing here decodes them.
-            catalog::LumpKind k = catalog::LumpKind::Textmap;
-            while (i < n && k != catalog::LumpKind::Unknown && k != catalog::LumpKind::Endmap) {
-                c.inMap[i++] = true;
-                k = i < n ? catalog::mapLumpKind(c.entries[i].name()) : catalog::LumpKind::Unknown;
-            }
-            if (k == catalog::LumpKind::Endmap) {
-                c.inMap[i++] = true;
-            }
-            continue;
+    LumpBytes lines, b;
+    for (const catalog::MapInfo& info : c.maps) {
+        if (info.format == catalog::MapFormat::Udmf) {
+            continue; // text maps: nothing here decodes them
         }
-        std::optional<std::size_t> slot = slotOf(name);
-        if (!slot) {
-            ++i;
-            continue;
-        }
-        // A run of map lump names; the entry before it is the marker, whatever its name.
         MapLumps map;
-        if (i > 0 && !c.isMarker[i - 1] && !c.inMap[i - 1]) {
-            map.marker = i - 1;
+        map.marker = info.marker.index;
+        for (const catalog::LumpEntry& e : info.lumps) {
+            if (const std::optional<std::size_t> slot = slotOf(e.name.view())) {
+                map.lumps[*slot] = e.index;
+            }
         }
-        while (i < n && (slot = slotOf(c.entries[i].name())) && !map.lumps[*slot]) {
-            map.lumps[*slot] = i;
-            c.inMap[i++] = true;
-        }
-        map.hexen = map.lumps[slotOf(LumpKind::Behavior)].has_value();
+        map.hexen = info.format == catalog::MapFormat::Hexen;
         MapChecker checker(c, map);
-        if (!checker.run()) {
+        if (!checker.run(lines, b)) {
             return false;
         }
     }

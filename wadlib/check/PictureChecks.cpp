@@ -34,7 +34,7 @@ CheckId checkFor(const PictureProblem& p) {
 
 } // namespace
 
-void checkPicture(Context& c, std::uint32_t index, const std::vector<unsigned char>& b) {
+void checkPicture(Context& c, std::uint32_t index, std::span<const unsigned char> b) {
     const Picture picture = decodePicture(b);
     // A column that starts in the header or the column table decodes those bytes as posts:
     // no picture is written so, but the decoder cannot tell. Reported once per offset.

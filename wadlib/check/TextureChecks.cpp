@@ -51,7 +51,7 @@ void textures(Context& c, std::uint32_t index, const std::vector<unsigned char>&
                       size, " bytes"));
             continue;
         }
-        const std::string name = printable(fieldName(b, at));
+        const std::string name = std::string(fieldName(b, at));
         const std::uint16_t width = u16(b, at + 12);
         const std::uint16_t height = u16(b, at + 14);
         const std::uint16_t patchCount = u16(b, at + 20);
@@ -106,7 +106,7 @@ std::vector<std::string> patchNames(Context& c, std::uint32_t index,
         }
         if (!c.lastNamed(name)) {
             c.add(CheckId::PnamesLumpMissing, index,
-                  cat("patch ", i, " is called ", printable(name), ", and no lump is"));
+                  cat("patch ", i, " is called ", name, ", and no lump is"));
         }
     }
     return std::move(pnames.names);
@@ -137,9 +137,7 @@ bool checkTextures(Context& c) {
     }
     for (std::uint32_t i = 0; i < c.entries.size(); ++i) {
         const std::string_view name = c.entries[i].name();
-        if ((!caselessEqual(name, "TEXTURE1") &&
-             !caselessEqual(name, "TEXTURE2")) ||
-            c.inMap[i]) {
+        if ((!caselessEqual(name, "TEXTURE1") && !caselessEqual(name, "TEXTURE2")) || c.inMap[i]) {
             continue;
         }
         if (!c.load(i, b)) {

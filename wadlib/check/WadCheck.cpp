@@ -1,43 +1,12 @@
 #include "wadlib/check/WadCheck.h"
 
-#include "wadlib/AsciiFold.h"
+#include "wadlib/catalog/Catalog.h"
 #include "wadlib/check/CheckContext.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace wadlib::check {
-
-namespace {
-
-// Names are looked up without regard to ASCII case, as engines and the export find them: a
-// PWAD's lower-case patch lumps are found.
-std::uint64_t nameKey(std::string_view name) {
-    unsigned char raw[8] = {};
-    std::memcpy(raw, name.data(), std::min<std::size_t>(name.size(), 8));
-    std::uint64_t key = 0;
-    for (int i = 0; i < 8; ++i) {
-        key = key << 8 | static_cast<unsigned char>(upperAscii(static_cast<char>(raw[i])));
-    }
-    return key;
-}
-
-} // namespace
-
-std::string printable(std::string_view name) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string s;
-    for (unsigned char ch : name) {
-        if (ch >= 0x20 && ch < 0x7f && ch != '\\') {
-            s += static_cast<char>(ch);
-        } else {
-            s += "\\x";
-            s += digits[ch >> 4];
-            s += digits[ch & 15];
-        }
-    }
-    return s;
-}
 
 void Context::add(CheckId id, std::optional<std::uint32_t> index, std::string message) {
     const auto k = static_cast<std::size_t>(id);
@@ -63,43 +32,49 @@ void Context::finish() {
     }
 }
 
-bool Context::load(std::uint32_t index, std::vector<unsigned char>& buf) {
+bool Context::readInto(std::uint32_t index, std::span<unsigned char> buf) {
     const Entry& e = entries[index];
-    buf.resize(e.inFile);
-    if (reader.read(e.start, buf) != e.inFile) {
-        failure = "cannot read lump " + printable(e.name()) + " (#" + std::to_string(index) + ")";
+    // Lumps are loaded mostly in file order: the ones that follow come in the same read.
+    if (reader.read(e.start, buf, catalog::WadReader::windowSize) != e.inFile) {
+        failure = "cannot read lump " + std::string(e.name()) + " (#" + std::to_string(index) + ")";
         return false;
     }
     return true;
 }
 
-void Context::indexNames() {
-    byName.clear();
-    byName.reserve(entries.size());
-    for (std::uint32_t i = 0; i < entries.size(); ++i) {
-        byName.emplace_back(nameKey(entries[i].name()), i);
+bool walkCatalog(Context& c) {
+    const std::size_t n = c.entries.size();
+    c.spaces.assign(n, catalog::Namespace::None);
+    c.isMarker.assign(n, false);
+    c.inMap.assign(n, false);
+    c.names.reserve(n);
+    catalog::Catalog walk(c.reader, {.readContent = false});
+    catalog::CatalogEntry e;
+    std::size_t walked = 0;
+    while (walked < n && walk.next(e)) {
+        const std::uint32_t i = e.entry.index;
+        c.spaces[i] = e.ns;
+        c.isMarker[i] = e.kind == catalog::LumpKind::Marker;
+        c.inMap[i] = !e.map.empty() && e.kind != catalog::LumpKind::Map;
+        if (e.kind == catalog::LumpKind::Map && walk.map() != nullptr) {
+            c.maps.push_back(*walk.map());
+        }
+        c.names.add(e);
+        ++walked;
     }
-    std::sort(byName.begin(), byName.end());
-}
-
-std::optional<std::uint32_t> Context::lastNamed(std::string_view name) const {
-    if (name.size() > 8) {
-        return std::nullopt;
+    c.names.finish();
+    if (walked < n || c.reader.readFailed()) {
+        c.failure = "cannot read the directory";
+        return false;
     }
-    const std::uint64_t key = nameKey(name);
-    auto it = std::lower_bound(byName.begin(), byName.end(),
-                               std::pair<std::uint64_t, std::uint32_t>{key + 1, 0});
-    if (it == byName.begin() || std::prev(it)->first != key) {
-        return std::nullopt;
-    }
-    return std::prev(it)->second;
+    return true;
 }
 
 CheckResult checkWad(catalog::WadReader& reader, const std::string& file) {
     CheckResult r;
     Context c(reader, file, r.findings);
     // Each pass reads what the earlier ones set up; one that cannot go on stops the rest.
-    if (checkDirectory(c)) {
+    if (checkDirectory(c) && walkCatalog(c)) {
         checkNamespaces(c);
         if (checkMaps(c) && checkTextures(c)) {
             checkLumps(c);
