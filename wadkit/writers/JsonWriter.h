@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wadkit/Writer.h"
+#include "wadkit/writers/Writer.h"
 
 #include <string>
 #include <vector>

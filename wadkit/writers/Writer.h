@@ -1,7 +1,7 @@
 #pragma once
 
-#include "wadkit/Cell.h"
-#include "wadkit/Sink.h"
+#include "wadkit/writers/Cell.h"
+#include "wadkit/writers/Sink.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +22,15 @@ struct Column {
     bool right = false;
 };
 
+// One part of a table's row when text shows the row as a sentence rather than as aligned
+// columns: the cell of column, between before and after. A piece whose cell is empty is
+// left out whole, its framing with it.
+struct Piece {
+    std::size_t column;
+    std::string_view before;
+    std::string_view after;
+};
+
 // Every command hands its results to a writer as tables of rows; text, TSV and JSON are
 // implementations of this interface, and only they format. A document holds any number of
 // fields and tables.
@@ -35,6 +44,10 @@ public:
     // when header is true) and one line per row.
     virtual void beginTable(std::string_view key, std::span<const Column> columns,
                             bool header = true) = 0;
+    // A table that text shows as one sentence per row, made of the pieces in their order
+    // (no header); TSV and JSON show it as beginTable does, with a header.
+    virtual void beginLines(std::string_view key, std::span<const Column> columns,
+                            std::span<const Piece> pieces);
     // One row: a cell per column, in the columns' order.
     virtual void row(std::span<const Cell> cells) = 0;
     virtual void endTable() = 0;
