@@ -1,5 +1,7 @@
 #pragma once
 
+// The JSON format: one object per document.
+
 #include "wadkit/writers/Writer.h"
 
 #include <string>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The text format: aligned columns, or sentences, for people.
+
 #include "wadkit/writers/Writer.h"
 
 #include <string>

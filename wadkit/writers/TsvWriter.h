@@ -1,5 +1,7 @@
 #pragma once
 
+// The TSV format: a header row and tab-separated values.
+
 #include "wadkit/writers/Writer.h"
 
 #include <cstddef>

@@ -1,6 +1,11 @@
 #pragma once
 
+// The interface every output format implements, the choice of format, and the cell renderings
+// the formats share.
+
 #include "wadkit/writers/Cell.h"
+#include "wadkit/writers/Column.h"
+#include "wadkit/writers/Piece.h"
 #include "wadkit/writers/Sink.h"
 
 #include <cstddef>
@@ -13,23 +18,6 @@
 namespace wadkit {
 
 enum class Format { Text, Tsv, Json };
-
-// A column of a table: its name (a TSV header, a JSON key), the width text output pads
-// it to at least, and whether text output aligns it right (numbers) or left.
-struct Column {
-    std::string_view name;
-    std::size_t width = 0;
-    bool right = false;
-};
-
-// One part of a table's row when text shows the row as a sentence rather than as aligned
-// columns: the cell of column, between before and after. A piece whose cell is empty is
-// left out whole, its framing with it.
-struct Piece {
-    std::size_t column;
-    std::string_view before;
-    std::string_view after;
-};
 
 // Every command hands its results to a writer as tables of rows; text, TSV and JSON are
 // implementations of this interface, and only they format. A document holds any number of
