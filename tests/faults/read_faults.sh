@@ -8,6 +8,8 @@
 # --jobs option yet, which these runs need to keep to one worker.
 set -u
 strace=$1 wadkit=$2 make=$3 name=$4
+# LeakSanitizer cannot run under ptrace; the other sanitizers can.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
