@@ -29,12 +29,21 @@ commands=(
     "export -d $out $wad"
     "report -o $out $wad"
 )
+# Each pair runs twice, ref first and then new first, so that neither build always runs
+# second on a warmed (or a busier) machine; the medians are those of both runs together.
 printf '%-10s %10s %10s %7s\n' command "ref ms" "new ms" new/ref
 for c in "${commands[@]}"; do
     hyperfine -N -w 2 -r "$runs" -i --style none --prepare "rm -rf $out" \
-        --export-json "$scratch/t.json" "$ref $c" "$new $c" >/dev/null
-    python3 -c 'import json, sys
-r = json.load(open(sys.argv[1]))["results"]
-print("%-10s %10.2f %10.2f %7.3f" % (sys.argv[2], r[0]["median"] * 1e3, r[1]["median"] * 1e3,
-      r[1]["median"] / r[0]["median"]))' "$scratch/t.json" "${c%% *}"
+        --export-json "$scratch/ref-first.json" "$ref $c" "$new $c" >/dev/null 2>&1
+    hyperfine -N -w 2 -r "$runs" -i --style none --prepare "rm -rf $out" \
+        --export-json "$scratch/new-first.json" "$new $c" "$ref $c" >/dev/null 2>&1
+    python3 -c 'import json, statistics, sys
+label, ref, new = sys.argv[1:4]
+times = {}
+for f in sys.argv[4:]:
+    for r in json.load(open(f))["results"]:
+        times.setdefault(r["command"].split()[0], []).extend(r["times"])
+r, n = statistics.median(times[ref]), statistics.median(times[new])
+print("%-10s %10.2f %10.2f %7.3f" % (label, r * 1e3, n * 1e3, n / r))' \
+        "${c%% *}" "$ref" "$new" "$scratch/ref-first.json" "$scratch/new-first.json"
 done
