@@ -1,5 +1,5 @@
 // sigilguard apply: a backup first (or a matching one kept), then the patch, then the status.
-#include "sigilguard/Guard.h"
+#include "sigilguard/Commands.h"
 #include "sigilguard/UndoFile.h"
 
 #include <fmt/format.h>

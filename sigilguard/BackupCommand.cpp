@@ -1,5 +1,5 @@
 // sigilguard backup: the undo file, written whole or not at all.
-#include "sigilguard/Guard.h"
+#include "sigilguard/Commands.h"
 #include "sigilguard/UndoFile.h"
 
 #include <cstring>

@@ -1,5 +1,5 @@
 // sigilguard status: whether each pair is applied, judged from the bytes.
-#include "sigilguard/Guard.h"
+#include "sigilguard/Commands.h"
 
 #include <array>
 #include <fmt/core.h>

@@ -1,6 +1,6 @@
 // sigilguard undo: the saved bytes back in place, once the undo file is proved to be this
 // WAD's.
-#include "sigilguard/Guard.h"
+#include "sigilguard/Commands.h"
 #include "sigilguard/UndoFile.h"
 
 #include <cerrno>

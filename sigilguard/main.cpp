@@ -1,6 +1,6 @@
 // sigilguard: the patch of sigilfix with a safety net. Parses the command line and hands the
 // WAD to one command.
-#include "sigilguard/Guard.h"
+#include "sigilguard/Commands.h"
 
 #include <CLI/CLI.hpp>
 #include <cerrno>

@@ -2,8 +2,7 @@
 // compiler's diagnostics, or the same findings as TSV or JSON rows.
 #include "wadkit/Command.h"
 #include "wadkit/CommandSupport.h"
-#include "wadkit/Diagnostic.h"
-#include "wadkit/Escape.h"
+#include "wadkit/writers/Diagnostic.h"
 
 #include "wadlib/check/CheckInfo.h"
 #include "wadlib/check/WadCheck.h"
@@ -39,22 +38,14 @@ int listChecks(Format format, Sink& out) {
     return 0;
 }
 
-// FILE: LUMP (#INDEX): SEVERITY: message [check], or FILE: SEVERITY: ... for the header and
-// the directory. The message names lumps already escaped as text output escapes them.
-void appendLine(std::string& s, const chk::Finding& f) {
-    appendTextEscaped(s, f.file);
-    s += ": ";
-    if (f.index) {
-        appendTextEscaped(s, f.lump);
-        s += " (#" + std::to_string(*f.index) + "): ";
-    }
-    s += chk::severityName(f.severity);
-    s += ": ";
-    s += f.message;
-    s += " [";
-    s += f.check;
-    s += "]\n";
-}
+// The findings' columns, in the order TSV and JSON give them.
+enum FindingColumn : std::size_t { File, Index, Lump, CheckName, SeverityName, Message };
+
+// Text shows a finding as a compiler shows a diagnostic, FILE: LUMP (#INDEX): SEVERITY:
+// message [check], or FILE: SEVERITY: message [check] for the header and the directory.
+constexpr Piece findingLine[] = {{File, "", ": "},     {Lump, "", " "},
+                                 {Index, "(#", "): "}, {SeverityName, "", ": "},
+                                 {Message, "", ""},    {CheckName, " [", "]"}};
 
 int runCheck(const CheckOptions& o, Sink& out) {
     if (o.list) {
@@ -63,9 +54,9 @@ int runCheck(const CheckOptions& o, Sink& out) {
     const Column columns[] = {{"file", 0},  {"index", 0},    {"lump", 0},
                               {"check", 0}, {"severity", 0}, {"message", 0}};
     std::unique_ptr<Writer> writer;
-    if (!o.quiet && o.format != Format::Text) {
+    if (!o.quiet) {
         writer = makeWriter(o.format, out);
-        writer->beginTable("findings", columns);
+        writer->beginLines("findings", columns, findingLine);
     }
     int status = 0;
     for (const std::string& wad : o.wads) {
@@ -75,11 +66,6 @@ int runCheck(const CheckOptions& o, Sink& out) {
         }
         for (const chk::Finding& f : o.quiet ? std::span<const chk::Finding>()
                                              : std::span<const chk::Finding>(r.findings)) {
-            if (!writer) {
-                appendLine(out.buffer(), f);
-                out.settle();
-                continue;
-            }
             const Cell cells[] = {
                 Cell::text(f.file),
                 f.index ? Cell::number(*f.index) : Cell::none(),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wadkit/Sink.h"
+#include "wadkit/writers/Sink.h"
 
 #include <functional>
 #include <span>

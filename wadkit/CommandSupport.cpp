@@ -1,7 +1,7 @@
 #include "wadkit/CommandSupport.h"
 
-#include "wadkit/Diagnostic.h"
-#include "wadkit/Escape.h"
+#include "wadkit/writers/Diagnostic.h"
+#include "wadkit/writers/Escape.h"
 
 #include <CLI/CLI.hpp>
 #include <fmt/core.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "wadkit/Command.h"
-#include "wadkit/Writer.h"
+#include "wadkit/writers/Writer.h"
 
 #include "wadlib/catalog/Damage.h"
 #include "wadlib/LumpName.h"

@@ -1,8 +1,8 @@
 // wadkit extract WAD NAME... [-o FILE | -d DIR] [--all]: lumps' raw bytes to files.
 #include "wadkit/Command.h"
 #include "wadkit/CommandSupport.h"
-#include "wadkit/Diagnostic.h"
-#include "wadkit/Escape.h"
+#include "wadkit/writers/Diagnostic.h"
+#include "wadkit/writers/Escape.h"
 
 #include "wadlib/catalog/Catalog.h"
 #include "wadlib/catalog/NameIndex.h"

@@ -1,8 +1,8 @@
 #include "wadkit/GraphicsExport.h"
 
 #include "wadkit/CommandSupport.h"
-#include "wadkit/Diagnostic.h"
-#include "wadkit/Escape.h"
+#include "wadkit/writers/Diagnostic.h"
+#include "wadkit/writers/Escape.h"
 #include "wadkit/PngEncoder.h"
 
 #include "wadlib/AsciiFold.h"

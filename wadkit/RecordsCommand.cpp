@@ -1,7 +1,7 @@
 // wadkit records WAD MAP LUMP: one row per record of a map's lump, with named columns.
 #include "wadkit/Command.h"
 #include "wadkit/CommandSupport.h"
-#include "wadkit/Diagnostic.h"
+#include "wadkit/writers/Diagnostic.h"
 
 #include "wadlib/RecordLayouts.h"
 #include "wadlib/catalog/Catalog.h"

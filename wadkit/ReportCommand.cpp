@@ -1,7 +1,7 @@
 // wadkit report WAD -o DIR: the WAD as pages a browser opens from the file system.
 #include "wadkit/Command.h"
 #include "wadkit/CommandSupport.h"
-#include "wadkit/Diagnostic.h"
+#include "wadkit/writers/Diagnostic.h"
 #include "wadkit/report/LoadedWad.h"
 #include "wadkit/report/WriteReport.h"
 

@@ -2,8 +2,8 @@
 // its own file and registers itself; this file parses the command line and runs the one
 // chosen.
 #include "wadkit/Command.h"
-#include "wadkit/Diagnostic.h"
-#include "wadkit/Sink.h"
+#include "wadkit/writers/Diagnostic.h"
+#include "wadkit/writers/Sink.h"
 
 #include <CLI/CLI.hpp>
 

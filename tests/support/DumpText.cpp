@@ -6,27 +6,18 @@
 #include "wadlib/WadDirEntry.h"
 #include "wadlib/WadFile.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace testing_support {
 
 std::string dumpHeaderComment(const std::string& fileName) {
-    return "//\n"
-           "// Lumpscope of DOOM WAD file " +
-           fileName +
-           ".\n"
-           "// Double-slashes '//' are comments to the end of the line.\n"
-           "// Anything in parentheses '()' inclusive are comments.\n"
-           "// All values are in hex by default.  Decimal values are numbers\n"
-           "// followed by a period.\n"
-           "// If you know the format of the music, sound, GENMIDI, or ENDOOM entries,\n"
-           "// Please let me know.\n"
-           "//\n"
-           "// Lumpscope 0.9\n"
-           "// Written by the wadlib project.\n"
-           "// Contact: the wadlib project's issue tracker.\n"
-           "//\n"
-           "//\n";
+    std::ifstream in(TEST_DATA_DIR "/dump-header.txt", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t at = text.find("{FILE}");
+    EXPECT_NE(at, std::string::npos) << "tests/data/dump-header.txt names no {FILE}";
+    return at == std::string::npos ? text : text.replace(at, 6, fileName);
 }
 
 std::string dumpEntry(wadlib::WadFile& file, const wadlib::WadDirEntry& entry,

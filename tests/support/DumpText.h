@@ -1,5 +1,8 @@
 #pragma once
 
+// What the dump's tests share: a routine's text for one entry, and the comment every dump
+// begins with, read from independent data.
+
 #include "support/WadBuilder.h"
 
 #include "wadlib/dump/DumpRoutine.h"
@@ -31,7 +34,8 @@ std::string dumpEntry(wadlib::WadFile& file, const wadlib::WadDirEntry& entry,
 std::string dumpResource(const std::string& path, const char* name, wadlib::DumpRoutine routine);
 std::string dumpResource(const WadBuilder& wad, const char* name, wadlib::DumpRoutine routine);
 
-// The fourteen comment lines every dump begins with.
+// The fourteen comment lines every dump begins with, as tests/data/dump-header.txt has
+// them with the file's name in place of {FILE}.
 std::string dumpHeaderComment(const std::string& fileName);
 
 } // namespace testing_support

@@ -1,6 +1,6 @@
 #include "wadkit/report/WriteReport.h"
 
-#include "wadkit/Diagnostic.h"
+#include "wadkit/writers/Diagnostic.h"
 #include "wadkit/GraphicsExport.h"
 #include "wadkit/report/LoadedWad.h"
 #include "wadkit/report/ReportPages.h"

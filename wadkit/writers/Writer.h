@@ -1,7 +1,12 @@
 #pragma once
 
-#include "wadkit/Cell.h"
-#include "wadkit/Sink.h"
+// The interface every output format implements, the choice of format, and the cell renderings
+// the formats share.
+
+#include "wadkit/writers/Cell.h"
+#include "wadkit/writers/Column.h"
+#include "wadkit/writers/Piece.h"
+#include "wadkit/writers/Sink.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,14 +18,6 @@
 namespace wadkit {
 
 enum class Format { Text, Tsv, Json };
-
-// A column of a table: its name (a TSV header, a JSON key), the width text output pads
-// it to at least, and whether text output aligns it right (numbers) or left.
-struct Column {
-    std::string_view name;
-    std::size_t width = 0;
-    bool right = false;
-};
 
 // Every command hands its results to a writer as tables of rows; text, TSV and JSON are
 // implementations of this interface, and only they format. A document holds any number of
@@ -35,6 +32,10 @@ public:
     // when header is true) and one line per row.
     virtual void beginTable(std::string_view key, std::span<const Column> columns,
                             bool header = true) = 0;
+    // A table that text shows as one sentence per row, made of the pieces in their order
+    // (no header); TSV and JSON show it as beginTable does, with a header.
+    virtual void beginLines(std::string_view key, std::span<const Column> columns,
+                            std::span<const Piece> pieces);
     // One row: a cell per column, in the columns' order.
     virtual void row(std::span<const Cell> cells) = 0;
     virtual void endTable() = 0;

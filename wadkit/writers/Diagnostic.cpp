@@ -1,4 +1,4 @@
-#include "wadkit/Diagnostic.h"
+#include "wadkit/writers/Diagnostic.h"
 
 #include <fmt/core.h>
 

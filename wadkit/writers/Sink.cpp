@@ -1,4 +1,4 @@
-#include "wadkit/Sink.h"
+#include "wadkit/writers/Sink.h"
 
 #include <cerrno>
 #include <cstring>

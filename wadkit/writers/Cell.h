@@ -1,5 +1,7 @@
 #pragma once
 
+// One value of a table's row, as the writers take it.
+
 #include <cstdint>
 #include <span>
 #include <string_view>

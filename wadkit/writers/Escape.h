@@ -1,5 +1,7 @@
 #pragma once
 
+// The escaping of output bytes: in text and TSV cells, in JSON strings, in file names.
+
 #include <string>
 #include <string_view>
 

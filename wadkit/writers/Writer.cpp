@@ -1,15 +1,20 @@
-#include "wadkit/Writer.h"
+#include "wadkit/writers/Writer.h"
 
-#include "wadkit/Escape.h"
-#include "wadkit/JsonWriter.h"
-#include "wadkit/TextWriter.h"
-#include "wadkit/TsvWriter.h"
+#include "wadkit/writers/Escape.h"
+#include "wadkit/writers/JsonWriter.h"
+#include "wadkit/writers/TextWriter.h"
+#include "wadkit/writers/TsvWriter.h"
 
 #include <charconv>
 
 namespace wadkit {
 
 Writer::~Writer() = default;
+
+void Writer::beginLines(std::string_view key, std::span<const Column> columns,
+                        std::span<const Piece>) {
+    beginTable(key, columns, true);
+}
 
 std::unique_ptr<Writer> makeWriter(Format format, Sink& sink) {
     switch (format) {

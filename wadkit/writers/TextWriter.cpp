@@ -1,4 +1,4 @@
-#include "wadkit/TextWriter.h"
+#include "wadkit/writers/TextWriter.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,6 +12,7 @@ void TextWriter::beginTable(std::string_view, std::span<const Column> columns, b
         sink_.append('\n');
     }
     anyTable_ = true;
+    pieces_.clear();
     columns_.assign(columns.begin(), columns.end());
     for (Column& c : columns_) {
         c.width = std::max(c.width, c.name.size());
@@ -25,6 +26,12 @@ void TextWriter::beginTable(std::string_view, std::span<const Column> columns, b
     }
     line.push_back('\n');
     sink_.settle();
+}
+
+void TextWriter::beginLines(std::string_view key, std::span<const Column> columns,
+                            std::span<const Piece> pieces) {
+    beginTable(key, columns, false);
+    pieces_.assign(pieces.begin(), pieces.end());
 }
 
 void TextWriter::appendPadded(std::string& line, std::string_view value, std::size_t column,
@@ -42,6 +49,18 @@ void TextWriter::appendPadded(std::string& line, std::string_view value, std::si
 
 void TextWriter::row(std::span<const Cell> cells) {
     std::string& line = sink_.buffer();
+    if (!pieces_.empty()) {
+        for (const Piece& p : pieces_) {
+            if (p.column < cells.size() && cells[p.column].type != Cell::Type::Empty) {
+                line.append(p.before);
+                appendPlainCell(line, cells[p.column]);
+                line.append(p.after);
+            }
+        }
+        line.push_back('\n');
+        sink_.settle();
+        return;
+    }
     const std::size_t n = std::min(cells.size(), columns_.size());
     for (std::size_t i = 0; i < n; ++i) {
         cell_.clear();

@@ -1,5 +1,8 @@
 #pragma once
 
+// sigilguard's four commands (status, backup, apply, undo) and what they share: the exit
+// statuses, the one diagnostic, the opening of the WAD, and the name of its undo file.
+
 #include "tool/Patch.h"
 #include "tool/Undo.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The shapes of wadkit's lines on standard error.
+
 #include <string_view>
 
 namespace wadkit {

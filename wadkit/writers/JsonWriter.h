@@ -1,6 +1,8 @@
 #pragma once
 
-#include "wadkit/Writer.h"
+// The JSON format: one object per document.
+
+#include "wadkit/writers/Writer.h"
 
 #include <string>
 #include <vector>

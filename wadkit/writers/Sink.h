@@ -1,5 +1,7 @@
 #pragma once
 
+// The buffered, checked byte stream every writer writes to.
+
 #include <cstdio>
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "wadkit/TsvWriter.h"
+#include "wadkit/writers/TsvWriter.h"
 
 namespace wadkit {
 

@@ -1,4 +1,5 @@
-#include "sigilguard/Guard.h"
+// What sigilguard's commands share: the diagnostic, the opening of the WAD, its undo file's name.
+#include "sigilguard/Commands.h"
 
 #include <cstdio>
 #include <cstring>

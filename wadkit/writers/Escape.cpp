@@ -1,4 +1,4 @@
-#include "wadkit/Escape.h"
+#include "wadkit/writers/Escape.h"
 
 #include "wadlib/NumberText.h"
 

@@ -1,6 +1,6 @@
-#include "wadkit/JsonWriter.h"
+#include "wadkit/writers/JsonWriter.h"
 
-#include "wadkit/Escape.h"
+#include "wadkit/writers/Escape.h"
 
 namespace wadkit {
 

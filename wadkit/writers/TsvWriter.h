@@ -1,6 +1,8 @@
 #pragma once
 
-#include "wadkit/Writer.h"
+// The TSV format: a header row and tab-separated values.
+
+#include "wadkit/writers/Writer.h"
 
 #include <cstddef>
 

@@ -1,0 +1,163 @@
+// The three writers in process, on one document of edge values (widths, right alignment, a
+// list holding a comma, odd bytes, an empty cell last and not last, a second empty table),
+// the sentence lines text gives a check's findings, and the sink's draining and failure.
+#include "wadkit/writers/Writer.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+
+namespace {
+
+using wadkit::Cell;
+using wadkit::Column;
+using wadkit::Format;
+using wadkit::Piece;
+using wadkit::Sink;
+using wadkit::Writer;
+
+// What a writer of the format sends to its sink while body runs, and finish.
+std::string render(Format format, const std::function<void(Writer&)>& body) {
+    char* data = nullptr;
+    std::size_t size = 0;
+    std::FILE* stream = open_memstream(&data, &size);
+    {
+        Sink sink(stream, "memory");
+        const auto writer = makeWriter(format, sink);
+        body(*writer);
+        writer->finish();
+        EXPECT_TRUE(sink.flush());
+    }
+    std::fclose(stream);
+    std::string out(data, size);
+    std::free(data);
+    return out;
+}
+
+void document(Writer& w) {
+    const std::string_view patches[] = {"A", "B,C"};
+    const Column lumps[] = {{"name", 8}, {"size", 5, true}, {"patches", 0}, {"ok", 0}};
+    w.field("file", Cell::text("a\"b"));
+    w.beginTable("lumps", lumps);
+    const Cell first[] = {Cell::text("SKY1"), Cell::number(12), Cell::items(patches),
+                          Cell::flag(true)};
+    const Cell second[] = {Cell::text("\x01\t"), Cell::number(-3), Cell::items({}), Cell::none()};
+    w.row(first);
+    w.row(second);
+    w.endTable();
+    const Column one[] = {{"a", 0}};
+    w.beginTable("none", one, false);
+    w.endTable();
+}
+
+TEST(Writers, EachFormatOfOneDocument) {
+    const struct {
+        Format format;
+        std::string expected;
+    } cases[] = {
+        {Format::Text, "name       size  patches  ok\n"
+                       "SKY1         12  A,B\\x2cC  yes\n"
+                       "\\x01\\x09     -3  -      \n"
+                       "\n"},
+        {Format::Tsv, "name\tsize\tpatches\tok\n"
+                      "SKY1\t12\tA,B\\x2cC\tyes\n"
+                      "\\x01\\x09\t-3\t\t\n"
+                      "\n"
+                      "a\n"},
+        {Format::Json, "{\n"
+                       "  \"file\": \"a\\\"b\",\n"
+                       "  \"lumps\": [\n"
+                       "    {\"name\": \"SKY1\", \"size\": 12, \"patches\": [\"A\", \"B,C\"], "
+                       "\"ok\": true},\n"
+                       "    {\"name\": \"\\u0001\\u0009\", \"size\": -3, \"patches\": [], "
+                       "\"ok\": null}\n"
+                       "  ],\n"
+                       "  \"none\": []\n"
+                       "}\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(render(c.format, document), c.expected) << static_cast<int>(c.format);
+    }
+    const nlohmann::json doc = nlohmann::json::parse(render(Format::Json, document));
+    EXPECT_EQ(doc["lumps"][1]["name"], "\x01\t");
+    EXPECT_EQ(doc["lumps"][0]["patches"][1], "B,C");
+}
+
+TEST(Writers, EmptyDocumentsAndExtremeNumbers) {
+    EXPECT_EQ(render(Format::Text, [](Writer&) {}), "");
+    EXPECT_EQ(render(Format::Tsv, [](Writer&) {}), "");
+    EXPECT_EQ(render(Format::Json, [](Writer&) {}), "{}\n");
+    const auto extremes = [](Writer& w) {
+        const Column c[] = {{"n", 0}};
+        w.beginTable("t", c, false);
+        for (const std::int64_t v : {INT64_MIN, INT64_MAX}) {
+            const Cell cell[] = {Cell::number(v)};
+            w.row(cell);
+        }
+        w.endTable();
+    };
+    EXPECT_EQ(render(Format::Text, extremes), "-9223372036854775808\n9223372036854775807\n");
+    EXPECT_EQ(nlohmann::json::parse(render(Format::Json, extremes))["t"][0]["n"], INT64_MIN);
+}
+
+// A finding as a compiler's diagnostic: every piece's framing goes with its cell, and the
+// message is escaped whole, as any text cell is.
+void findings(Writer& w) {
+    const Column columns[] = {{"file", 0}, {"index", 0}, {"lump", 0}, {"message", 0}};
+    const Piece line[] = {{0, "", ": "}, {2, "", " "}, {1, "(#", "): "}, {3, "", " [x]"}};
+    w.beginLines("findings", columns, line);
+    const Cell inLump[] = {Cell::text("a.wad"), Cell::number(4), Cell::text("FL\x01t"),
+                           Cell::text("FL\x01t \\ stands before \xff\n")};
+    const Cell whole[] = {Cell::text("a.wad"), Cell::none(), Cell::none(), Cell::text("bad")};
+    w.row(inLump);
+    w.row(whole);
+    w.endTable();
+}
+
+TEST(Writers, SentenceLinesInEachFormat) {
+    EXPECT_EQ(render(Format::Text, findings),
+              "a.wad: FL\\x01t (#4): FL\\x01t \\x5c stands before \\xff\\x0a [x]\n"
+              "a.wad: bad [x]\n");
+    EXPECT_EQ(render(Format::Tsv, findings),
+              "file\tindex\tlump\tmessage\n"
+              "a.wad\t4\tFL\\x01t\tFL\\x01t \\x5c stands before \\xff\\x0a\n"
+              "a.wad\t\t\tbad\n");
+    const nlohmann::json doc = nlohmann::json::parse(render(Format::Json, findings));
+    ASSERT_EQ(doc["findings"].size(), 2u);
+    EXPECT_EQ(doc["findings"][0]["message"], "FL\x01t \\ stands before \xc3\xbf\n");
+    EXPECT_TRUE(doc["findings"][1]["index"].is_null());
+}
+
+// Appends past the sink's buffer to the stream, flushes; the flush's result and failure.
+std::pair<bool, std::string> drainBig(std::FILE* stream, const std::string& big) {
+    Sink sink(stream, "out");
+    sink.append(big);
+    sink.append('z');
+    const bool flushed = sink.flush();
+    return {flushed, sink.failure()};
+}
+
+TEST(Sink, DrainsPastItsBufferAndKeepsTheFirstFailure) {
+    char* data = nullptr;
+    std::size_t size = 0;
+    std::FILE* memory = open_memstream(&data, &size);
+    std::string big(200'000, 'x');
+    big[100'000] = 'y';
+    EXPECT_EQ(drainBig(memory, big), std::make_pair(true, std::string()));
+    std::fclose(memory);
+    EXPECT_EQ(std::string(data, size), big + "z");
+    std::free(data);
+
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(drainBig(full, big), std::make_pair(false, std::string(std::strerror(ENOSPC))));
+    std::fclose(full);
+}
+
+} // namespace
