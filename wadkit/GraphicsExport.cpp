@@ -5,8 +5,8 @@
 #include "wadkit/Escape.h"
 #include "wadkit/PngEncoder.h"
 
-#include "wadlib/Endian.h"
 #include "wadlib/AsciiFold.h"
+#include "wadlib/Endian.h"
 #include "wadlib/catalog/Catalog.h"
 #include "wadlib/graphics/ColorMap.h"
 #include "wadlib/graphics/Palette.h"
@@ -15,6 +15,7 @@
 #include "wadlib/graphics/TextureComposer.h"
 #include "wadlib/graphics/TextureDefinition.h"
 
+#include <CLI/CLI.hpp>
 #include <fmt/core.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -57,15 +59,16 @@ std::string upper(std::string_view s) {
     return u;
 }
 
-// Runs f(0) .. f(n - 1) on the machine's threads; each index runs once.
-template <class F> void parallelFor(std::size_t n, F&& f) {
+// Runs f(0) .. f(n - 1) on `threads` threads (0: one per core); each index runs once.
+template <class F> void parallelFor(std::size_t n, unsigned threads, F&& f) {
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t i; (i = next.fetch_add(1)) < n;) {
             f(i);
         }
     };
-    const std::size_t wanted = std::min<std::size_t>(n, std::thread::hardware_concurrency());
+    const unsigned cores = threads != 0 ? threads : std::thread::hardware_concurrency();
+    const std::size_t wanted = std::min<std::size_t>(n, cores);
     std::vector<std::thread> pool;
     try {
         for (std::size_t k = 1; k < wanted; ++k) {
@@ -354,6 +357,12 @@ void nameFiles(std::vector<Job>& jobs) {
 
 } // namespace
 
+void addJobsOption(CLI::App& sub, unsigned& jobs) {
+    sub.add_option("-j,--jobs", jobs, "Threads that export the pictures (default: every core)")
+        ->check(CLI::Range(1u, std::numeric_limits<unsigned>::max()))
+        ->option_text("N");
+}
+
 std::string_view imageFolder(ImageKind kind) {
     switch (kind) {
     case ImageKind::Picture:
@@ -512,7 +521,7 @@ int exportImages(const ExportRequest& request, std::vector<ExportedImage>& writt
     }
 
     LumpSource source{reader, {}};
-    parallelFor(jobs.size(),
+    parallelFor(jobs.size(), request.jobs,
                 [&](std::size_t i) { run(jobs[i], source, palette, patches, request.dir); });
 
     for (Job& j : jobs) {

@@ -91,12 +91,13 @@ bool writePage(const std::string& path, const std::string& page) {
 
 } // namespace
 
-int writeReport(const LoadedWad& wad, const std::string& folder, const std::string& paletteWad) {
+int writeReport(const LoadedWad& wad, const std::string& folder, const std::string& paletteWad,
+                unsigned jobs) {
     if (!makeFolder(folder) || !makeFolder(folder + "/maps")) {
         return 1;
     }
     std::vector<ExportedImage> images;
-    int status = exportImages({wad.path, {}, folder, paletteWad}, images);
+    int status = exportImages({wad.path, {}, folder, paletteWad, jobs}, images);
 
     WadReport report;
     report.file = std::filesystem::path(wad.path).filename().string();
@@ -212,7 +213,8 @@ std::set<std::string> texturesUsing(const LoadedWad& wad, const std::set<std::st
 
 int writeDiffReport(const std::vector<wadlib::catalog::LumpDifference>& differences,
                     wadlib::catalog::WadReader& beforeReader,
-                    wadlib::catalog::WadReader& afterReader, const std::string& folder) {
+                    wadlib::catalog::WadReader& afterReader, const std::string& folder,
+                    unsigned jobs) {
     LoadedWad before;
     LoadedWad after;
     std::string reason;
@@ -273,8 +275,10 @@ int writeDiffReport(const std::vector<wadlib::catalog::LumpDifference>& differen
     }
     int status = 0;
     if (!names.empty()) {
-        status = std::max(status, exportImages({before.path, names, folder + "/before", {}}, was));
-        status = std::max(status, exportImages({after.path, names, folder + "/after", {}}, is));
+        status =
+            std::max(status, exportImages({before.path, names, folder + "/before", {}, jobs}, was));
+        status =
+            std::max(status, exportImages({after.path, names, folder + "/after", {}, jobs}, is));
     }
     const auto fileOf = [&](const std::vector<ExportedImage>& side, const std::string& sideFolder,
                             bool texture, std::string_view name, std::int64_t index) {
