@@ -9,7 +9,7 @@
 #include "wadlib/catalog/LumpDiff.h"
 #include "wadlib/catalog/MapGeometry.h"
 #include "wadlib/catalog/RecordReader.h"
-#include "wadlib/graphics/TextureDefinition.h"
+#include "wadlib/catalog/TextureReader.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -186,21 +186,21 @@ bool isImageKind(LumpKind kind) {
 }
 
 // The names of the textures of TEXTURE1 and TEXTURE2 that draw one of the patches.
-std::set<std::string> texturesUsing(const LoadedWad& wad, const std::set<std::string>& patches) {
+std::set<std::string> texturesUsing(const LoadedWad& wad, wadlib::catalog::WadReader& reader,
+                                    const std::set<std::string>& patches) {
     std::set<std::string> using_;
     const CatalogEntry* pnamesEntry = wad.find("PNAMES");
     if (pnamesEntry == nullptr || patches.empty()) {
         return using_;
     }
-    const wadlib::PatchNames pnames = wadlib::readPatchNames(wad.lump(pnamesEntry->entry));
+    const wadlib::catalog::PatchNames pnames(reader, &pnamesEntry->entry);
     for (const char* table : {"TEXTURE1", "TEXTURE2"}) {
         if (const CatalogEntry* e = wad.find(table)) {
-            for (const wadlib::TextureDefinition& t :
-                 wadlib::readTextures(wad.lump(e->entry)).textures) {
-                for (const wadlib::PatchPlacement& p : t.patches) {
-                    if (p.patch < pnames.names.size() &&
-                        patches.contains(upper(pnames.names[p.patch]))) {
-                        using_.insert(t.name);
+            wadlib::catalog::TextureReader textures(reader, e->entry, pnames);
+            for (wadlib::catalog::Texture t; textures.next(t);) {
+                for (const wadlib::catalog::TexturePatch& p : t.patches) {
+                    if (p.named && patches.contains(upper(p.name.view()))) {
+                        using_.insert(std::string(t.name.view()));
                     }
                 }
             }
@@ -258,8 +258,8 @@ int writeDiffReport(const std::vector<wadlib::catalog::LumpDifference>& differen
     }
 
     // The textures both WADs define that draw a changed patch.
-    std::set<std::string> textures = texturesUsing(after, changedPictures);
-    const std::set<std::string> old = texturesUsing(before, changedPictures);
+    std::set<std::string> textures = texturesUsing(after, afterReader, changedPictures);
+    const std::set<std::string> old = texturesUsing(before, beforeReader, changedPictures);
     std::erase_if(textures, [&](const std::string& t) { return !old.contains(t); });
 
     // Each side's images, written by the export into a folder of its own.
