@@ -144,12 +144,18 @@ void TextureReader::takeDamage(std::vector<TextureDamage>& into) {
 bool TextureReader::next(Texture& out) {
     while (next_ < count_) {
         const std::uint32_t i = next_++;
-        unsigned char raw[entrySize] = {};
-        if (reader_.readLump(lump_, countSize + std::uint64_t{4} * i, std::span(raw).first(4),
-                             WadReader::windowSize) != 4) {
-            return false;
+        if (i - offsetsFrom_ >= offsets_.size() / 4) {
+            constexpr std::uint32_t block = 4096;
+            offsetsFrom_ = i;
+            offsets_.resize(std::size_t{4} * std::min(block, count_ - i));
+            if (reader_.readLump(lump_, countSize + std::uint64_t{4} * i, offsets_) !=
+                offsets_.size()) {
+                offsets_.clear();
+                return false;
+            }
         }
-        const std::uint32_t at = loadU32(raw);
+        const std::uint32_t at = loadU32(offsets_.data() + std::size_t{4} * (i - offsetsFrom_));
+        unsigned char raw[entrySize] = {};
         if (std::uint64_t{at} + entrySize > size_) {
             damage_.push_back(
                 {TextureDamageKind::entryOutside, i, TextureDamage::none, {}, at, at, size_});

@@ -76,6 +76,10 @@ private:
     std::uint32_t next_ = 0;
     std::uint64_t budget_ = 0;
     std::vector<TextureDamage> damage_;
+    // A block of the offset table, read apart from the entries so that reading the two
+    // does not refill one window in turn.
+    std::vector<unsigned char> offsets_;
+    std::uint32_t offsetsFrom_ = 0;
 };
 
 } // namespace wadlib::catalog
