@@ -131,6 +131,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (p.valid() && p.pixels.size() != p.area()) {
             __builtin_trap();
         }
+        // The walk for problems alone finds exactly the decoder's problems.
+        const wadlib::Picture walked = wadlib::pictureProblems(rest);
+        if (walked.problems != p.problems || !walked.pixels.empty()) {
+            __builtin_trap();
+        }
         checkImage(wadlib::decodeFlat(rest));
     } else {
         composeAll(rest);
