@@ -2,6 +2,7 @@
 // 2 on trouble, as diff and cmp have it.
 #include "wadkit/Command.h"
 #include "wadkit/CommandSupport.h"
+#include "wadkit/GraphicsExport.h"
 #include "wadkit/report/WriteReport.h"
 
 #include "wadlib/catalog/LumpDiff.h"
@@ -21,6 +22,7 @@ struct DiffOptions {
     std::string b;
     Format format = Format::Text;
     std::string report; // a folder for the page of the differences; empty for none
+    unsigned jobs = 0;
 };
 
 Cell indexCell(std::int64_t i) {
@@ -54,7 +56,8 @@ int runDiff(const DiffOptions& o, Sink& out) {
     }
     writer->endTable();
     writer->finish();
-    const int pageTrouble = o.report.empty() ? 0 : writeDiffReport(differences, a, b, o.report);
+    const int pageTrouble =
+        o.report.empty() ? 0 : writeDiffReport(differences, a, b, o.report, o.jobs);
     if (trouble != 0 || pageTrouble != 0) {
         return 2;
     }
@@ -70,6 +73,7 @@ Runner defineDiff(CLI::App& sub) {
                    "Also write the differences as a page, DIR/index.html, with before/after "
                    "pairs of the changed pictures, flats and textures")
         ->option_text("DIR");
+    addJobsOption(sub, o->jobs);
     return [o](Sink& out) { return runDiff(*o, out); };
 }
 

@@ -20,6 +20,7 @@ Runner defineExport(CLI::App& sub) {
     sub.add_option("-d,--directory", o->dir, "The folder to write into (made when missing)")
         ->required();
     sub.add_option("--palette", o->paletteWad, "A WAD whose PLAYPAL gives the colours");
+    addJobsOption(sub, o->jobs);
     return [o](Sink&) {
         std::vector<ExportedImage> written;
         return exportImages(*o, written);

@@ -9,13 +9,14 @@
 #include "wadlib/Endian.h"
 #include "wadlib/catalog/Catalog.h"
 #include "wadlib/catalog/NameIndex.h"
+#include "wadlib/catalog/TextureReader.h"
 #include "wadlib/graphics/ColorMap.h"
 #include "wadlib/graphics/Palette.h"
 #include "wadlib/graphics/Picture.h"
 #include "wadlib/graphics/RgbaImage.h"
 #include "wadlib/graphics/TextureComposer.h"
-#include "wadlib/graphics/TextureDefinition.h"
 
+#include <CLI/CLI.hpp>
 #include <fmt/core.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -43,8 +45,8 @@ struct Job {
     ImageKind kind;
     std::string name;
     std::int64_t index;
-    const cat::CatalogEntry* lump = nullptr;            // a lump's entry
-    const wadlib::TextureDefinition* texture = nullptr; // a texture's
+    const cat::CatalogEntry* lump = nullptr; // a lump's entry
+    const cat::Texture* texture = nullptr;   // a texture's
     std::string file;
     std::string problem; // why it was skipped; empty when its file was written
     std::string failedPath;
@@ -58,15 +60,16 @@ std::string upper(std::string_view s) {
     return u;
 }
 
-// Runs f(0) .. f(n - 1) on the machine's threads; each index runs once.
-template <class F> void parallelFor(std::size_t n, F&& f) {
+// Runs f(0) .. f(n - 1) on `threads` threads (0: one per core); each index runs once.
+template <class F> void parallelFor(std::size_t n, unsigned threads, F&& f) {
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t i; (i = next.fetch_add(1)) < n;) {
             f(i);
         }
     };
-    const std::size_t wanted = std::min<std::size_t>(n, std::thread::hardware_concurrency());
+    const unsigned cores = threads != 0 ? threads : std::thread::hardware_concurrency();
+    const std::size_t wanted = std::min<std::size_t>(n, cores);
     std::vector<std::thread> pool;
     try {
         for (std::size_t k = 1; k < wanted; ++k) {
@@ -251,7 +254,7 @@ void run(Job& job, LumpSource& source, const wadlib::Palette& palette,
 // missing.
 std::vector<const wadlib::Picture*>
 decodePatches(cat::WadReader& reader, const std::vector<cat::CatalogEntry>& entries,
-              const wadlib::PatchNames& pnames, const std::vector<bool>& used,
+              const cat::PatchNames& pnames, const std::vector<bool>& used,
               std::deque<wadlib::Picture>& decoded, int& status, const std::string& wad) {
     cat::NameIndex last;
     for (const cat::CatalogEntry& e : entries) {
@@ -261,9 +264,10 @@ decodePatches(cat::WadReader& reader, const std::vector<cat::CatalogEntry>& entr
     const std::uint64_t areaCap = 4 * reader.fileSize() + (std::uint64_t{1} << 24);
     std::uint64_t area = 0;
     std::unordered_map<std::uint32_t, std::size_t> slotOfEntry;
-    std::vector<const wadlib::Picture*> patches(pnames.names.size(), nullptr);
-    for (std::size_t i = 0; i < pnames.names.size(); ++i) {
-        const auto at = used[i] ? last.last(pnames.names[i]) : std::nullopt;
+    std::vector<const wadlib::Picture*> patches(used.size(), nullptr);
+    for (std::uint32_t i = 0; i < used.size(); ++i) {
+        const std::optional<wadlib::LumpName> name = used[i] ? pnames.name(i) : std::nullopt;
+        const auto at = name ? last.last(name->view()) : std::nullopt;
         if (!at || !entries[*at].damage.empty()) {
             continue;
         }
@@ -284,7 +288,7 @@ decodePatches(cat::WadReader& reader, const std::vector<cat::CatalogEntry>& entr
             if (area + claimed > areaCap) {
                 diagnose(wad, fmt::format("patch {} (#{}): left out, the patches decoded so far "
                                           "hold {} pixels",
-                                          shownName(pnames.names[i]), e.entry.index, area));
+                                          shownName(name->view()), e.entry.index, area));
                 status = 1;
                 continue;
             }
@@ -357,6 +361,12 @@ void nameFiles(std::vector<Job>& jobs) {
 
 } // namespace
 
+void addJobsOption(CLI::App& sub, unsigned& jobs) {
+    sub.add_option("-j,--jobs", jobs, "Threads that export the pictures (default: every core)")
+        ->check(CLI::Range(1u, std::numeric_limits<unsigned>::max()))
+        ->option_text("N");
+}
+
 std::string_view imageFolder(ImageKind kind) {
     switch (kind) {
     case ImageKind::Picture:
@@ -424,37 +434,41 @@ int exportImages(const ExportRequest& request, std::vector<ExportedImage>& writt
 
     // Textures: every entry of every texture lump, numbered across them in directory order,
     // composed from the patches the last PNAMES names.
-    std::vector<wadlib::TextureLump> textureLumps;
+    const cat::CatalogEntry* pnamesEntry = lastNamed(entries, "PNAMES");
+    const cat::PatchNames pnames(reader, pnamesEntry != nullptr && pnamesEntry->damage.empty()
+                                             ? &pnamesEntry->entry
+                                             : nullptr);
+    std::deque<cat::Texture> textures;
+    std::int64_t number = 0;
+    std::vector<cat::TextureDamage> found;
     for (const cat::CatalogEntry& e : entries) {
         if (e.kind != cat::LumpKind::Texture || !e.damage.empty()) {
             continue;
         }
-        Bytes bytes;
-        std::string reason;
-        if (!readLump(reader, e, bytes, reason)) {
-            diagnose(request.wad, fmt::format("{} (#{}): {}", shownName(e.entry.name.view()),
-                                              e.entry.index, reason));
-            status = 1;
-            continue;
-        }
-        textureLumps.push_back(wadlib::readTextures(bytes));
-        // A named export is not about the entries it did not name.
-        for (const wadlib::TextureProblem& p :
-             all ? textureLumps.back().problems : std::vector<wadlib::TextureProblem>()) {
-            diagnose(request.wad, fmt::format("{} (#{}): {}", shownName(e.entry.name.view()),
-                                              e.entry.index, wadlib::describe(p)));
-            status = 1;
-        }
-    }
-    std::int64_t number = 0;
-    for (const wadlib::TextureLump& lump : textureLumps) {
-        for (const wadlib::TextureDefinition& t : lump.textures) {
-            if (all || wanted(t.name)) {
-                Job job(ImageKind::Texture, t.name, number);
-                job.texture = &t;
+        cat::TextureReader lump(reader, e.entry, pnames);
+        for (cat::Texture t; lump.next(t); ++number) {
+            if (all || wanted(t.name.view())) {
+                Job job(ImageKind::Texture, std::string(t.name.view()), number);
+                job.texture = &textures.emplace_back(std::move(t));
                 jobs.push_back(std::move(job));
             }
-            ++number;
+        }
+        lump.takeDamage(found);
+        // A named export is not about the entries it did not name; a patch number past
+        // PNAMES is the skipped texture's own line.
+        for (const cat::TextureDamage& d : all ? found : std::vector<cat::TextureDamage>()) {
+            if (d.kind == cat::TextureDamageKind::patchIndexOutside) {
+                continue;
+            }
+            diagnose(request.wad, fmt::format("{} (#{}): {}", shownName(e.entry.name.view()),
+                                              e.entry.index, cat::describe(d)));
+            status = 1;
+        }
+        found.clear();
+        if (reader.readFailed()) {
+            diagnose(request.wad, fmt::format("{} (#{}): its bytes could not be read",
+                                              shownName(e.entry.name.view()), e.entry.index));
+            status = 1;
         }
     }
     for (std::size_t i = 0; i < request.names.size(); ++i) {
@@ -466,31 +480,28 @@ int exportImages(const ExportRequest& request, std::vector<ExportedImage>& writt
     }
 
     // The patches the chosen textures use, each decoded once.
-    wadlib::PatchNames pnames;
     const bool anyTexture =
         std::any_of(jobs.begin(), jobs.end(), [](const Job& j) { return j.texture != nullptr; });
     if (anyTexture) {
-        const cat::CatalogEntry* e = lastNamed(entries, "PNAMES");
-        Bytes bytes;
-        std::string reason = "no PNAMES lump names the textures' patches";
-        if (e != nullptr && readLump(reader, *e, bytes, reason)) {
-            pnames = wadlib::readPatchNames(bytes);
-            for (const wadlib::TextureProblem& p : pnames.problems) {
-                diagnose(request.wad,
-                         fmt::format("PNAMES (#{}): {}", e->entry.index, wadlib::describe(p)));
-                status = 1;
-            }
-        } else {
-            diagnose(request.wad, reason);
+        if (pnamesEntry == nullptr) {
+            diagnose(request.wad, "no PNAMES lump names the textures' patches");
+            status = 1;
+        } else if (!pnamesEntry->damage.empty()) {
+            diagnose(request.wad, pnamesEntry->damage);
+            status = 1;
+        }
+        for (const cat::TextureDamage& d : pnames.damage()) {
+            diagnose(request.wad,
+                     fmt::format("PNAMES (#{}): {}", pnamesEntry->entry.index, cat::describe(d)));
             status = 1;
         }
     }
-    std::vector<bool> used(pnames.names.size(), false);
+    std::vector<bool> used(pnames.count(), false);
     for (const Job& j : jobs) {
         if (j.texture != nullptr) {
-            for (const wadlib::PatchPlacement& p : j.texture->patches) {
-                if (p.patch < used.size()) {
-                    used[p.patch] = true;
+            for (const cat::TexturePatch& p : j.texture->patches) {
+                if (p.pnamesIndex < used.size()) {
+                    used[p.pnamesIndex] = true;
                 }
             }
         }
@@ -515,7 +526,7 @@ int exportImages(const ExportRequest& request, std::vector<ExportedImage>& writt
     }
 
     LumpSource source{reader, {}};
-    parallelFor(jobs.size(),
+    parallelFor(jobs.size(), request.jobs,
                 [&](std::size_t i) { run(jobs[i], source, palette, patches, request.dir); });
 
     for (Job& j : jobs) {
@@ -534,9 +545,8 @@ int exportImages(const ExportRequest& request, std::vector<ExportedImage>& writt
         }
         ExportedImage image{j.kind, j.name, j.index, j.file, {}};
         if (j.texture != nullptr) {
-            for (const wadlib::PatchPlacement& p : j.texture->patches) {
-                image.patches.push_back(p.patch < pnames.names.size() ? pnames.names[p.patch]
-                                                                      : std::string());
+            for (const cat::TexturePatch& p : j.texture->patches) {
+                image.patches.emplace_back(p.named ? p.name.view() : std::string_view());
             }
         }
         written.push_back(std::move(image));

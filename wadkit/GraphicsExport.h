@@ -5,7 +5,14 @@
 #include <string_view>
 #include <vector>
 
+namespace CLI {
+class App;
+}
+
 namespace wadkit {
+
+// -j,--jobs N: the threads that make the images (N >= 1; every core when it is not given).
+void addJobsOption(CLI::App& sub, unsigned& jobs);
 
 enum class ImageKind : std::uint8_t { Picture, Flat, Texture, Palette, ColorMap };
 
@@ -18,6 +25,7 @@ struct ExportRequest {
     std::vector<std::string> names; // lumps and textures to export; empty: every candidate
     std::string dir;
     std::string paletteWad; // where PLAYPAL comes from; empty: the WAD itself
+    unsigned jobs = 0;      // threads that make the images; 0: one per core
 };
 
 // One PNG file written.

@@ -1,6 +1,7 @@
 // wadkit report WAD -o DIR: the WAD as pages a browser opens from the file system.
 #include "wadkit/Command.h"
 #include "wadkit/CommandSupport.h"
+#include "wadkit/GraphicsExport.h"
 #include "wadkit/writers/Diagnostic.h"
 #include "wadkit/report/LoadedWad.h"
 #include "wadkit/report/WriteReport.h"
@@ -17,6 +18,7 @@ struct ReportOptions {
     std::string wad;
     std::string folder;
     std::string paletteWad;
+    unsigned jobs = 0;
 };
 
 int runReport(const ReportOptions& o) {
@@ -31,7 +33,7 @@ int runReport(const ReportOptions& o) {
         return 1;
     }
     // The export diagnoses the file's damage and that of every image it cannot make.
-    return writeReport(wad, o.folder, o.paletteWad);
+    return writeReport(wad, o.folder, o.paletteWad, o.jobs);
 }
 
 Runner defineReport(CLI::App& sub) {
@@ -42,6 +44,7 @@ Runner defineReport(CLI::App& sub) {
         ->option_text("DIR");
     sub.add_option("--palette", o->paletteWad, "Colours from this WAD's PLAYPAL")
         ->option_text("OTHER.wad");
+    addJobsOption(sub, o->jobs);
     return [o](Sink&) { return runReport(*o); };
 }
 

@@ -50,8 +50,21 @@ int runTextures(const WadOptions& o, Sink& out) {
     writer->beginTable("textures", columns);
     const cat::PatchNames names(reader, pnames ? &*pnames : nullptr);
     cat::Texture t;
+    std::vector<cat::TextureDamage> found;
     for (const cat::LumpEntry& lump : textureLumps) {
         cat::TextureReader textures(reader, lump, names);
+        std::size_t kept = 0;
+        // A thousand lines a lump say enough of a crafted one.
+        const auto keep = [&] {
+            textures.takeDamage(found);
+            for (const cat::TextureDamage& d : found) {
+                if (kept++ < 1000) {
+                    damage.push_back({lump.index, cat::describe(d), lump.name});
+                }
+            }
+            found.clear();
+        };
+        keep();
         while (textures.next(t)) {
             // The texture's columns, then the patch's (empty for a texture without any).
             Cell cells[] = {Cell::text(lump.name.view()),
@@ -76,8 +89,9 @@ int runTextures(const WadOptions& o, Sink& out) {
                 cells[9] = patch.named ? Cell::text(patch.name.view()) : Cell::none();
                 writer->row(cells);
             }
+            keep();
         }
-        damage.insert(damage.end(), textures.damage().begin(), textures.damage().end());
+        keep();
     }
     writer->endTable();
     writer->finish();

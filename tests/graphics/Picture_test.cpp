@@ -18,6 +18,19 @@ namespace {
 
 constexpr std::uint32_t none = PictureProblem::noColumn;
 
+// The walk for problems alone finds exactly what the decoder finds, and fills no buffers.
+void expectSameProblemsWithoutPixels(const Bytes& lump) {
+    const wadlib::Picture decoded = decodePicture(lump);
+    const wadlib::Picture walked = wadlib::pictureProblems(lump);
+    EXPECT_EQ(walked.problems, decoded.problems);
+    EXPECT_EQ(walked.width, decoded.width);
+    EXPECT_EQ(walked.height, decoded.height);
+    EXPECT_EQ(walked.leftOffset, decoded.leftOffset);
+    EXPECT_EQ(walked.topOffset, decoded.topOffset);
+    EXPECT_TRUE(walked.pixels.empty());
+    EXPECT_TRUE(walked.coverage.empty());
+}
+
 // Two posts with a gap in column 0, an empty column 1, and column 2 sharing column 0's data:
 // pixels, coverage and offsets land where the posts say.
 TEST(Picture, PostsLandAtTheirRowsAndGapsStayUncovered) {
@@ -106,7 +119,9 @@ TEST(Picture, DamageIsReportedWithItsPlaceAndValues) {
         EXPECT_EQ(p.problems[0], c.expected) << wadlib::describe(p.problems[0]);
         EXPECT_EQ(p.pixels.empty(), !c.hasPixels);
         EXPECT_FALSE(std::string(wadlib::pictureProblemName(c.expected.kind)).empty());
+        expectSameProblemsWithoutPixels(c.lump);
     }
+    expectSameProblemsWithoutPixels(good);
 }
 
 // A post that runs below the height keeps the rows inside; columns sharing damaged data
@@ -121,6 +136,7 @@ TEST(Picture, ClippedPostsKeepTheirVisibleRowsAndSharedDamageIsNamedPerColumn) {
     EXPECT_EQ(p.problems[0].column, 0u);
     EXPECT_EQ(p.problems[1].column, 1u);
     EXPECT_EQ(p.problems[1].kind, PictureProblemKind::postOutsideHeight);
+    expectSameProblemsWithoutPixels(lump);
 }
 
 // Columns that each start one post further into one long chain would cost the square of
@@ -138,6 +154,7 @@ TEST(Picture, OverlappingChainsStopAtThePostBudget) {
     const wadlib::Picture p = decodePicture(lump);
     ASSERT_FALSE(p.problems.empty());
     EXPECT_EQ(p.problems.back().kind, PictureProblemKind::tooManyPosts);
+    expectSameProblemsWithoutPixels(lump);
 }
 
 TEST(Flat, SixtyFourSquareAndEveryPixelCovered) {

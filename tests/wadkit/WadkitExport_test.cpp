@@ -207,6 +207,38 @@ TEST(WadkitExport, NamesDuplicatesAndFileNames) {
     EXPECT_EQ(wadkit({"export", wad}).status, 2);
 }
 
+// One worker writes the same files as many; a count below one is refused by every command
+// that exports.
+TEST(WadkitExport, JobsOptionSetsTheWorkersAndRefusesZero) {
+    TempDir dir;
+    const std::string wad = dir.file("j.wad");
+    WadBuilder()
+        .lump("PLAYPAL", lumpOf(FREEDOOM1_WAD, "PLAYPAL"))
+        .lump("P_START", Bytes())
+        .lump("ONE", goodPicture())
+        .lump("TWO", picture(1, 2, Bytes{0, 2, 0, 9, 9, 0, 0xff}, 12))
+        .lump("P_END", Bytes())
+        .writeTo(wad);
+    ASSERT_EQ(wadkit({"export", wad, "-j", "1", "-d", dir.file("one")}).status, 0);
+    ASSERT_EQ(wadkit({"export", wad, "--jobs", "3", "-d", dir.file("three")}).status, 0);
+    for (const char* file : {"pictures/ONE.png", "pictures/TWO.png", "palettes/PLAYPAL.png"}) {
+        EXPECT_EQ(testing_support::readFile(dir.file("one/") + file),
+                  testing_support::readFile(dir.file("three/") + file))
+            << file;
+    }
+    const std::vector<std::vector<std::string>> refused = {
+        {"export", wad, "-j", "0", "-d", dir.file("x")},
+        {"report", wad, "-j", "0", "-o", dir.file("y")},
+        {"diff", wad, wad, "--report", dir.file("z"), "--jobs", "0"},
+    };
+    for (const auto& args : refused) {
+        const RunResult r = wadkit(args);
+        EXPECT_EQ(r.status, 2) << args[0];
+        EXPECT_NE(r.err.find("--jobs"), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(dir.file("x")));
+}
+
 TEST(WadkitExport, ColoursFromAnotherWadWhenThePwadHasNoPlaypal) {
     TempDir dir;
     const std::string pwad = dir.file("pwad.wad");

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -185,6 +186,60 @@ TEST(WadkitReport, SmallWadGivesEveryPartAndSkipsTheDamagedSprite) {
     const auto again = wadkit({"report", wad, "-o", out});
     EXPECT_EQ(again.status, 1);
     EXPECT_EQ(contentsOf(out + "/index.html"), index);
+}
+
+// Three entries sharing one entry's 40 patch records: more records than the lump holds
+// apart, well within what real sharing may use. `wadkit textures` once cut the second and
+// third short while the export (and so the report) drew all of them; one reader, one list.
+TEST(WadkitReport, SharedPatchRecordsListTheSamePatchesAsTextures) {
+    TempDir dir;
+    Bytes playpal(768, 0);
+    Bytes lump;
+    putU32(lump, 3);
+    for (int i = 0; i < 3; ++i) {
+        putU32(lump, 16);
+    }
+    const Bytes name = testing_support::fixedName("T", 8);
+    lump.insert(lump.end(), name.begin(), name.end());
+    const Bytes fields = words({0, 0, 8, 1, 0, 0, 40});
+    lump.insert(lump.end(), fields.begin(), fields.end());
+    for (int p = 0; p < 40; ++p) {
+        const Bytes record = words({p % 8, 0, 0, 1, 0});
+        lump.insert(lump.end(), record.begin(), record.end());
+    }
+    Bytes names;
+    putU32(names, 1);
+    const Bytes pa = testing_support::fixedName("PA", 8);
+    names.insert(names.end(), pa.begin(), pa.end());
+    const std::string wad = dir.file("shared.wad");
+    WadBuilder()
+        .lump("PLAYPAL", playpal)
+        .lump("P_START", Bytes())
+        .lump("PA", picture(1, 1, 5))
+        .lump("P_END", Bytes())
+        .lump("PNAMES", names)
+        .lump("TEXTURE1", lump)
+        .writeTo(wad);
+
+    const auto listed = wadkit({"textures", "-f", "tsv", wad});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.err, "");
+    std::map<std::string, int> perTexture;
+    for (const auto& row : tsvRows(listed.out)) {
+        if (row.size() == 10 && row[9] == "PA") {
+            ++perTexture[row[1]];
+        }
+    }
+    EXPECT_EQ(perTexture, (std::map<std::string, int>{{"0", 40}, {"1", 40}, {"2", 40}}));
+
+    const auto report = wadkit({"report", wad, "-o", dir.file("out"), "-j", "1"});
+    EXPECT_EQ(report.status, 0) << report.err;
+    const std::string index = contentsOf(dir.file("out/index.html"));
+    const std::size_t from = index.find("<section id=\"textures\"");
+    ASSERT_NE(from, std::string::npos);
+    const std::string section = index.substr(from, index.find("</section>", from) - from);
+    EXPECT_EQ(occurrences(section, "<figure"), 3u);
+    EXPECT_EQ(occurrences(section, ">PA</a>"), 120u);
 }
 
 TEST(WadkitReport, FailuresAreDiagnosed) {

@@ -9,7 +9,7 @@
 #include "wadlib/catalog/LumpDiff.h"
 #include "wadlib/catalog/MapGeometry.h"
 #include "wadlib/catalog/RecordReader.h"
-#include "wadlib/graphics/TextureDefinition.h"
+#include "wadlib/catalog/TextureReader.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -91,12 +91,13 @@ bool writePage(const std::string& path, const std::string& page) {
 
 } // namespace
 
-int writeReport(const LoadedWad& wad, const std::string& folder, const std::string& paletteWad) {
+int writeReport(const LoadedWad& wad, const std::string& folder, const std::string& paletteWad,
+                unsigned jobs) {
     if (!makeFolder(folder) || !makeFolder(folder + "/maps")) {
         return 1;
     }
     std::vector<ExportedImage> images;
-    int status = exportImages({wad.path, {}, folder, paletteWad}, images);
+    int status = exportImages({wad.path, {}, folder, paletteWad, jobs}, images);
 
     WadReport report;
     report.file = std::filesystem::path(wad.path).filename().string();
@@ -185,21 +186,21 @@ bool isImageKind(LumpKind kind) {
 }
 
 // The names of the textures of TEXTURE1 and TEXTURE2 that draw one of the patches.
-std::set<std::string> texturesUsing(const LoadedWad& wad, const std::set<std::string>& patches) {
+std::set<std::string> texturesUsing(const LoadedWad& wad, wadlib::catalog::WadReader& reader,
+                                    const std::set<std::string>& patches) {
     std::set<std::string> using_;
     const CatalogEntry* pnamesEntry = wad.find("PNAMES");
     if (pnamesEntry == nullptr || patches.empty()) {
         return using_;
     }
-    const wadlib::PatchNames pnames = wadlib::readPatchNames(wad.lump(pnamesEntry->entry));
+    const wadlib::catalog::PatchNames pnames(reader, &pnamesEntry->entry);
     for (const char* table : {"TEXTURE1", "TEXTURE2"}) {
         if (const CatalogEntry* e = wad.find(table)) {
-            for (const wadlib::TextureDefinition& t :
-                 wadlib::readTextures(wad.lump(e->entry)).textures) {
-                for (const wadlib::PatchPlacement& p : t.patches) {
-                    if (p.patch < pnames.names.size() &&
-                        patches.contains(upper(pnames.names[p.patch]))) {
-                        using_.insert(t.name);
+            wadlib::catalog::TextureReader textures(reader, e->entry, pnames);
+            for (wadlib::catalog::Texture t; textures.next(t);) {
+                for (const wadlib::catalog::TexturePatch& p : t.patches) {
+                    if (p.named && patches.contains(upper(p.name.view()))) {
+                        using_.insert(std::string(t.name.view()));
                     }
                 }
             }
@@ -212,7 +213,8 @@ std::set<std::string> texturesUsing(const LoadedWad& wad, const std::set<std::st
 
 int writeDiffReport(const std::vector<wadlib::catalog::LumpDifference>& differences,
                     wadlib::catalog::WadReader& beforeReader,
-                    wadlib::catalog::WadReader& afterReader, const std::string& folder) {
+                    wadlib::catalog::WadReader& afterReader, const std::string& folder,
+                    unsigned jobs) {
     LoadedWad before;
     LoadedWad after;
     std::string reason;
@@ -256,8 +258,8 @@ int writeDiffReport(const std::vector<wadlib::catalog::LumpDifference>& differen
     }
 
     // The textures both WADs define that draw a changed patch.
-    std::set<std::string> textures = texturesUsing(after, changedPictures);
-    const std::set<std::string> old = texturesUsing(before, changedPictures);
+    std::set<std::string> textures = texturesUsing(after, afterReader, changedPictures);
+    const std::set<std::string> old = texturesUsing(before, beforeReader, changedPictures);
     std::erase_if(textures, [&](const std::string& t) { return !old.contains(t); });
 
     // Each side's images, written by the export into a folder of its own.
@@ -273,8 +275,10 @@ int writeDiffReport(const std::vector<wadlib::catalog::LumpDifference>& differen
     }
     int status = 0;
     if (!names.empty()) {
-        status = std::max(status, exportImages({before.path, names, folder + "/before", {}}, was));
-        status = std::max(status, exportImages({after.path, names, folder + "/after", {}}, is));
+        status =
+            std::max(status, exportImages({before.path, names, folder + "/before", {}, jobs}, was));
+        status =
+            std::max(status, exportImages({after.path, names, folder + "/after", {}, jobs}, is));
     }
     const auto fileOf = [&](const std::vector<ExportedImage>& side, const std::string& sideFolder,
                             bool texture, std::string_view name, std::int64_t index) {

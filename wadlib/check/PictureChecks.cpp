@@ -35,7 +35,7 @@ CheckId checkFor(const PictureProblem& p) {
 } // namespace
 
 void checkPicture(Context& c, std::uint32_t index, std::span<const unsigned char> b) {
-    const Picture picture = decodePicture(b);
+    const Picture picture = pictureProblems(b);
     // A column that starts in the header or the column table decodes those bytes as posts:
     // no picture is written so, but the decoder cannot tell. Reported once per offset.
     if (b.size() >= 8) {

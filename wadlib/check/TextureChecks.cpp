@@ -1,137 +1,165 @@
 // TEXTURE1, TEXTURE2 and PNAMES: counts, offsets and patch numbers inside their lumps, and
-// every patch name a lump.
+// every patch name a lump. The lumps are read by the catalog's one texture reader; the
+// findings are worded here from the damage it reports.
 #include "wadlib/AsciiFold.h"
+#include "wadlib/RecordLayouts.h"
+#include "wadlib/catalog/TextureReader.h"
 #include "wadlib/check/CheckContext.h"
-#include "wadlib/graphics/TextureDefinition.h"
 
 namespace wadlib::check {
 
 namespace {
 
-constexpr std::size_t entrySize = 22;
-constexpr std::size_t patchSize = 10;
-constexpr std::size_t nameSize = 8;
+using catalog::TextureDamage;
+using catalog::TextureDamageKind;
 
-std::string fieldName(const std::vector<unsigned char>& b, std::size_t at) {
-    std::size_t n = 0;
-    while (n < nameSize && b[at + n] != 0) {
-        ++n;
-    }
-    return std::string(reinterpret_cast<const char*>(b.data() + at), n);
+catalog::LumpEntry lumpEntry(const Context& c, std::uint32_t index) {
+    const Entry& e = c.entries[index];
+    catalog::LumpEntry l;
+    l.index = index;
+    l.offset = e.start;
+    l.size = e.length;
+    l.name = e.stored;
+    return l;
 }
 
-// Read in place rather than through the graphics reader: entries may overlap, and a
-// reader that keeps every entry's patches would hold the lump's size squared.
-void textures(Context& c, std::uint32_t index, const std::vector<unsigned char>& b,
-              std::optional<std::size_t> patches) {
-    const std::size_t size = b.size();
-    if (size < 4) {
+std::string textureNamed(const TextureDamage& d) {
+    return cat("texture ", d.texture, " (", d.name.view(), ")");
+}
+
+void addDamage(Context& c, std::uint32_t index, std::uint32_t size, const TextureDamage& d,
+               const catalog::PatchNames& names, std::uint32_t& noNamesFor) {
+    switch (d.kind) {
+    case TextureDamageKind::pnamesCountMissing:
+    case TextureDamageKind::pnamesCountPastLump:
+        c.add(CheckId::PnamesSize, index, catalog::describe(d));
+        return;
+    case TextureDamageKind::countMissing:
         c.add(CheckId::TextureHeader, index,
               cat("the 4-byte count does not fit in the lump's ", size, " bytes"));
         return;
-    }
-    const std::uint32_t count = u32(b, 0);
-    const std::uint64_t need = 4 + 4 * std::uint64_t{count};
-    if (need > size) {
+    case TextureDamageKind::countPastLump:
         c.add(CheckId::TextureHeader, index,
-              cat("a count of ", count, " textures needs ", need,
+              cat("a count of ", d.value, " textures needs ", countFieldSize + 4 * d.value,
                   " bytes of count and offsets; the lump has ", size));
         return;
-    }
-    // Entries may share their bytes: the patch records read are bounded by a multiple of
-    // those the lump holds, so that overlapping entries cannot cost the lump's size squared.
-    std::uint64_t budget = 16 * (size / patchSize) + 65536;
-    for (std::uint32_t t = 0; t < count; ++t) {
-        const std::uint32_t at = u32(b, 4 + 4 * std::size_t{t});
-        if (std::uint64_t{at} + entrySize > size) {
-            c.add(CheckId::TextureOffsetRange, index,
-                  cat("texture ", t, " starts at offset ", at,
-                      "; its 22-byte entry does not fit "
-                      "in the lump's ",
-                      size, " bytes"));
-            continue;
-        }
-        const std::string name = std::string(fieldName(b, at));
-        const std::uint16_t width = u16(b, at + 12);
-        const std::uint16_t height = u16(b, at + 14);
-        const std::uint16_t patchCount = u16(b, at + 20);
-        const std::uint64_t end = std::uint64_t{at} + entrySize + patchSize * patchCount;
-        if (width == 0 || height == 0) {
-            c.add(CheckId::TextureSize, index,
-                  cat("texture ", t, " (", name, ") is ", width, " by ", height));
-        }
-        if (end > size) {
-            c.add(CheckId::TexturePatchCount, index,
-                  cat("texture ", t, " (", name, ") has ", patchCount, " patches, which end at ",
-                      end, ", past the lump's ", size, " bytes"));
-            continue;
-        }
-        if (patchCount > budget) {
-            c.add(CheckId::TexturePatchCount, index,
-                  cat("texture ", t, " (", name,
-                      "): the entries from here on are not checked "
-                      "for patch numbers: their patch records overlap "
-                      "more than 16 times the lump's"));
+    case TextureDamageKind::entryOutside:
+        c.add(CheckId::TextureOffsetRange, index,
+              cat("texture ", d.texture, " starts at offset ", d.offset, "; its ",
+                  textureEntryLayout.size, "-byte entry does not fit in the lump's ", size,
+                  " bytes"));
+        return;
+    case TextureDamageKind::patchesPastLump:
+        c.add(CheckId::TexturePatchCount, index,
+              cat(textureNamed(d), " has ", d.value, " patches, which end at ",
+                  d.offset + textureEntryLayout.size + texturePatchLayout.size * d.value,
+                  ", past the lump's ", size, " bytes"));
+        return;
+    case TextureDamageKind::patchBudget:
+        c.add(CheckId::TexturePatchCount, index,
+              cat(textureNamed(d),
+                  ": the entries from here on are not checked: their patch records overlap "
+                  "more than 16 times the lump's"));
+        return;
+    case TextureDamageKind::patchIndexOutside:
+        if (!names.present()) {
+            // Once a texture: without PNAMES every patch number is past its end.
+            if (noNamesFor != d.texture) {
+                noNamesFor = d.texture;
+                c.add(CheckId::TexturePatchRange, index,
+                      cat(textureNamed(d), " names patch ", d.value,
+                          ", and there is no PNAMES lump"));
+            }
             return;
         }
-        budget -= patchCount;
-        for (std::uint16_t p = 0; p < patchCount; ++p) {
-            const std::uint16_t number = u16(b, at + entrySize + patchSize * p + 4);
-            if (!patches) {
-                c.add(CheckId::TexturePatchRange, index,
-                      cat("texture ", t, " (", name, ") names patch ", number,
-                          ", and there is no PNAMES lump"));
-                break;
-            }
-            if (number >= *patches) {
-                c.add(CheckId::TexturePatchRange, index,
-                      cat("texture ", t, " (", name, ") names patch ", number, "; PNAMES holds ",
-                          *patches, " names"));
-            }
-        }
+        c.add(CheckId::TexturePatchRange, index,
+              cat(textureNamed(d), " names patch ", d.value, "; PNAMES holds ", d.limit, " names"));
+        return;
     }
 }
 
+bool textures(Context& c, std::uint32_t index, const catalog::PatchNames& names) {
+    catalog::TextureReader reader(c.reader, lumpEntry(c, index), names);
+    std::vector<TextureDamage> damage;
+    std::uint32_t noNamesFor = TextureDamage::none;
+    // In entry order: what came before this texture, its size, then its own damage.
+    const auto report = [&](auto wanted) {
+        for (const TextureDamage& d : damage) {
+            if (wanted(d)) {
+                addDamage(c, index, reader.size(), d, names, noNamesFor);
+            }
+        }
+    };
+    catalog::Texture t;
+    while (reader.next(t)) {
+        reader.takeDamage(damage);
+        report([&](const TextureDamage& d) { return d.texture != t.index; });
+        if (t.width == 0 || t.height == 0) {
+            c.add(
+                CheckId::TextureSize, index,
+                cat("texture ", t.index, " (", t.name.view(), ") is ", t.width, " by ", t.height));
+        }
+        report([&](const TextureDamage& d) { return d.texture == t.index; });
+        damage.clear();
+    }
+    reader.takeDamage(damage);
+    report([](const TextureDamage&) { return true; });
+    if (c.reader.readFailed()) {
+        c.failure = cat("cannot read lump ", c.entries[index].name(), " (#", index, ")");
+        return false;
+    }
+    return true;
+}
+
 // The names as engines look them up: upper case.
-std::vector<std::string> patchNames(Context& c, std::uint32_t index,
-                                    const std::vector<unsigned char>& b) {
-    PatchNames pnames = readPatchNames(b);
-    for (const TextureProblem& p : pnames.problems) {
-        c.add(CheckId::PnamesSize, index, describe(p));
+std::string upperName(const LumpName& name) {
+    std::string upper(name.view());
+    for (char& ch : upper) {
+        ch = upperAscii(ch);
     }
-    for (std::size_t i = 0; i < pnames.names.size(); ++i) {
-        std::string& name = pnames.names[i];
-        for (char& ch : name) {
-            ch = upperAscii(ch);
-        }
-        if (!c.lastNamed(name)) {
-            c.add(CheckId::PnamesLumpMissing, index,
-                  cat("patch ", i, " is called ", name, ", and no lump is"));
-        }
-    }
-    return std::move(pnames.names);
+    return upper;
 }
 
 } // namespace
 
 bool checkTextures(Context& c) {
-    std::vector<unsigned char> b;
     // Every PNAMES is checked; the last is the one engines use.
-    std::optional<std::size_t> patches;
-    std::vector<std::string> names;
+    std::optional<catalog::PatchNames> names;
+    std::optional<catalog::LumpEntry> last;
     for (std::uint32_t i = 0; i < c.entries.size(); ++i) {
         if (!caselessEqual(c.entries[i].name(), "PNAMES") || c.inMap[i]) {
             continue;
         }
-        if (!c.load(i, b)) {
+        last = lumpEntry(c, i);
+        names.emplace(c.reader, &*last);
+        for (const TextureDamage& d : names->damage()) {
+            c.add(CheckId::PnamesSize, i, catalog::describe(d));
+        }
+        for (std::uint32_t n = 0; n < names->count(); ++n) {
+            const std::optional<LumpName> name = names->name(n);
+            if (!name) {
+                break;
+            }
+            if (!c.lastNamed(upperName(*name))) {
+                c.add(CheckId::PnamesLumpMissing, i,
+                      cat("patch ", n, " is called ", upperName(*name), ", and no lump is"));
+            }
+        }
+        if (c.reader.readFailed()) {
+            c.failure = cat("cannot read lump ", c.entries[i].name(), " (#", i, ")");
             return false;
         }
-        names = patchNames(c, i, b);
-        patches = names.size();
+    }
+    if (!names) {
+        names.emplace(c.reader, nullptr);
     }
     c.isPicture.assign(c.entries.size(), false);
-    for (const std::string& name : names) {
-        if (auto at = c.lastNamed(name)) {
+    for (std::uint32_t n = 0; n < names->count(); ++n) {
+        const std::optional<LumpName> name = names->name(n);
+        if (!name) {
+            break;
+        }
+        if (auto at = c.lastNamed(upperName(*name))) {
             c.isPicture[*at] = true;
         }
     }
@@ -140,10 +168,9 @@ bool checkTextures(Context& c) {
         if ((!caselessEqual(name, "TEXTURE1") && !caselessEqual(name, "TEXTURE2")) || c.inMap[i]) {
             continue;
         }
-        if (!c.load(i, b)) {
+        if (!textures(c, i, *names)) {
             return false;
         }
-        textures(c, i, b, patches);
     }
     return true;
 }

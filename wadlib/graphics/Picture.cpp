@@ -27,14 +27,19 @@ std::uint64_t budgetFor(std::size_t lumpSize) {
     return 64 * static_cast<std::uint64_t>(lumpSize) + allowance;
 }
 
-class ColumnDecoder {
+// The one walk of a picture's header, column table and posts: it finds every problem, and
+// hands each post's pixels to `draw` (Draw::post), a column that shares another's data to
+// Draw::copy, and the size once it is known usable to Draw::begin. Pixels or nothing.
+template <class Draw> class ColumnWalker {
 public:
-    ColumnDecoder(std::span<const std::uint8_t> lump, Picture& picture)
-        : bytes(lump), out(picture), postBudget(budgetFor(lump.size())) {}
+    ColumnWalker(std::span<const std::uint8_t> lump, std::uint16_t height,
+                 std::vector<PictureProblem>& problems, Draw& draw)
+        : bytes(lump), height_(height), problems_(problems), draw_(draw),
+          postBudget(budgetFor(lump.size())) {}
 
-    // Decodes column c from the lump's byte `start`. False when the post budget ran out, which
+    // Walks column c from the lump's byte `start`. False when the post budget ran out, which
     // ends the whole picture.
-    bool decode(std::uint32_t c, std::uint32_t start) {
+    bool walk(std::uint32_t c, std::uint32_t start) {
         const std::size_t size = bytes.size();
         if (start >= size) {
             report(PictureProblemKind::columnOffsetOutside, c, start, start, size);
@@ -65,18 +70,15 @@ public:
                 return false;
             }
             postBudget -= postOverhead + count;
-            const std::size_t height = out.height;
+            const std::size_t height = height_;
             if (row + count > height && !reportedClip) {
                 report(PictureProblemKind::postOutsideHeight, c, static_cast<std::uint32_t>(p),
                        row + count, height);
                 reportedClip = true;
             }
             const std::size_t last = std::min(row + count, height);
-            const std::uint8_t* pixel = bytes.data() + p + 3;
-            const std::size_t width = out.width;
-            for (std::size_t y = row; y < last; ++y) {
-                out.pixels[y * width + c] = *pixel++;
-                out.coverage[y * width + c] = 1;
+            if (row < last) {
+                draw_.post(c, row, bytes.subspan(p + 3, last - row));
             }
             p = end;
         }
@@ -85,38 +87,25 @@ public:
 private:
     void report(PictureProblemKind kind, std::uint32_t column, std::uint32_t offset,
                 std::uint64_t value, std::uint64_t limit) {
-        out.problems.push_back({kind, column, offset, value, limit});
+        problems_.push_back({kind, column, offset, value, limit});
     }
 
     std::span<const std::uint8_t> bytes;
-    Picture& out;
+    std::uint16_t height_;
+    std::vector<PictureProblem>& problems_;
+    Draw& draw_;
     std::uint64_t postBudget;
 };
 
-// Column `to` takes the pixels, coverage and problems of the already decoded column `from`.
-void copyColumn(Picture& picture, std::uint32_t from, std::uint32_t to, std::size_t problemsFrom,
-                std::size_t problemsTo) {
-    const std::size_t width = picture.width;
-    for (std::size_t i = from, j = to; i < picture.area(); i += width, j += width) {
-        picture.pixels[j] = picture.pixels[i];
-        picture.coverage[j] = picture.coverage[i];
-    }
-    for (std::size_t k = problemsFrom; k < problemsTo; ++k) {
-        PictureProblem copy = picture.problems[k];
-        copy.column = to;
-        picture.problems.push_back(copy);
-    }
-}
-
-} // namespace
-
-Picture decodePicture(std::span<const std::uint8_t> lump) {
-    Picture picture;
+// Header, table and columns of a picture lump: fills the picture's size, offsets and
+// problems, and draws through `draw`.
+template <class Draw>
+void walkPicture(std::span<const std::uint8_t> lump, Picture& picture, Draw& draw) {
     const std::size_t size = lump.size();
     if (size < headerSize) {
         picture.problems.push_back(
             {PictureProblemKind::headerTooShort, PictureProblem::noColumn, 0, size, headerSize});
-        return picture;
+        return;
     }
     picture.width = loadU16(lump.data());
     picture.height = loadU16(lump.data() + 2);
@@ -126,43 +115,97 @@ Picture decodePicture(std::span<const std::uint8_t> lump) {
     if (tableEnd > size) {
         picture.problems.push_back({PictureProblemKind::dimensionsInconsistent,
                                     PictureProblem::noColumn, headerSize, tableEnd, size});
-        return picture;
+        return;
     }
     if (picture.width == 0 || picture.height == 0) {
         picture.problems.push_back(
             {PictureProblemKind::zeroSize, PictureProblem::noColumn, 0, picture.area(), 1});
-        return picture;
+        return;
     }
     if (picture.area() > areaBudgetFor(size)) {
         picture.problems.push_back({PictureProblemKind::dimensionsInconsistent,
                                     PictureProblem::noColumn, 0, picture.area(),
                                     areaBudgetFor(size)});
-        return picture;
+        return;
     }
-    picture.pixels.assign(picture.area(), 0);
-    picture.coverage.assign(picture.area(), 0);
+    draw.begin(picture);
 
-    // Columns that share their data (common in real pictures) are decoded once.
-    struct Decoded {
+    // Columns that share their data (common in real pictures) are walked once; the others
+    // take its pixels and problems.
+    struct Walked {
         std::uint32_t column;
         std::size_t firstProblem;
         std::size_t endProblem;
     };
-    std::unordered_map<std::uint32_t, Decoded> seen;
-    ColumnDecoder decoder(lump, picture);
+    std::unordered_map<std::uint32_t, Walked> seen;
+    std::vector<PictureProblem>& problems = picture.problems;
+    ColumnWalker<Draw> walker(lump, picture.height, problems, draw);
     for (std::uint32_t c = 0; c < picture.width; ++c) {
         const std::uint32_t start = loadU32(lump.data() + headerSize + 4 * std::size_t{c});
         if (auto it = seen.find(start); it != seen.end()) {
-            const Decoded d = it->second;
-            copyColumn(picture, d.column, c, d.firstProblem, d.endProblem);
+            const Walked w = it->second;
+            draw.copy(w.column, c);
+            for (std::size_t k = w.firstProblem; k < w.endProblem; ++k) {
+                PictureProblem copy = problems[k];
+                copy.column = c;
+                problems.push_back(copy);
+            }
             continue;
         }
-        const std::size_t before = picture.problems.size();
-        if (!decoder.decode(c, start)) {
+        const std::size_t before = problems.size();
+        if (!walker.walk(c, start)) {
             break;
         }
-        seen.emplace(start, Decoded{c, before, picture.problems.size()});
+        seen.emplace(start, Walked{c, before, problems.size()});
     }
+}
+
+// Pixels and coverage into the picture's buffers.
+struct IntoPixels {
+    Picture* out = nullptr;
+
+    void begin(Picture& picture) {
+        out = &picture;
+        picture.pixels.assign(picture.area(), 0);
+        picture.coverage.assign(picture.area(), 0);
+    }
+    void post(std::uint32_t c, std::size_t row, std::span<const std::uint8_t> pixels) {
+        const std::size_t width = out->width;
+        for (std::size_t y = row, i = 0; i < pixels.size(); ++y, ++i) {
+            out->pixels[y * width + c] = pixels[i];
+            out->coverage[y * width + c] = 1;
+        }
+    }
+    // Column `to` takes the pixels and coverage of the already drawn column `from`.
+    void copy(std::uint32_t from, std::uint32_t to) {
+        const std::size_t width = out->width;
+        for (std::size_t i = from, j = to; i < out->area(); i += width, j += width) {
+            out->pixels[j] = out->pixels[i];
+            out->coverage[j] = out->coverage[i];
+        }
+    }
+};
+
+// Nothing drawn: the walk for its problems alone.
+struct Nowhere {
+    void begin(Picture&) {}
+    void post(std::uint32_t, std::size_t, std::span<const std::uint8_t>) {}
+    void copy(std::uint32_t, std::uint32_t) {}
+};
+
+} // namespace
+
+Picture decodePicture(std::span<const std::uint8_t> lump) {
+    Picture picture;
+    IntoPixels draw;
+    walkPicture(lump, picture, draw);
+    return picture;
+}
+
+Picture pictureProblems(std::span<const std::uint8_t> lump) {
+    Picture picture;
+    Nowhere draw;
+    walkPicture(lump, picture, draw);
     return picture;
 }
 

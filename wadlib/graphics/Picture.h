@@ -32,6 +32,10 @@ struct Picture {
 // column table is unusable, the picture has no pixels.
 Picture decodePicture(std::span<const std::uint8_t> lump);
 
+// The same walk without the image: size, offsets and exactly the problems decodePicture
+// finds, but no pixel or coverage buffers, for a check that needs no more.
+Picture pictureProblems(std::span<const std::uint8_t> lump);
+
 // A flat: 64 x 64 palette indexes, row by row, every pixel covered. Bytes beyond the first
 // 4096 are not part of the image.
 Picture decodeFlat(std::span<const std::uint8_t> lump);

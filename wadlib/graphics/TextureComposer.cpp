@@ -36,13 +36,13 @@ std::uint64_t draw(Picture& canvas, const Picture& patch, int x, int y) {
 
 } // namespace
 
-ComposedTexture composeTexture(const TextureDefinition& texture,
+ComposedTexture composeTexture(const catalog::Texture& texture,
                                std::span<const Picture* const> patches) {
     ComposedTexture result;
     auto problem = [&](TextureProblemKind kind, std::uint32_t placement, std::uint64_t value,
                        std::uint64_t limit) {
-        result.problems.push_back(
-            {kind, texture.name, TextureProblem::none, placement, value, limit});
+        result.problems.push_back({kind, std::string(texture.name.view()), TextureProblem::none,
+                                   placement, value, limit});
     };
     Picture& canvas = result.image;
     canvas.width = texture.width;
@@ -64,15 +64,15 @@ ComposedTexture composeTexture(const TextureDefinition& texture,
     for (std::size_t i = 0; i < texture.patches.size(); ++i) {
         // Fits: an entry holds at most 0xffff patch records.
         const auto placementIndex = static_cast<std::uint32_t>(i);
-        const PatchPlacement& placement = texture.patches[i];
-        if (placement.patch >= patches.size()) {
-            problem(TextureProblemKind::patchIndexOutside, placementIndex, placement.patch,
+        const catalog::TexturePatch& placement = texture.patches[i];
+        if (placement.pnamesIndex >= patches.size()) {
+            problem(TextureProblemKind::patchIndexOutside, placementIndex, placement.pnamesIndex,
                     patches.size());
             continue;
         }
-        const Picture* patch = patches[placement.patch];
+        const Picture* patch = patches[placement.pnamesIndex];
         if (patch == nullptr || patch->area() == 0) {
-            problem(TextureProblemKind::patchMissing, placementIndex, placement.patch,
+            problem(TextureProblemKind::patchMissing, placementIndex, placement.pnamesIndex,
                     patches.size());
             continue;
         }

@@ -1,7 +1,10 @@
 #pragma once
 
+// Composition of a texture from its patches' pictures.
+
+#include "wadlib/catalog/Texture.h"
+
 #include "wadlib/graphics/Picture.h"
-#include "wadlib/graphics/TextureDefinition.h"
 #include "wadlib/graphics/TextureProblem.h"
 
 #include <span>
@@ -24,7 +27,7 @@ constexpr std::size_t maxTextureArea = std::size_t{1} << 22;
 // earlier one wherever it covers a pixel; no engine quirks. `patches[i]` is the decoded
 // picture for PNAMES index i, or null when it has no valid lump. A missing patch is left out
 // with a problem.
-ComposedTexture composeTexture(const TextureDefinition& texture,
+ComposedTexture composeTexture(const catalog::Texture& texture,
                                std::span<const Picture* const> patches);
 
 } // namespace wadlib

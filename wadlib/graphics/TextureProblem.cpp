@@ -4,14 +4,6 @@ namespace wadlib {
 
 const char* textureProblemName(TextureProblemKind kind) {
     switch (kind) {
-    case TextureProblemKind::lumpTooShort:
-        return "lump-too-short";
-    case TextureProblemKind::countPastLump:
-        return "count-past-lump";
-    case TextureProblemKind::entryOutside:
-        return "entry-outside";
-    case TextureProblemKind::patchesPastLump:
-        return "patches-past-lump";
     case TextureProblemKind::patchIndexOutside:
         return "patch-index-outside";
     case TextureProblemKind::patchMissing:
@@ -20,8 +12,6 @@ const char* textureProblemName(TextureProblemKind kind) {
         return "zero-size";
     case TextureProblemKind::tooLarge:
         return "too-large";
-    case TextureProblemKind::tooManyPatches:
-        return "too-many-patches";
     }
     return "unknown";
 }
@@ -39,14 +29,6 @@ std::string describe(const TextureProblem& p) {
     const std::string value = std::to_string(p.value);
     const std::string limit = std::to_string(p.limit);
     switch (p.kind) {
-    case TextureProblemKind::lumpTooShort:
-        return text + "lump of " + value + " bytes, shorter than its " + limit + "-byte count";
-    case TextureProblemKind::countPastLump:
-        return text + "count " + value + ", but the lump holds " + limit;
-    case TextureProblemKind::entryOutside:
-        return text + "entry at byte " + value + " lies beyond the lump's " + limit + " bytes";
-    case TextureProblemKind::patchesPastLump:
-        return text + value + " patch records, but the lump holds " + limit;
     case TextureProblemKind::patchIndexOutside:
         return text + "patch number " + value + ", but PNAMES holds " + limit;
     case TextureProblemKind::patchMissing:
@@ -55,9 +37,6 @@ std::string describe(const TextureProblem& p) {
         return text + "width or height is 0";
     case TextureProblemKind::tooLarge:
         return text + value + " pixels, more than composition allows (" + limit + ")";
-    case TextureProblemKind::tooManyPatches:
-        return text + "the entries claim " + value + " patch records, more than the " + limit +
-               " the lump's size allows";
     }
     return text + "unknown problem";
 }

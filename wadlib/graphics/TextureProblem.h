@@ -5,19 +5,14 @@
 
 namespace wadlib {
 
-// What can be wrong with a texture lump, PNAMES, or one texture's composition. The names
-// are stable, for validators to show.
+// What can keep one texture from being composed (what is wrong in the texture lumps and
+// PNAMES themselves is the catalog's TextureDamage). The names are stable, for validators
+// to show.
 enum class TextureProblemKind : std::uint8_t {
-    lumpTooShort,      // a texture lump or PNAMES shorter than its 4-byte count
-    countPastLump,     // the stored count claims more offsets or names than the lump holds
-    entryOutside,      // an entry's offset, or its 22 fixed bytes, lie beyond the lump
-    patchesPastLump,   // an entry's patch records run past the lump (the rest are dropped)
     patchIndexOutside, // a patch number at or beyond the PNAMES count
     patchMissing,      // a PNAMES name with no lump, or with one that is not a valid picture
     zeroSize,          // width or height 0
     tooLarge,          // an area or an overdraw beyond what composition allows
-    tooManyPatches,    // entries sharing their bytes claim more patch records than the
-                       // lump could hold (the rest of the entries are dropped)
 };
 
 struct TextureProblem {
