@@ -48,6 +48,12 @@ int exportFrom(const ExportRequest& request, cat::WadReader& reader,
 #endif
     ex::ExportRun run(plan, reader);
     const bool finished = run.run(request.dir, request.jobs);
+    const auto what = [](const ex::PlannedImage& image) {
+        const std::string_view name = image.lump.name.view();
+        return image.kind == ImageKind::Texture
+                   ? fmt::format("texture {}", shownName(name))
+                   : fmt::format("{} (#{})", shownName(name), image.index);
+    };
     auto failure = run.failures().begin();
     for (std::size_t i = 0; i < plan.images.size(); ++i) {
         const ex::PlannedImage& image = plan.images[i];
@@ -56,11 +62,8 @@ int exportFrom(const ExportRequest& request, cat::WadReader& reader,
             if (!failure->failedPath.empty()) {
                 diagnose(failure->failedPath, failure->problem);
             } else {
-                const std::string what =
-                    image.kind == ImageKind::Texture
-                        ? fmt::format("texture {}", shownName(name))
-                        : fmt::format("{} (#{})", shownName(name), image.index);
-                diagnose(request.wad, fmt::format("{}: skipped, {}", what, failure->problem));
+                diagnose(request.wad,
+                         fmt::format("{}: skipped, {}", what(image), failure->problem));
             }
             status = 1;
             ++failure;
@@ -75,9 +78,8 @@ int exportFrom(const ExportRequest& request, cat::WadReader& reader,
     if (!finished) {
         const ex::ExportRun::Failure& stop = run.stop();
         if (stop.image < plan.images.size()) {
-            const ex::PlannedImage& image = plan.images[stop.image];
-            diagnose(stop.failedPath, fmt::format("{} (#{}): {}", shownName(image.lump.name.view()),
-                                                  image.index, stop.problem));
+            diagnose(stop.failedPath,
+                     fmt::format("{}: {}", what(plan.images[stop.image]), stop.problem));
         } else {
             diagnose(stop.failedPath, stop.problem);
         }

@@ -1,7 +1,6 @@
 #include "wadlib/export/ExportPlan.h"
 
 #include "wadlib/AsciiFold.h"
-#include "wadlib/Endian.h"
 #include "wadlib/catalog/Catalog.h"
 #include "wadlib/catalog/NameIndex.h"
 #include "wadlib/catalog/TextureReader.h"
@@ -237,7 +236,7 @@ bool ExportPlan::build(cat::WadReader& reader, const std::function<bool(cat::Cat
         }
     }
 
-    // The patches the chosen textures use, each lump decoded once.
+    // The patches the chosen textures use.
     if (!textures.empty()) {
         if (!pnames) {
             notes.push_back({reader.path(), "no PNAMES lump names the textures' patches"});
@@ -257,46 +256,14 @@ bool ExportPlan::build(cat::WadReader& reader, const std::function<bool(cat::Cat
             }
         }
     }
-    // Patch pictures held at once are bounded by the file's size: beyond 4 pixels a byte
-    // (and a fixed allowance) the rest count as missing.
-    const std::uint64_t areaCap = 4 * reader.fileSize() + (std::uint64_t{1} << 24);
-    std::uint64_t area = 0;
-    std::unordered_map<std::uint32_t, std::size_t> slotOfEntry;
-    patches.assign(used.size(), nullptr);
-    Bytes bytes;
+    // Each used name's lump, as the game finds it; the run decodes them as it draws.
+    patchLumps.assign(used.size(), std::nullopt);
     for (std::uint32_t i = 0; i < used.size(); ++i) {
         const std::optional<LumpName> name = used[i] ? names.name(i) : std::nullopt;
         const auto at = name ? last.last(name->view()) : std::nullopt;
-        if (!at || damaged[*at]) {
-            continue;
+        if (at && !damaged[*at]) {
+            patchLumps[i] = lumps[*at];
         }
-        const cat::LumpEntry& e = lumps[*at];
-        auto [slot, fresh] = slotOfEntry.try_emplace(e.index, patchPictures.size());
-        if (fresh) {
-            // Exactly one picture per slot; an empty one (no pixels) counts as missing.
-            patchPictures.emplace_back();
-            bytes.resize(e.size);
-            if (reader.readLump(e, 0, bytes) != bytes.size()) {
-                if (failedReading("patch " + numbered(name->view(), e.index))) {
-                    return false;
-                }
-                continue;
-            }
-            const std::uint64_t claimed =
-                bytes.size() >= 4 ? std::uint64_t{loadU16(bytes.data())} * loadU16(bytes.data() + 2)
-                                  : 0;
-            if (area + claimed > areaCap) {
-                notes.push_back({reader.path(), "patch " + numbered(name->view(), e.index) +
-                                                    ": left out, the patches decoded so far "
-                                                    "hold " +
-                                                    std::to_string(area) + " pixels"});
-                continue;
-            }
-            patchPictures.back() = decodePicture(bytes);
-            area += patchPictures.back().pixels.size();
-        }
-        const Picture& p = patchPictures[slot->second];
-        patches[i] = p.valid() && p.area() > 0 ? &p : nullptr;
     }
 
     // File names: NAME.png in the kind's folder; names that more than one image of a folder

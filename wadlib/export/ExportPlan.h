@@ -11,11 +11,11 @@
 #include "wadlib/catalog/WadReader.h"
 #include "wadlib/export/ImageKind.h"
 #include "wadlib/graphics/Palette.h"
-#include "wadlib/graphics/Picture.h"
 
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,10 +69,9 @@ public:
     std::vector<PlannedImage> images;    // lumps in directory order, then textures
     std::deque<catalog::Texture> textures;
     Palette palette;
-    // The decoded picture of each PNAMES index the chosen textures use; null when it has no
-    // valid picture. The pictures live in patchPictures.
-    std::vector<const Picture*> patches;
-    std::deque<Picture> patchPictures;
+    // The lump of each PNAMES index the chosen textures use; none when no undamaged lump has
+    // its name. Only per-name records: the pictures are decoded as the textures are drawn.
+    std::vector<std::optional<catalog::LumpEntry>> patchLumps;
 
 private:
     std::function<void(std::string&, std::string_view)> escapeFileName_;

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 
 namespace wadlib::exporting {
 
@@ -64,9 +65,10 @@ std::string writeFile(const std::string& path, const Bytes& bytes) {
     return {};
 }
 
-// Decodes, colours and encodes one image from its lump's bytes; false with the problem.
+// Decodes, colours and encodes one image from its lump's bytes (a texture from its patches,
+// through `patchOf`); false with the problem.
 bool encode(const ExportPlan& plan, const PlannedImage& image, std::span<const std::uint8_t> bytes,
-            Bytes& png, std::string& problem) {
+            const PatchSource& patchOf, Bytes& png, std::string& problem) {
     std::string reason;
     bool encoded = false;
     switch (image.kind) {
@@ -83,7 +85,10 @@ bool encode(const ExportPlan& plan, const PlannedImage& image, std::span<const s
         break;
     }
     case ImageKind::Texture: {
-        const ComposedTexture t = composeTexture(plan.textures[image.texture], plan.patches);
+        // Fits: PNAMES counts its names in 32 bits.
+        const ComposedTexture t =
+            composeTexture(plan.textures[image.texture],
+                           static_cast<std::uint32_t>(plan.patchLumps.size()), patchOf);
         if (!t.valid()) {
             TextureProblem first = t.problems[0];
             first.texture.clear(); // the diagnostic names the texture already
@@ -118,6 +123,31 @@ bool encode(const ExportPlan& plan, const PlannedImage& image, std::span<const s
     return encoded;
 }
 
+// A worker's decoded patches, kept while they fit: textures share most of theirs, and a
+// texture draws one patch many times. Past the bound it starts again, so a worker holds at
+// most that much and one patch more.
+class PatchCache {
+public:
+    static constexpr std::size_t maxPixels = std::size_t{1} << 20;
+
+    const Picture* find(std::uint32_t lump) const {
+        const auto it = byLump_.find(lump);
+        return it != byLump_.end() ? &it->second : nullptr;
+    }
+    const Picture& add(std::uint32_t lump, Picture picture) {
+        if (pixels_ + picture.pixels.size() > maxPixels) {
+            byLump_.clear();
+            pixels_ = 0;
+        }
+        pixels_ += picture.pixels.size();
+        return byLump_.insert_or_assign(lump, std::move(picture)).first->second;
+    }
+
+private:
+    std::unordered_map<std::uint32_t, Picture> byLump_;
+    std::size_t pixels_ = 0;
+};
+
 } // namespace
 
 ExportRun::ExportRun(const ExportPlan& plan, catalog::WadReader& reader)
@@ -138,47 +168,77 @@ bool ExportRun::run(const std::string& dir, unsigned threads) {
     std::mutex readLock;
     std::mutex failureLock;
     std::atomic<bool> stopped{false};
-    // A worker's buffers serve all its images: the lump's bytes and the PNG file.
+    // A lump's bytes, from the held file or read into `bytes`; false once a read of the WAD
+    // failed, the run then stopping (the first failure's reason is kept).
+    auto lumpBytes = [&](const catalog::LumpEntry& e, std::size_t image, Bytes& bytes,
+                         std::span<const std::uint8_t>& out) {
+        if (!file.empty()) {
+            const std::size_t from = std::min<std::size_t>(e.offset, file.size());
+            out = file.subspan(from, std::min<std::size_t>(e.size, file.size() - from));
+            return true;
+        }
+        bytes.resize(e.size);
+        const std::lock_guard<std::mutex> hold(readLock);
+        const std::size_t got = reader_.readLump(e, 0, bytes);
+        if (reader_.readFailed()) {
+            if (!stopped.exchange(true)) {
+                stop_ = {image, reader_.damage().back().reason, reader_.path()};
+            }
+            return false;
+        }
+        out = std::span<const std::uint8_t>(bytes).first(got);
+        return true;
+    };
+    // A worker's buffers serve all its images: the lump's bytes, a patch's and the PNG file.
     struct Buffers {
         Bytes bytes;
+        Bytes patch;
         Bytes png;
+        PatchCache patches;
     };
     parallelFor<Buffers>(plan_.images.size(), threads, [&](std::size_t i, Buffers& buffers) {
         if (stopped) {
             return;
         }
         const PlannedImage& image = plan_.images[i];
-        Bytes& bytes = buffers.bytes;
         std::span<const std::uint8_t> lump;
         Failure failure{i, {}, {}};
         if (image.kind != ImageKind::Texture) {
-            if (!file.empty()) {
-                const std::size_t from = std::min<std::size_t>(image.lump.offset, file.size());
-                lump =
-                    file.subspan(from, std::min<std::size_t>(image.lump.size, file.size() - from));
-            } else {
-                bytes.resize(image.lump.size);
-                const std::lock_guard<std::mutex> hold(readLock);
-                if (reader_.readLump(image.lump, 0, bytes) != bytes.size()) {
-                    if (reader_.readFailed()) {
-                        // The first failure's reason is kept; later reads fail untried.
-                        if (!stopped.exchange(true)) {
-                            stop_ = {i, reader_.damage().back().reason, reader_.path()};
-                        }
-                        return;
-                    }
-                    failure.problem = "its bytes could not be read";
-                }
-                lump = bytes;
+            if (!lumpBytes(image.lump, i, buffers.bytes, lump)) {
+                return;
+            }
+            if (lump.size() != image.lump.size) {
+                failure.problem = "its bytes could not be read";
             }
         }
+        bool readFailed = false;
+        const PatchSource patchOf = [&](std::uint32_t index) -> const Picture* {
+            const std::optional<catalog::LumpEntry>& e = plan_.patchLumps[index];
+            if (!e || readFailed) {
+                return nullptr;
+            }
+            const Picture* p = buffers.patches.find(e->index);
+            if (p == nullptr) {
+                std::span<const std::uint8_t> bytes;
+                if (!lumpBytes(*e, i, buffers.patch, bytes)) {
+                    readFailed = true;
+                    return nullptr;
+                }
+                p = &buffers.patches.add(e->index, decodePicture(bytes));
+            }
+            return p->valid() && p->area() > 0 ? p : nullptr;
+        };
         Bytes& png = buffers.png;
-        if (failure.problem.empty() && encode(plan_, image, lump, png, failure.problem)) {
+        if (failure.problem.empty() && encode(plan_, image, lump, patchOf, png, failure.problem) &&
+            !readFailed) {
             const std::string path = dir + "/" + plan_.fileOf(image);
             failure.problem = writeFile(path, png);
             if (!failure.problem.empty()) {
                 failure.failedPath = path;
             }
+        }
+        if (readFailed) {
+            return;
         }
         if (!failure.problem.empty()) {
             const std::lock_guard<std::mutex> hold(failureLock);
