@@ -160,6 +160,10 @@ bool WadReader::holdWhole() {
 
 std::size_t WadReader::read(std::uint64_t offset, std::span<unsigned char> out,
                             std::size_t readAhead) {
+    // An empty span may have no storage, which memcpy must not be given.
+    if (out.empty()) {
+        return 0;
+    }
     if (holding_ || out.size() >= windowSize / 2) {
         return readDirect(offset, out.data(), out.size());
     }
