@@ -21,10 +21,7 @@ Runner defineExport(CLI::App& sub) {
         ->required();
     sub.add_option("--palette", o->paletteWad, "A WAD whose PLAYPAL gives the colours");
     addJobsOption(sub, o->jobs);
-    return [o](Sink&) {
-        std::vector<ExportedImage> written;
-        return exportImages(*o, written);
-    };
+    return [o](Sink&) { return exportImages(*o, nullptr); };
 }
 
 const bool registered =

@@ -1,6 +1,15 @@
 #pragma once
 
+// wadkit's export: the request from the command line, the plan of wadlib/export run on it,
+// and the diagnostics and the list of files it made.
+
+#include "wadlib/catalog/CatalogEntry.h"
+#include "wadlib/catalog/Damage.h"
+#include "wadlib/catalog/WadReader.h"
+#include "wadlib/export/ImageKind.h"
+
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,14 +20,11 @@ class App;
 
 namespace wadkit {
 
+using wadlib::exporting::imageFolder;
+using wadlib::exporting::ImageKind;
+
 // -j,--jobs N: the threads that make the images (N >= 1; every core when it is not given).
 void addJobsOption(CLI::App& sub, unsigned& jobs);
-
-enum class ImageKind : std::uint8_t { Picture, Flat, Texture, Palette, ColorMap };
-
-// The folder under the export directory that holds a kind's files: "pictures", "flats",
-// "textures", and "palettes" for both PLAYPAL and COLORMAP.
-std::string_view imageFolder(ImageKind kind);
 
 struct ExportRequest {
     std::string wad;
@@ -37,11 +43,22 @@ struct ExportedImage {
     std::vector<std::string> patches; // a texture's patch names, in drawing order
 };
 
+// A WAD already open and catalogued, as the report holds it (its reader holding the file):
+// the export takes its entries instead of walking the directory again.
+struct LoadedSource {
+    wadlib::catalog::WadReader& reader;
+    std::span<const wadlib::catalog::CatalogEntry> entries;
+    std::span<const wadlib::catalog::Damage> damage;
+};
+
 // Writes a PNG for each candidate (see the man page's export section): pictures with a grAb
 // chunk of their offsets, flats, textures composed from TEXTURE1/2 and PNAMES, PLAYPAL's
 // swatches and COLORMAP's strip. A candidate that is not valid is skipped with a diagnostic.
-// Returns 0, or 1 when something was skipped or could not be written; `written` lists the
-// files made, in directory order with the textures last.
-int exportImages(const ExportRequest& request, std::vector<ExportedImage>& written);
+// Returns 0, or 1 when something was skipped or could not be written; `written`, when given,
+// lists the files made, in directory order with the textures last.
+int exportImages(const ExportRequest& request, std::vector<ExportedImage>* written);
+// The same from a loaded WAD (request.wad names it in diagnostics).
+int exportImages(const ExportRequest& request, const LoadedSource& source,
+                 std::vector<ExportedImage>* written);
 
 } // namespace wadkit

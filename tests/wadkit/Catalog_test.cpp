@@ -332,6 +332,35 @@ TEST(Catalog, DamageIsReportedAndTheRestListed) {
     EXPECT_EQ(reason, "Is a directory");
 }
 
+// Once held, the file is not read again: bytes written over it afterwards are not seen, and
+// the catalog's walk still gives every entry.
+TEST(Catalog, AHeldFileIsServedFromMemory) {
+    TempDir dir;
+    WadBuilder()
+        .lump("PLAYPAL", Bytes(768, 7))
+        .lump("E1M1", Bytes())
+        .lump("THINGS", Bytes(10, 1))
+        .writeTo(dir.file("t.wad"));
+    cat::WadReader reader;
+    std::string reason;
+    ASSERT_TRUE(reader.open(dir.file("t.wad"), reason));
+    ASSERT_TRUE(reader.holdWhole());
+    ASSERT_EQ(reader.held().size(), reader.fileSize());
+    testing_support::writeFile(dir.file("t.wad"), Bytes(reader.fileSize(), 0));
+
+    std::vector<cat::CatalogEntry> all;
+    cat::Catalog catalog(reader);
+    for (cat::CatalogEntry e; catalog.next(e);) {
+        all.push_back(e);
+    }
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[1].kind, cat::LumpKind::Map);
+    Bytes bytes(768);
+    EXPECT_EQ(reader.readLump(all[0].entry, 0, bytes), 768u);
+    EXPECT_EQ(bytes, Bytes(768, 7));
+    EXPECT_FALSE(reader.readFailed());
+}
+
 TEST(Catalog, RecordsStopAtTheLastWholeRecord) {
     TempDir dir;
     Bytes things;

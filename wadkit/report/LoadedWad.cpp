@@ -34,9 +34,14 @@ const CatalogEntry* LoadedWad::find(std::string_view name) const {
 
 bool loadWad(wadlib::catalog::WadReader& reader, LoadedWad& wad, std::string& reason) {
     wad.path = reader.path();
+    wad.reader = &reader;
     wad.identification = std::string(reader.identification());
-    wad.bytes.resize(reader.fileSize());
-    if (reader.read(0, wad.bytes) != wad.bytes.size() || reader.readFailed()) {
+    if (!reader.holdWhole()) {
+        reason = reader.damage().back().reason;
+        return false;
+    }
+    wad.bytes = reader.held();
+    if (wad.bytes.size() != reader.fileSize()) {
         reason = "cannot be read to its end";
         return false;
     }
@@ -46,10 +51,6 @@ bool loadWad(wadlib::catalog::WadReader& reader, LoadedWad& wad, std::string& re
     }
     wad.damage = catalog.damage();
     wad.maps = wadlib::catalog::findMaps(reader);
-    if (reader.readFailed()) {
-        reason = "cannot be read";
-        return false;
-    }
     return true;
 }
 

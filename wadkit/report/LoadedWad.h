@@ -13,14 +13,16 @@
 namespace wadkit {
 
 // A WAD read whole, with the catalog's account of every entry and its maps: what the report
-// and the diff page draw from. Memory is the file's size.
+// and the diff page draw from. Memory is the file's size, held by the reader, which serves
+// every later read from it.
 struct LoadedWad {
     std::string path;
     std::string identification;
-    std::vector<unsigned char> bytes;
+    std::span<const unsigned char> bytes; // the reader's
     std::vector<wadlib::catalog::CatalogEntry> entries;
     std::vector<wadlib::catalog::MapInfo> maps;
-    std::vector<wadlib::catalog::Damage> damage; // the entries', as the catalog found it
+    std::vector<wadlib::catalog::Damage> damage;  // the entries', as the catalog found it
+    wadlib::catalog::WadReader* reader = nullptr; // the file it was read from, held whole
 
     // The entry's bytes that lie in the file.
     std::span<const unsigned char> lump(const wadlib::catalog::LumpEntry& e) const;
@@ -28,8 +30,8 @@ struct LoadedWad {
     const wadlib::catalog::CatalogEntry* find(std::string_view name) const;
 };
 
-// Reads the WAD open in reader whole and catalogues it; false with the reason when a read
-// fails. Damage is recorded, not a failure.
+// Reads the WAD open in reader whole, once, and catalogues it from memory; false with the
+// reader's reason when the read fails. Damage is recorded, not a failure.
 bool loadWad(wadlib::catalog::WadReader& reader, LoadedWad& wad, std::string& reason);
 
 // Writes bytes to the file at path, whole: false with the reason when any step fails.

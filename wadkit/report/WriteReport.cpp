@@ -1,9 +1,9 @@
 #include "wadkit/report/WriteReport.h"
 
-#include "wadkit/writers/Diagnostic.h"
 #include "wadkit/GraphicsExport.h"
 #include "wadkit/report/LoadedWad.h"
 #include "wadkit/report/ReportPages.h"
+#include "wadkit/writers/Diagnostic.h"
 
 #include "wadlib/AsciiFold.h"
 #include "wadlib/catalog/LumpDiff.h"
@@ -80,6 +80,11 @@ ImageFile imageFile(const std::string& folder, const std::string& file, int& sta
     return image;
 }
 
+// The loaded WAD as the export takes it: no second opening or reading of the file.
+LoadedSource source(const LoadedWad& wad) {
+    return {*wad.reader, wad.entries, wad.damage};
+}
+
 bool writePage(const std::string& path, const std::string& page) {
     std::string reason;
     if (!writeWholeFile(path, page, reason)) {
@@ -97,7 +102,7 @@ int writeReport(const LoadedWad& wad, const std::string& folder, const std::stri
         return 1;
     }
     std::vector<ExportedImage> images;
-    int status = exportImages({wad.path, {}, folder, paletteWad, jobs}, images);
+    int status = exportImages({wad.path, {}, folder, paletteWad, jobs}, source(wad), &images);
 
     WadReport report;
     report.file = std::filesystem::path(wad.path).filename().string();
@@ -275,10 +280,10 @@ int writeDiffReport(const std::vector<wadlib::catalog::LumpDifference>& differen
     }
     int status = 0;
     if (!names.empty()) {
-        status =
-            std::max(status, exportImages({before.path, names, folder + "/before", {}, jobs}, was));
-        status =
-            std::max(status, exportImages({after.path, names, folder + "/after", {}, jobs}, is));
+        status = std::max(status, exportImages({before.path, names, folder + "/before", {}, jobs},
+                                               source(before), &was));
+        status = std::max(status, exportImages({after.path, names, folder + "/after", {}, jobs},
+                                               source(after), &is));
     }
     const auto fileOf = [&](const std::vector<ExportedImage>& side, const std::string& sideFolder,
                             bool texture, std::string_view name, std::int64_t index) {

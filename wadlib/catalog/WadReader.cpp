@@ -44,6 +44,8 @@ WadReader& WadReader::operator=(WadReader&& other) noexcept {
         directoryOffset_ = std::exchange(other.directoryOffset_, 0);
         damage_ = std::move(other.damage_);
         readFailed_ = std::exchange(other.readFailed_, false);
+        held_ = std::move(other.held_);
+        holding_ = std::exchange(other.holding_, false);
         window_ = std::move(other.window_);
         windowStart_ = std::exchange(other.windowStart_, 0);
         windowLength_ = std::exchange(other.windowLength_, 0);
@@ -111,6 +113,15 @@ std::size_t WadReader::readDirect(std::uint64_t offset, unsigned char* out, std:
         return 0;
     }
     n = static_cast<std::size_t>(std::min<std::uint64_t>(n, fileSize_ - offset));
+    if (holding_) {
+        // Fewer bytes held than the size told on open: the file shrank before it was read.
+        if (offset >= held_.size()) {
+            return 0;
+        }
+        const std::size_t in = std::min<std::size_t>(n, held_.size() - offset);
+        std::memcpy(out, held_.data() + offset, in);
+        return in;
+    }
     std::size_t got = 0;
     while (got < n) {
         const ssize_t r = ::pread(fd_, out + got, n - got, static_cast<off_t>(offset + got));
@@ -131,9 +142,29 @@ std::size_t WadReader::readDirect(std::uint64_t offset, unsigned char* out, std:
     return got;
 }
 
+bool WadReader::holdWhole() {
+    if (holding_) {
+        return true;
+    }
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(fileSize_));
+    bytes.resize(readDirect(0, bytes.data(), bytes.size()));
+    if (readFailed_) {
+        return false;
+    }
+    held_ = std::move(bytes);
+    holding_ = true;
+    // The window's bytes are in held_ too; reads no longer need it.
+    windowLength_ = 0;
+    return true;
+}
+
 std::size_t WadReader::read(std::uint64_t offset, std::span<unsigned char> out,
                             std::size_t readAhead) {
-    if (out.size() >= windowSize / 2) {
+    // An empty span may have no storage, which memcpy must not be given.
+    if (out.empty()) {
+        return 0;
+    }
+    if (holding_ || out.size() >= windowSize / 2) {
         return readDirect(offset, out.data(), out.size());
     }
     if (offset < windowStart_ || offset + out.size() > windowStart_ + windowLength_) {

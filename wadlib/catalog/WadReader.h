@@ -63,6 +63,13 @@ public:
 
     static constexpr std::size_t windowSize = 16 * 1024;
 
+    // Reads the whole file into memory in one read; every later read is served from it, so
+    // that a reader walked many times (the report's) reads each byte of the file once. False
+    // when that read fails (the failure is damage, as any read's).
+    bool holdWhole();
+    // The file's bytes when they are held; empty otherwise.
+    std::span<const unsigned char> held() const { return held_; }
+
     // How many of the entry's bytes lie inside the file: a directory may claim any length.
     std::uint32_t bytesInFile(const LumpEntry& e) const;
     // The reason the entry's bytes are not all in the file; empty when they are.
@@ -85,6 +92,8 @@ private:
     std::vector<Damage> damage_;
     bool readFailed_ = false;
 
+    std::vector<unsigned char> held_;
+    bool holding_ = false;
     std::unique_ptr<unsigned char[]> window_;
     std::uint64_t windowStart_ = 0;
     std::size_t windowLength_ = 0;

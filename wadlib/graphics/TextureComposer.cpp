@@ -38,6 +38,13 @@ std::uint64_t draw(Picture& canvas, const Picture& patch, int x, int y) {
 
 ComposedTexture composeTexture(const catalog::Texture& texture,
                                std::span<const Picture* const> patches) {
+    // Fits: PNAMES counts its names in 32 bits.
+    return composeTexture(texture, static_cast<std::uint32_t>(patches.size()),
+                          [&](std::uint32_t i) { return patches[i]; });
+}
+
+ComposedTexture composeTexture(const catalog::Texture& texture, std::uint32_t patchCount,
+                               const PatchSource& patchOf) {
     ComposedTexture result;
     auto problem = [&](TextureProblemKind kind, std::uint32_t placement, std::uint64_t value,
                        std::uint64_t limit) {
@@ -65,15 +72,15 @@ ComposedTexture composeTexture(const catalog::Texture& texture,
         // Fits: an entry holds at most 0xffff patch records.
         const auto placementIndex = static_cast<std::uint32_t>(i);
         const catalog::TexturePatch& placement = texture.patches[i];
-        if (placement.pnamesIndex >= patches.size()) {
+        if (placement.pnamesIndex >= patchCount) {
             problem(TextureProblemKind::patchIndexOutside, placementIndex, placement.pnamesIndex,
-                    patches.size());
+                    patchCount);
             continue;
         }
-        const Picture* patch = patches[placement.pnamesIndex];
+        const Picture* patch = patchOf(placement.pnamesIndex);
         if (patch == nullptr || patch->area() == 0) {
             problem(TextureProblemKind::patchMissing, placementIndex, placement.pnamesIndex,
-                    patches.size());
+                    patchCount);
             continue;
         }
         drawn += draw(canvas, *patch, placement.x, placement.y);

@@ -7,6 +7,8 @@
 #include "wadlib/graphics/Picture.h"
 #include "wadlib/graphics/TextureProblem.h"
 
+#include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -29,5 +31,12 @@ constexpr std::size_t maxTextureArea = std::size_t{1} << 22;
 // with a problem.
 ComposedTexture composeTexture(const catalog::Texture& texture,
                                std::span<const Picture* const> patches);
+
+// The same with each patch's picture asked for as it is drawn, so that no more than one need
+// be held: `patch(i)` for PNAMES index i below patchCount gives a picture that stays valid
+// until the next call, or null when it has no valid lump.
+using PatchSource = std::function<const Picture*(std::uint32_t pnamesIndex)>;
+ComposedTexture composeTexture(const catalog::Texture& texture, std::uint32_t patchCount,
+                               const PatchSource& patch);
 
 } // namespace wadlib

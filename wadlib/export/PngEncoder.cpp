@@ -1,10 +1,10 @@
-#include "wadkit/PngEncoder.h"
+#include "wadlib/export/PngEncoder.h"
 
 #include <array>
 #include <csetjmp>
 #include <png.h>
 
-namespace wadkit {
+namespace wadlib::exporting {
 
 namespace {
 
@@ -178,4 +178,4 @@ bool encodePng(const wadlib::Picture& picture, const wadlib::Palette& palette, b
                   error);
 }
 
-} // namespace wadkit
+} // namespace wadlib::exporting

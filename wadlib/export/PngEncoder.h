@@ -1,5 +1,7 @@
 #pragma once
 
+// PNG files of pictures, textures and RGBA images, through libpng.
+
 #include "wadlib/graphics/Palette.h"
 #include "wadlib/graphics/Picture.h"
 #include "wadlib/graphics/RgbaImage.h"
@@ -8,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace wadkit {
+namespace wadlib::exporting {
 
 // zlib level 1 (Z_BEST_SPEED) and no row filters: compression is most of an export's time,
 // and at this level a whole IWAD's images still come out smaller than the IWAD.
@@ -28,4 +30,4 @@ bool encodePng(const wadlib::RgbaImage& image, bool withOffsets, std::vector<std
 bool encodePng(const wadlib::Picture& picture, const wadlib::Palette& palette, bool withOffsets,
                std::vector<std::uint8_t>& out, std::string& error);
 
-} // namespace wadkit
+} // namespace wadlib::exporting
