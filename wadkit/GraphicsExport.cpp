@@ -385,7 +385,7 @@ std::string_view imageFolder(ImageKind kind) {
 int exportImages(const ExportRequest& request, std::vector<ExportedImage>& written) {
     cat::WadReader reader;
     if (!openWad(request.wad, reader)) {
-        return 1;
+        return openFailed;
     }
     // Damage is reported as every command reports it; damaged lumps are then left out.
     std::vector<cat::Damage> damage;
