@@ -1,6 +1,7 @@
 // lumpscope: prints a WAD file as a commented hexadecimal listing.
 #include "wadlib/Output.h"
 #include "wadlib/String.h"
+#include "wadlib/TextEscape.h"
 #include "wadlib/WadDamage.h"
 #include "wadlib/WadFile.h"
 #include "wadlib/dump/Dump.h"
@@ -69,7 +70,8 @@ bool warnOfDamage(const char* name, const wadlib::WadDamage& d) {
         std::fprintf(stderr,
                      "lumpscope: %s: %lu resources reach past the end of the file, the first "
                      "'%s'\n",
-                     name, static_cast<unsigned long>(d.resourcesPastEnd), d.firstPastEnd.text());
+                     name, static_cast<unsigned long>(d.resourcesPastEnd),
+                     wadlib::textEscaped(d.firstPastEnd.text()).c_str());
     }
     return d.any();
 }

@@ -3,10 +3,12 @@
 #include "sigilguard/Commands.h"
 
 #include <CLI/CLI.hpp>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fmt/core.h>
+#include <sstream>
 
 namespace {
 
@@ -68,7 +70,11 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
-            app.exit(e); // --help or --version, on standard output
+            // --help or --version, on standard output through stdio, whose failure
+            // finish() reports with its reason.
+            std::ostringstream text;
+            app.exit(e, text, text);
+            std::fwrite(text.view().data(), 1, text.view().size(), stdout);
             return finish(sigilguard::done);
         }
         return usageError(e.what());

@@ -113,6 +113,13 @@ TEST(LumpscopeFailures, DamagedWadsEndWithStatus4AndAWarning) {
              .entryLength(0, 999)
              .build(),
          "2 resources reach past the end of the file, the first 'DEMO1'"},
+        // A crafted name reaches neither the terminal nor a second line: its bytes escaped.
+        {"name of escape bytes past the end",
+         WadBuilder().lump("\x1b[2J", Bytes(40, 1)).entryLength(0, 999).build(),
+         "1 resources reach past the end of the file, the first '\\x1b[2J'"},
+        {"name of a newline past the end",
+         WadBuilder().lump("A\nB\\", Bytes(40, 1)).entryLength(0, 999).build(),
+         "1 resources reach past the end of the file, the first 'A\\x0aB\\x5c'"},
     };
     for (const Case& c : cases) {
         TempDir dir;

@@ -3,8 +3,8 @@
 #include "wadkit/Command.h"
 #include "wadkit/writers/Writer.h"
 
-#include "wadlib/catalog/Damage.h"
 #include "wadlib/LumpName.h"
+#include "wadlib/catalog/Damage.h"
 #include "wadlib/catalog/WadReader.h"
 
 #include <cstdint>
@@ -29,6 +29,10 @@ struct WadOptions {
 
 // Adds WAD and --format to sub; the runner calls run with them.
 Runner defineWadCommand(CLI::App& sub, int (*run)(const WadOptions&, Sink&));
+
+// The status of every command when a WAD cannot be opened: trouble, apart from the 1 that
+// check and diff give for findings and differences.
+constexpr int openFailed = 2;
 
 // Opens the WAD at path; on failure says why through diagnose and returns false.
 bool openWad(const std::string& path, wadlib::catalog::WadReader& reader);

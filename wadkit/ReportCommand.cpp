@@ -24,7 +24,7 @@ struct ReportOptions {
 int runReport(const ReportOptions& o) {
     wadlib::catalog::WadReader reader;
     if (!openWad(o.wad, reader)) {
-        return 1;
+        return openFailed;
     }
     LoadedWad wad;
     std::string reason;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,7 +60,16 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
-            return app.exit(e); // --help and --version, on standard output
+            // --help and --version, through the sink, so that a full output is reported.
+            std::ostringstream text;
+            app.exit(e, text, text);
+            wadkit::Sink out(stdout, "standard output");
+            out.append(text.view());
+            if (!out.flush()) {
+                wadkit::diagnose(out.name(), out.failure());
+                return 1;
+            }
+            return 0;
         }
         const CLI::App* where = &app;
         for (const auto& [sub, command] : subs) {

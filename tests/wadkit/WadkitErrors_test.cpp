@@ -138,6 +138,38 @@ TEST(WadkitDamage, RecordsReportLeftOverBytesAndMissingLumps) {
     EXPECT_EQ(nomap.err, "wadkit: " + dir.file("m.wad") + ": no map called MAP01\n");
 }
 
+// A WAD that cannot be opened is trouble in every subcommand, never the 1 of findings.
+TEST(WadkitFailures, EverySubcommandGivesStatus2ForAWadItCannotOpen) {
+    TempDir dir;
+    const std::string absent = dir.file("absent.wad");
+    const std::vector<std::vector<std::string>> commands = {
+        {"list", absent},
+        {"maps", absent},
+        {"records", absent, "MAP01", "THINGS"},
+        {"textures", absent},
+        {"check", absent},
+        {"diff", absent, absent},
+        {"extract", absent, "--all", "-d", dir.file("x")},
+        {"export", absent, "-d", dir.file("e")},
+        {"report", absent, "-o", dir.file("r")},
+    };
+    for (const auto& args : commands) {
+        const auto r = wadkit(args);
+        EXPECT_EQ(r.status, 2) << args[0];
+        EXPECT_EQ(r.err, "wadkit: " + absent + ": No such file or directory\n") << args[0];
+    }
+}
+
+// --help and --version report a full standard output as every other output does.
+TEST(WadkitFailures, HelpAndVersionReportAFullOutput) {
+    for (const char* args : {"--help", "--version", "list --help"}) {
+        const auto r = testing_support::run(
+            {"/bin/sh", "-c", std::string(WADKIT_EXE) + " " + args + " > /dev/full"});
+        EXPECT_EQ(r.status, 1) << args;
+        EXPECT_EQ(r.err, "wadkit: standard output: No space left on device\n") << args;
+    }
+}
+
 TEST(WadkitFailures, UnreadableInputUnwritableOutputAndReadErrors) {
     TempDir dir;
     const std::string wad = copyInto(dir, FREEDOOM1_WAD, "freedoom1.wad");
@@ -146,7 +178,7 @@ TEST(WadkitFailures, UnreadableInputUnwritableOutputAndReadErrors) {
     testing_support::RunOptions nobody;
     nobody.unprivileged = true;
     const auto denied = wadkit({"list", wad}, nobody);
-    EXPECT_EQ(denied.status, 1);
+    EXPECT_EQ(denied.status, 2);
     EXPECT_EQ(denied.err, "wadkit: " + wad + ": Permission denied\n");
     EXPECT_EQ(denied.out, "");
     EXPECT_EQ(wadkit({"diff", wad, wad}, nobody).status, 2);
@@ -156,7 +188,7 @@ TEST(WadkitFailures, UnreadableInputUnwritableOutputAndReadErrors) {
     EXPECT_EQ(std::filesystem::file_size(wad), std::filesystem::file_size(FREEDOOM1_WAD));
 
     const auto missing = wadkit({"list", dir.file("absent.wad")});
-    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.err, "wadkit: " + dir.file("absent.wad") + ": No such file or directory\n");
 
     const auto full = testing_support::run(

@@ -253,7 +253,7 @@ TEST(WadkitReport, FailuresAreDiagnosed) {
     EXPECT_EQ(r.err.rfind("wadkit: " + taken + ": ", 0), 0u) << r.err;
 
     const auto missing = wadkit({"report", dir.file("none.wad"), "-o", dir.file("r")});
-    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.err.rfind("wadkit: " + dir.file("none.wad") + ": ", 0), 0u);
     EXPECT_FALSE(std::filesystem::exists(dir.file("r")));
 

@@ -1,6 +1,7 @@
 #include "wadkit/writers/Escape.h"
 
 #include "wadlib/NumberText.h"
+#include "wadlib/TextEscape.h"
 
 #include <algorithm>
 
@@ -17,29 +18,10 @@ bool isPlain(unsigned char c) {
     return c >= 0x20 && c < 0x7f;
 }
 
-// A byte a name cell shows as itself; every other is written "\xNN".
-bool showsAsItself(unsigned char c, bool inList) {
-    return isPlain(c) && c != '\\' && !(inList && c == ',');
-}
-
 } // namespace
 
 void appendTextEscaped(std::string& out, std::string_view bytes, bool inList) {
-    if (std::all_of(bytes.begin(), bytes.end(), [inList](char ch) {
-            return showsAsItself(static_cast<unsigned char>(ch), inList);
-        })) {
-        out.append(bytes);
-        return;
-    }
-    for (const char ch : bytes) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (showsAsItself(c, inList)) {
-            out.push_back(ch);
-        } else {
-            out.append("\\x");
-            appendHexByte(out, c);
-        }
-    }
+    wadlib::appendTextEscaped(out, bytes, inList);
 }
 
 void appendJsonEscaped(std::string& out, std::string_view bytes) {
