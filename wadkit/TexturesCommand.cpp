@@ -36,6 +36,8 @@ int runTextures(const WadOptions& o, Sink& out) {
         }
     }
     std::vector<cat::Damage> damage = catalog.damage();
+    // A read that fails later is the reader's to tell, after the damage found before it.
+    const std::size_t walked = reader.damage().size();
     if (!textureLumps.empty() && !pnames) {
         damage.push_back({cat::Damage::wholeFile, "no PNAMES: the patches have no names"});
     }
@@ -92,9 +94,14 @@ int runTextures(const WadOptions& o, Sink& out) {
             keep();
         }
         keep();
+        if (textures.failed()) {
+            break;
+        }
     }
     writer->endTable();
     writer->finish();
+    damage.insert(damage.end(), reader.damage().begin() + static_cast<std::ptrdiff_t>(walked),
+                  reader.damage().end());
     return reportDamage(reader, damage);
 }
 

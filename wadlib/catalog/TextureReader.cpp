@@ -64,6 +64,10 @@ PatchNames::PatchNames(WadReader& reader, const LumpEntry* pnames) : reader_(rea
     const std::uint32_t inFile = reader.bytesInFile(*pnames);
     unsigned char raw[countSize] = {};
     if (inFile < countSize || reader.readLump(*pnames, 0, raw) != countSize) {
+        // A failed read says nothing of the lump's length.
+        if (reader.readFailed()) {
+            return;
+        }
         damage_.push_back({TextureDamageKind::pnamesCountMissing,
                            TextureDamage::none,
                            TextureDamage::none,
@@ -114,6 +118,9 @@ TextureReader::TextureReader(WadReader& reader, const LumpEntry& lump, const Pat
       budget_(patchBudget(size_)) {
     unsigned char raw[countSize] = {};
     if (size_ < countSize || reader.readLump(lump, 0, raw) != countSize) {
+        if (reader.readFailed()) {
+            return;
+        }
         damage_.push_back({TextureDamageKind::countMissing,
                            TextureDamage::none,
                            TextureDamage::none,
@@ -197,6 +204,8 @@ bool TextureReader::next(Texture& out) {
             if (const auto n = names_.name(patch.pnamesIndex)) {
                 patch.name = *n;
                 patch.named = true;
+            } else if (reader_.readFailed()) {
+                return false;
             } else {
                 damage_.push_back({TextureDamageKind::patchIndexOutside, i, p, out.name, at,
                                    patch.pnamesIndex, names_.count()});

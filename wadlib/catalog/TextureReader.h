@@ -29,6 +29,8 @@ public:
     std::optional<LumpName> name(std::uint32_t index) const;
     // A short lump or a count past its end.
     const std::vector<TextureDamage>& damage() const { return damage_; }
+    // A read of the file failed: not damage, and the reader holds the system's reason.
+    bool failed() const { return reader_.readFailed(); }
 
 private:
     WadReader& reader_;
@@ -59,11 +61,14 @@ public:
     std::uint32_t count() const { return count_; }
 
     // The next texture; false after the last, after the budget ran out, or when a read of
-    // the file fails (the reader records that). An entry outside the lump is skipped.
+    // the file fails (failed() tells). An entry outside the lump is skipped.
     bool next(Texture& out);
 
     // Moves the damage found since the last call to the end of `into`.
     void takeDamage(std::vector<TextureDamage>& into);
+    // A read of the file failed, so the textures stopped short: not damage, and the reader
+    // holds the system's reason. What was read until then stands.
+    bool failed() const { return reader_.readFailed(); }
 
     static std::uint64_t patchBudget(std::uint32_t lumpSize);
 

@@ -58,6 +58,11 @@ public:
     // The in-file bytes of entry index; false when reading failed (then failure is set).
     bool load(std::uint32_t index, std::vector<unsigned char>& buf) { return loadInto(index, buf); }
     bool load(std::uint32_t index, LumpBytes& buf) { return loadInto(index, buf); }
+    // The first head.size() of them, for checks that read a header alone: read by
+    // themselves, as what follows is far.
+    bool loadHead(std::uint32_t index, std::span<unsigned char> head) {
+        return readInto(index, head, head.size());
+    }
     // The last entry called name, letter case ignored (the one engines use), if any.
     std::optional<std::uint32_t> lastNamed(std::string_view name) const { return names.last(name); }
 
@@ -79,7 +84,8 @@ private:
         buf.resize(entries[index].inFile);
         return readInto(index, buf);
     }
-    bool readInto(std::uint32_t index, std::span<unsigned char> buf);
+    bool readInto(std::uint32_t index, std::span<unsigned char> buf,
+                  std::size_t readAhead = catalog::WadReader::windowSize);
 
     std::vector<std::uint64_t> perCheck = std::vector<std::uint64_t>(allChecks().size(), 0);
     std::vector<std::size_t> overflowAt = std::vector<std::size_t>(allChecks().size(), 0);

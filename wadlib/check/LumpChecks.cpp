@@ -5,6 +5,7 @@
 #include "wadlib/catalog/LumpKind.h"
 #include "wadlib/check/CheckContext.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace wadlib::check {
@@ -16,6 +17,7 @@ constexpr std::size_t paletteSize = 768;
 constexpr std::size_t colormapSize = 256;
 constexpr unsigned char pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 constexpr unsigned char demoEnd = 0x80;
+constexpr std::size_t soundHeaderSize = 8; // DMX's; a PC-speaker header has 4 of them
 
 bool isPng(std::span<const unsigned char> b) {
     return b.size() >= sizeof pngSignature && std::memcmp(b.data(), pngSignature, 8) == 0;
@@ -190,6 +192,20 @@ bool checkLumps(Context& c) {
         const bool score = named == catalog::LumpKind::Music;
         const bool recording = named == catalog::LumpKind::Demo;
         if (!picture && !digital && !speaker && !score && !recording) {
+            continue;
+        }
+        if (!picture && (digital || speaker)) {
+            // A sound's checks read its header alone: the samples need not be read.
+            unsigned char raw[soundHeaderSize];
+            const std::span<unsigned char> head(raw, std::min<std::size_t>(e.inFile, sizeof raw));
+            if (!c.loadHead(i, head)) {
+                return false;
+            }
+            if (digital) {
+                sound(c, i, head, e.length);
+            } else {
+                pcSound(c, i, head, e.length);
+            }
             continue;
         }
         if (!c.load(i, b)) {

@@ -54,6 +54,18 @@ static_assert(lineLeft.offset == 12 && sideSector.offset == 28 && segDirection.o
 constexpr RecordField hexenLineRight = hexenLinedefLayout.field("rightSidedef");
 constexpr RecordField hexenLineLeft = hexenLinedefLayout.field("leftSidedef");
 
+// Every field these checks read is an unsigned 16-bit word: read as one, without the
+// general decoding's choice of width and sign on each record.
+constexpr bool isWord(const RecordField& f) {
+    return f.type == FieldType::Unsigned && f.width == 2;
+}
+static_assert(isWord(lineStart) && isWord(lineEnd) && isWord(sideSector) && isWord(segStart) &&
+              isWord(segEnd) && isWord(segLine) && isWord(segDirection) && isWord(subCount) &&
+              isWord(subFirst) && isWord(nodeRight) && isWord(nodeLeft));
+std::uint16_t word(const unsigned char* record, const RecordField& f) {
+    return loadU16(record + f.offset);
+}
+
 constexpr std::uint16_t noSidedef = 0xffff;
 constexpr std::uint16_t subsectorBit = 0x8000;
 
@@ -119,7 +131,7 @@ void MapChecker::linedefs(std::span<const unsigned char> b) {
     for (std::uint32_t n = 0; n < b.size() / size; ++n) {
         const unsigned char* r = b.data() + n * size;
         for (const RecordField* f : {&lineStart, &lineEnd}) {
-            const auto v = f->value(r);
+            const auto v = word(r, *f);
             if (v >= vertexes) {
                 c.add(CheckId::LinedefVertexRange, index,
                       cat("linedef ", n, " names vertex ", v, " as its ",
@@ -149,7 +161,7 @@ void MapChecker::sidedefs(std::span<const unsigned char> b) {
     const std::uint32_t index = *lump(Sidedefs);
     const std::uint32_t sectors = count(Sectors);
     for (std::uint32_t n = 0; n < b.size() / sidedefLayout.size; ++n) {
-        const auto v = sideSector.value(b.data() + n * sidedefLayout.size);
+        const auto v = word(b.data() + n * sidedefLayout.size, sideSector);
         if (v >= sectors) {
             c.add(CheckId::SidedefSectorRange, index,
                   cat("sidedef ", n, " names sector ", v, "; the map has ", sectors, " sectors"));
@@ -167,7 +179,7 @@ void MapChecker::segs(std::span<const unsigned char> b, std::span<const unsigned
     for (std::uint32_t n = 0; n < b.size() / segLayout.size; ++n) {
         const unsigned char* r = b.data() + n * segLayout.size;
         for (const RecordField* f : {&segStart, &segEnd}) {
-            const auto v = f->value(r);
+            const auto v = word(r, *f);
             if (v >= vertexes) {
                 c.add(CheckId::SegVertexRange, index,
                       cat("seg ", n, " names vertex ", v, " as its ",
@@ -175,8 +187,8 @@ void MapChecker::segs(std::span<const unsigned char> b, std::span<const unsigned
                           " vertexes"));
             }
         }
-        const auto line = segLine.value(r);
-        const auto direction = segDirection.value(r);
+        const auto line = word(r, segLine);
+        const auto direction = word(r, segDirection);
         if (line >= linedefs) {
             c.add(CheckId::SegLinedefRange, index,
                   cat("seg ", n, " names linedef ", line, "; the map has ", linedefs, " linedefs"));
@@ -199,8 +211,8 @@ void MapChecker::subsectors(std::span<const unsigned char> b) {
     const std::uint32_t segs = count(Segs);
     for (std::uint32_t n = 0; n < b.size() / subSectorLayout.size; ++n) {
         const unsigned char* r = b.data() + n * subSectorLayout.size;
-        const auto first = subFirst.value(r);
-        const auto segCount = subCount.value(r);
+        const auto first = word(r, subFirst);
+        const auto segCount = word(r, subCount);
         if (segCount == 0) {
             c.add(CheckId::SubsectorSegRange, index, cat("subsector ", n, " has no segs"));
         } else if (first + segCount > segs) {
@@ -216,7 +228,7 @@ void MapChecker::nodes(std::span<const unsigned char> b) {
     const std::uint32_t nodes = static_cast<std::uint32_t>(b.size() / nodeLayout.size);
     const std::uint32_t subsectors = count(Ssectors);
     auto child = [&](std::uint32_t n, const RecordField& f) {
-        return static_cast<std::uint16_t>(f.value(b.data() + n * nodeLayout.size));
+        return word(b.data() + n * nodeLayout.size, f);
     };
     for (std::uint32_t n = 0; n < nodes; ++n) {
         for (const RecordField* f : {&nodeRight, &nodeLeft}) {

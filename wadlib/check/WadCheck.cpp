@@ -32,10 +32,10 @@ void Context::finish() {
     }
 }
 
-bool Context::readInto(std::uint32_t index, std::span<unsigned char> buf) {
+bool Context::readInto(std::uint32_t index, std::span<unsigned char> buf, std::size_t readAhead) {
     const Entry& e = entries[index];
     // Lumps are loaded mostly in file order: the ones that follow come in the same read.
-    if (reader.read(e.start, buf, catalog::WadReader::windowSize) != e.inFile) {
+    if (reader.read(e.start, buf, readAhead) != buf.size()) {
         failure = "cannot read lump " + std::string(e.name()) + " (#" + std::to_string(index) + ")";
         return false;
     }

@@ -3,7 +3,7 @@
 #include "wadlib/Endian.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <vector>
 
 namespace wadlib {
 
@@ -131,20 +131,43 @@ void walkPicture(std::span<const std::uint8_t> lump, Picture& picture, Draw& dra
     draw.begin(picture);
 
     // Columns that share their data (common in real pictures) are walked once; the others
-    // take its pixels and problems.
+    // take its pixels and problems. Sorting (start, column) pairs finds each column's first
+    // sharer without a node per column; starts that only rise share nothing.
+    const std::uint32_t width = picture.width;
+    const unsigned char* table = lump.data() + headerSize;
+    const auto startOf = [&](std::uint32_t c) { return loadU32(table + 4 * std::size_t{c}); };
+    bool rising = true;
+    for (std::uint32_t c = 1; c < width && rising; ++c) {
+        rising = startOf(c) > startOf(c - 1);
+    }
     struct Walked {
-        std::uint32_t column;
-        std::size_t firstProblem;
-        std::size_t endProblem;
+        std::uint32_t first = 0; // the first column of this one's start
+        std::size_t firstProblem = 0;
+        std::size_t endProblem = 0;
     };
-    std::unordered_map<std::uint32_t, Walked> seen;
+    std::vector<Walked> columns;
+    if (!rising) {
+        std::vector<std::uint64_t> keys(width);
+        for (std::uint32_t c = 0; c < width; ++c) {
+            keys[c] = std::uint64_t{startOf(c)} << 32 | c;
+        }
+        std::sort(keys.begin(), keys.end());
+        columns.resize(width);
+        for (std::size_t i = 0; i < width;) {
+            const auto lead = static_cast<std::uint32_t>(keys[i]);
+            std::size_t j = i;
+            for (; j < width && keys[j] >> 32 == keys[i] >> 32; ++j) {
+                columns[static_cast<std::uint32_t>(keys[j])].first = lead;
+            }
+            i = j;
+        }
+    }
     std::vector<PictureProblem>& problems = picture.problems;
     ColumnWalker<Draw> walker(lump, picture.height, problems, draw);
-    for (std::uint32_t c = 0; c < picture.width; ++c) {
-        const std::uint32_t start = loadU32(lump.data() + headerSize + 4 * std::size_t{c});
-        if (auto it = seen.find(start); it != seen.end()) {
-            const Walked w = it->second;
-            draw.copy(w.column, c);
+    for (std::uint32_t c = 0; c < width; ++c) {
+        if (!columns.empty() && columns[c].first != c) {
+            const Walked& w = columns[columns[c].first];
+            draw.copy(columns[c].first, c);
             for (std::size_t k = w.firstProblem; k < w.endProblem; ++k) {
                 PictureProblem copy = problems[k];
                 copy.column = c;
@@ -153,10 +176,13 @@ void walkPicture(std::span<const std::uint8_t> lump, Picture& picture, Draw& dra
             continue;
         }
         const std::size_t before = problems.size();
-        if (!walker.walk(c, start)) {
+        if (!walker.walk(c, startOf(c))) {
             break;
         }
-        seen.emplace(start, Walked{c, before, problems.size()});
+        if (!columns.empty()) {
+            columns[c].firstProblem = before;
+            columns[c].endProblem = problems.size();
+        }
     }
 }
 
