@@ -37,6 +37,12 @@ constexpr int openFailed = 2;
 // Opens the WAD at path; on failure says why through diagnose and returns false.
 bool openWad(const std::string& path, wadlib::catalog::WadReader& reader);
 
+// The status after openWad failed: openFailed when the file could not be opened, 1 when it
+// opened and its header could not be read, as for any read that fails later.
+inline int openFailure(const wadlib::catalog::WadReader& reader) {
+    return reader.readFailed() ? 1 : openFailed;
+}
+
 // Reports each damage as a diagnostic ("entry 12 (NAME): reason" for an entry); returns 1
 // when there was any, else 0.
 int reportDamage(const wadlib::catalog::WadReader& reader,

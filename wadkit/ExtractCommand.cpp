@@ -190,7 +190,7 @@ bool extractTo(cat::WadReader& reader, const cat::LumpEntry& e, const std::strin
 int runExtract(const ExtractOptions& o, Sink& out) {
     cat::WadReader reader;
     if (!openWad(o.wad, reader)) {
-        return openFailed;
+        return openFailure(reader);
     }
     cat::NameIndex index;
     index.reserve(reader.entryCount());

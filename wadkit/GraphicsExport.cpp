@@ -99,7 +99,7 @@ void addJobsOption(CLI::App& sub, unsigned& jobs) {
 int exportImages(const ExportRequest& request, std::vector<ExportedImage>* written) {
     cat::WadReader reader;
     if (!openWad(request.wad, reader)) {
-        return openFailed;
+        return openFailure(reader);
     }
     cat::Catalog catalog(reader, cat::CatalogOptions{true});
     return exportFrom(

@@ -15,7 +15,7 @@ namespace cat = wadlib::catalog;
 int runList(const WadOptions& o, Sink& out) {
     cat::WadReader reader;
     if (!openWad(o.wad, reader)) {
-        return openFailed;
+        return openFailure(reader);
     }
     const std::size_t indexWidth = digits(reader.entryCount() == 0 ? 0 : reader.entryCount() - 1);
     const std::size_t numberWidth = digits(reader.fileSize());

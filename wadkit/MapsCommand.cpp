@@ -35,7 +35,7 @@ Cell recordCount(const cat::WadReader& reader, const cat::MapInfo& m, cat::LumpK
 int runMaps(const WadOptions& o, Sink& out) {
     cat::WadReader reader;
     if (!openWad(o.wad, reader)) {
-        return openFailed;
+        return openFailure(reader);
     }
     std::vector<Column> columns = {
         {"index", digits(reader.entryCount()), true}, {"map", 8}, {"format", 6}, {"glNodes", 7}};

@@ -44,7 +44,7 @@ std::optional<cat::MapInfo> findMap(cat::WadReader& reader, std::string_view nam
 int runRecords(const RecordsOptions& o, Sink& out) {
     cat::WadReader reader;
     if (!openWad(o.wad, reader)) {
-        return openFailed;
+        return openFailure(reader);
     }
     std::vector<cat::Damage> damage;
     const std::optional<cat::MapInfo> map = findMap(reader, o.map, damage);

@@ -24,7 +24,7 @@ struct ReportOptions {
 int runReport(const ReportOptions& o) {
     wadlib::catalog::WadReader reader;
     if (!openWad(o.wad, reader)) {
-        return openFailed;
+        return openFailure(reader);
     }
     LoadedWad wad;
     std::string reason;

@@ -19,7 +19,7 @@ namespace cat = wadlib::catalog;
 int runTextures(const WadOptions& o, Sink& out) {
     cat::WadReader reader;
     if (!openWad(o.wad, reader)) {
-        return openFailed;
+        return openFailure(reader);
     }
     // The game takes the last lump of a name, as a PWAD's replaces an IWAD's.
     std::optional<cat::LumpEntry> pnames;
