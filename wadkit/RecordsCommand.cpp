@@ -75,7 +75,7 @@ int runRecords(const RecordsOptions& o, Sink& out) {
                            f.type != wadlib::FieldType::Name});
     }
     const auto writer = makeWriter(o.format, out);
-    writer->field("file", Cell::text(o.wad));
+    writer->field("file", Cell::path(o.wad));
     writer->field("map", Cell::text(map->marker.name.view()));
     writer->field("lump", Cell::text(layout->lump));
     writer->beginTable("records", columns);
