@@ -140,7 +140,7 @@ const Utf8Case utf8Cases[] = {
     {"truncated three", "\xe2\x82", REPLACED, false},
     {"truncated four, then ASCII", "\xf0\x9f\x98.wad", REPLACED ".wad", false},
     {"truncated two, then a lead", "\xc3\xc3\xa9", REPLACED "\xc3\xa9", false},
-    {"lone continuations", "a\x80\xbf" "b", "a" REPLACED REPLACED "b", false},
+    {"lone continuations", "a\x80\xbf!", "a" REPLACED REPLACED "!", false},
     {"bytes never in UTF-8", "\xf5\xff\xfe", REPLACED REPLACED REPLACED, false},
     {"control bytes and DEL", std::string("\0\x01\t\n\x1f\x7f", 6),
      "\\u0000\\u0001\\u0009\\u000a\\u001f\\u007f", true},
