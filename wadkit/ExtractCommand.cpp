@@ -218,7 +218,6 @@ struct Chosen {
     std::uint32_t index;
     bool inMap;    // picked as MAP/NAME: named after the map too
     bool numbered; // picked with another of its key: carries its index
-    auto operator<=>(const Chosen&) const = default;
 };
 
 int runExtract(const ExtractOptions& o, Sink& out) {
