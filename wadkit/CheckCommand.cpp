@@ -67,7 +67,7 @@ int runCheck(const CheckOptions& o, Sink& out) {
         for (const chk::Finding& f : o.quiet ? std::span<const chk::Finding>()
                                              : std::span<const chk::Finding>(r.findings)) {
             const Cell cells[] = {
-                Cell::text(f.file),
+                Cell::path(f.file),
                 f.index ? Cell::number(*f.index) : Cell::none(),
                 f.index ? Cell::text(f.lump) : Cell::none(),
                 Cell::text(f.check),

@@ -45,8 +45,8 @@ int runDiff(const DiffOptions& o, Sink& out) {
     const Column columns[] = {
         {"change", 7}, {"name", 8}, {"a", indexWidth, true}, {"b", indexWidth, true}, {"map", 0}};
     const auto writer = makeWriter(o.format, out);
-    writer->field("a", Cell::text(o.a));
-    writer->field("b", Cell::text(o.b));
+    writer->field("a", Cell::path(o.a));
+    writer->field("b", Cell::path(o.b));
     writer->beginTable("differences", columns, false);
     for (const cat::LumpDifference& d : differences) {
         const Cell cells[] = {Cell::text(cat::changeName(d.change)), Cell::text(d.name.view()),

@@ -42,9 +42,14 @@ std::string fileNameOf(std::string_view name) {
     return s;
 }
 
+// A file name for a map's lump: the map's name, '-', the lump's.
+std::string fileNameOf(const wadlib::LumpName& map, std::string_view name) {
+    return fileNameOf(map.view()) + "-" + fileNameOf(name) + ".lmp";
+}
+
 // The files written so far, as far as a later one could meet them. Only a name that starts
-// with a digit can be met (by INDEX_NAME.lmp), and most such are the entry's own INDEX_NAME.lmp,
-// kept as one bit; the rest are kept whole.
+// with a digit (met by INDEX_NAME.lmp) or holds a '-' (met by MAP-NAME.lmp) can be met, and
+// most such are the entry's own INDEX_NAME.lmp, kept as one bit; the rest are kept whole.
 class WrittenFiles {
 public:
     explicit WrittenFiles(const cat::NameIndex& index)
@@ -61,7 +66,7 @@ public:
         }
         if (file == prefixedName(index, baseOf(index))) {
             prefixed_[index] = true;
-        } else if (!file.empty() && isDigit(file.front())) {
+        } else if (!file.empty() && (isDigit(file.front()) || file.find('-') != npos)) {
             others_.insert(file);
         }
         return true;
@@ -73,6 +78,7 @@ public:
 
 private:
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+    static constexpr std::size_t npos = std::string::npos;
 
     bool taken(const std::string& file) const {
         if (others_.count(file) != 0) {
@@ -187,6 +193,33 @@ bool extractTo(cat::WadReader& reader, const cat::LumpEntry& e, const std::strin
     return ok;
 }
 
+// The lumps a name of the command line picks, in directory order: MAP/NAME for a map's lump
+// (split at the first slash that finds one), else the name. Each part is read as list shows
+// names, so that what it prints names the same lump.
+struct Pick {
+    std::vector<std::uint32_t> found;
+    bool inMap = false;
+};
+
+Pick pick(const cat::NameIndex& index, std::string_view key) {
+    for (std::size_t slash = key.find('/'); slash != std::string_view::npos;
+         slash = key.find('/', slash + 1)) {
+        std::vector<std::uint32_t> found =
+            index.allOfMap(unescapeText(key.substr(0, slash)), unescapeText(key.substr(slash + 1)));
+        if (!found.empty()) {
+            return {std::move(found), true};
+        }
+    }
+    return {index.all(unescapeText(key)), false};
+}
+
+// A lump to write, and what its file is named after.
+struct Chosen {
+    std::uint32_t index;
+    bool inMap;    // picked as MAP/NAME: named after the map too
+    bool numbered; // picked with another of its key: carries its index
+};
+
 int runExtract(const ExtractOptions& o, Sink& out) {
     cat::WadReader reader;
     if (!openWad(o.wad, reader)) {
@@ -200,21 +233,31 @@ int runExtract(const ExtractOptions& o, Sink& out) {
     }
     index.finish();
     int status = reportDamage(reader, catalog.damage());
-    // The chosen entries in directory order; with --all, every entry, not listed.
-    std::vector<std::uint32_t> chosen;
+    // The chosen entries in directory order; with --all, every entry, not listed. With -o a
+    // name held more than once gives its last lump, as the game finds it.
+    std::vector<Chosen> chosen;
     for (const std::string& n : o.names) {
-        const std::vector<std::uint32_t> found = index.matching(n);
-        if (found.empty()) {
-            diagnose(o.wad, fmt::format("no lump called {}", shownName(n)));
+        Pick p = pick(index, n);
+        if (p.found.empty()) {
+            diagnose(o.wad, fmt::format("no lump called {}", shownName(unescapeText(n))));
             status = 1;
+        } else if (!o.output.empty()) {
+            p.found.erase(p.found.begin(), p.found.end() - 1);
         }
-        chosen.insert(chosen.end(), found.begin(), found.end());
+        for (const std::uint32_t i : p.found) {
+            chosen.push_back({i, p.inMap, p.inMap && p.found.size() > 1});
+        }
     }
-    std::sort(chosen.begin(), chosen.end());
-    chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+    // A lump picked both ways is named as MAP/NAME picked it, the nearer choice.
+    std::sort(chosen.begin(), chosen.end(), [](const Chosen& a, const Chosen& b) {
+        return a.index != b.index ? a.index < b.index : a.inMap > b.inMap;
+    });
+    chosen.erase(std::unique(chosen.begin(), chosen.end(),
+                             [](const Chosen& a, const Chosen& b) { return a.index == b.index; }),
+                 chosen.end());
     const std::size_t count = o.all ? index.size() : chosen.size();
     auto chosenAt = [&](std::size_t k) {
-        return o.all ? static_cast<std::uint32_t>(k) : chosen[k];
+        return o.all ? Chosen{static_cast<std::uint32_t>(k), false, false} : chosen[k];
     };
 
     if (!o.output.empty()) {
@@ -223,7 +266,7 @@ int runExtract(const ExtractOptions& o, Sink& out) {
             return 1;
         }
         cat::LumpEntry e;
-        if (count == 0 || !EntryCursor(reader).at(chosenAt(0), e)) {
+        if (count == 0 || !EntryCursor(reader).at(chosenAt(0).index, e)) {
             return 1;
         }
         if (o.output == "-") {
@@ -254,15 +297,18 @@ int runExtract(const ExtractOptions& o, Sink& out) {
     WrittenFiles written(index);
     EntryCursor entries(reader);
     for (std::size_t k = 0; k < count; ++k) {
+        const Chosen c = chosenAt(k);
         cat::LumpEntry e;
-        if (!entries.at(chosenAt(k), e)) {
+        if (!entries.at(c.index, e)) {
             return 1;
         }
-        const std::string base = written.baseOf(e.index);
+        const wadlib::LumpName* map = c.inMap ? index.mapOf(e.index) : nullptr;
+        const std::string base =
+            map != nullptr ? fileNameOf(*map, e.name.view()) : written.baseOf(e.index);
         // Lumps of one name never overwrite each other: each then carries its index, and so
         // does a lump whose own name looks like such a file's ("5_X" beside a fifth "X").
-        std::string file =
-            index.countExact(e.name) > 1 ? WrittenFiles::prefixedName(e.index, base) : base;
+        const bool numbered = map != nullptr ? c.numbered : index.countExact(e.name) > 1;
+        std::string file = numbered ? WrittenFiles::prefixedName(e.index, base) : base;
         while (!written.insert(file, e.index)) {
             file = WrittenFiles::prefixedName(e.index, file);
         }
@@ -277,13 +323,16 @@ Runner defineExtract(CLI::App& sub) {
     auto o = std::make_shared<ExtractOptions>();
     sub.add_option("WAD", o->wad, "The WAD file")->required();
     sub.add_option("NAME", o->names, "Lumps to extract: a name, or MAP/NAME for a map's lump");
-    auto* output = sub.add_option("-o,--output", o->output,
-                                  "Write the one lump chosen to FILE ('-': standard output)")
-                       ->option_text("FILE");
+    auto* output =
+        sub.add_option("-o,--output", o->output,
+                       "Write the one lump chosen (the last of its name) to FILE ('-': standard "
+                       "output)")
+            ->option_text("FILE");
     auto* directory =
         sub.add_option("-d,--directory", o->directory,
-                       "Write each lump to DIR/NAME.lmp (INDEX_NAME.lmp for a name the WAD "
-                       "holds more than once); the default is the current folder")
+                       "Write each lump to DIR/NAME.lmp (MAP-NAME.lmp for MAP/NAME, "
+                       "INDEX_NAME.lmp for a name the WAD holds more than once); the default "
+                       "is the current folder")
             ->option_text("DIR");
     auto* all = sub.add_flag("-a,--all", o->all, "Extract every lump");
     output->excludes(directory);

@@ -30,7 +30,7 @@ int runList(const WadOptions& o, Sink& out) {
         {"note", 0},
     };
     const auto writer = makeWriter(o.format, out);
-    writer->field("file", Cell::text(o.wad));
+    writer->field("file", Cell::path(o.wad));
     writer->beginTable("entries", columns);
     cat::Catalog catalog(reader);
     cat::CatalogEntry e;

@@ -44,7 +44,7 @@ int runMaps(const WadOptions& o, Sink& out) {
     }
     columns.push_back({"lumps", 0});
     const auto writer = makeWriter(o.format, out);
-    writer->field("file", Cell::text(o.wad));
+    writer->field("file", Cell::path(o.wad));
     writer->beginTable("maps", columns);
     cat::Catalog catalog(reader, {.readContent = false});
     cat::CatalogEntry e;

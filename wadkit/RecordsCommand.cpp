@@ -2,6 +2,7 @@
 #include "wadkit/Command.h"
 #include "wadkit/CommandSupport.h"
 #include "wadkit/writers/Diagnostic.h"
+#include "wadkit/writers/Escape.h"
 
 #include "wadlib/RecordLayouts.h"
 #include "wadlib/catalog/Catalog.h"
@@ -47,9 +48,11 @@ int runRecords(const RecordsOptions& o, Sink& out) {
         return openFailure(reader);
     }
     std::vector<cat::Damage> damage;
-    const std::optional<cat::MapInfo> map = findMap(reader, o.map, damage);
+    // The name as list shows it, escapes read back.
+    const std::string wanted = unescapeText(o.map);
+    const std::optional<cat::MapInfo> map = findMap(reader, wanted, damage);
     if (!map) {
-        diagnose(o.wad, fmt::format("no map called {}", shownName(o.map)));
+        diagnose(o.wad, fmt::format("no map called {}", shownName(wanted)));
         reportDamage(reader, damage);
         return 1;
     }
@@ -75,7 +78,7 @@ int runRecords(const RecordsOptions& o, Sink& out) {
                            f.type != wadlib::FieldType::Name});
     }
     const auto writer = makeWriter(o.format, out);
-    writer->field("file", Cell::text(o.wad));
+    writer->field("file", Cell::path(o.wad));
     writer->field("map", Cell::text(map->marker.name.view()));
     writer->field("lump", Cell::text(layout->lump));
     writer->beginTable("records", columns);
@@ -109,7 +112,8 @@ int runRecords(const RecordsOptions& o, Sink& out) {
 Runner defineRecords(CLI::App& sub) {
     auto o = std::make_shared<RecordsOptions>();
     sub.add_option("WAD", o->wad, "The WAD file")->required();
-    sub.add_option("MAP", o->map, "The map's marker name (E1M1, MAP07, any name)")->required();
+    sub.add_option("MAP", o->map, "The map's marker name (E1M1, MAP07, any name, as list shows it)")
+        ->required();
     sub.add_option("LUMP", o->lump, "The lump whose records to list")
         ->required()
         ->transform(CLI::IsMember(

@@ -48,7 +48,7 @@ int runTextures(const WadOptions& o, Sink& out) {
         {"pnames", 6, true}, {"patchName", 0},
     };
     const auto writer = makeWriter(o.format, out);
-    writer->field("file", Cell::text(o.wad));
+    writer->field("file", Cell::path(o.wad));
     writer->beginTable("textures", columns);
     const cat::PatchNames names(reader, pnames ? &*pnames : nullptr);
     cat::Texture t;

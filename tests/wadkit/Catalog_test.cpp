@@ -192,6 +192,14 @@ TEST(Catalog, TheNameIndexFindsTheLastLumpAndAMapsLump) {
     EXPECT_EQ(index.countExact(wadlib::LumpName::fromText("PATCH1")), 1u);
     EXPECT_EQ(index.countExact(wadlib::LumpName::fromText("THINGS")), 3u);
     EXPECT_EQ(index.countExact(wadlib::LumpName::fromText("patch")), 0u);
+    const std::pair<std::uint32_t, const char*> maps[] = {{0, nullptr}, {1, "MAP01"}, {5, "MAP01"},
+                                                          {6, nullptr}, {8, "E1M1"},  {9, nullptr}};
+    for (const auto& [at, map] : maps) {
+        const wadlib::LumpName* got = index.mapOf(at);
+        EXPECT_EQ(got == nullptr ? "none" : std::string(got->view()),
+                  map == nullptr ? "none" : std::string(map))
+            << at;
+    }
 }
 
 TEST(Catalog, TheNameIndexOrdersNamesOfEveryByte) {

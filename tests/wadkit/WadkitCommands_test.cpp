@@ -84,7 +84,9 @@ TEST(WadkitExtract, LumpsOfOneNameNeverOverwriteEachOther) {
         if (e.name != "THINGS" && !map07Linedefs) {
             continue;
         }
-        const std::string name = std::to_string(i) + "_" + e.name + ".lmp";
+        // A map's lump picked as MAP/NAME is named after its map.
+        const std::string name =
+            map07Linedefs ? "MAP07-LINEDEFS.lmp" : std::to_string(i) + "_" + e.name + ".lmp";
         expected.insert(name);
         EXPECT_EQ(testing_support::readFile(dir.file("out/" + name)),
                   Bytes(file.begin() + e.offset, file.begin() + e.offset + e.size))
@@ -128,6 +130,100 @@ TEST(WadkitExtract, AnOwnNameLikeAnIndexedOneStaysApart) {
                                 std::filesystem::directory_iterator()),
                   static_cast<std::ptrdiff_t>(c.files.size()))
             << c.what;
+    }
+}
+
+// What extract and records take: every name as list prints it (TSV; text escapes alike) names
+// its own lump, whatever its bytes.
+TEST(WadkitExtract, EveryNameListPrintsPicksItsLump) {
+    const std::string names[] = {"\x1b[0m", "A B",  "A\\B",  "A,B",     "\xff\x80", "A/B",
+                                 "%41",     "T\tX", "\\x41", "LOWcase", "12345678", "M\x1b \\,"};
+    TempDir dir;
+    testing_support::WadBuilder b;
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        b.lump(names[i], Bytes(3, static_cast<unsigned char>(i)));
+    }
+    // A map of an awkward name, one thing of type 3004 in it.
+    const Bytes thing = {1, 0, 2, 0, 90, 0, 0xbc, 0x0b, 7, 0};
+    b.lump("THINGS", thing);
+    b.writeTo(dir.file("t.wad"));
+    const auto list = wadkit({"list", "-f", "tsv", dir.file("t.wad")});
+    ASSERT_EQ(list.status, 0) << list.err;
+    const auto rows = tsvRows(list.out);
+    ASSERT_EQ(rows.size(), std::size(names) + 2);
+    EXPECT_EQ(rows.back()[6], rows[std::size(names)][1]) << "the last name should be a map's";
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        const std::string& shown = rows[r][1];
+        const auto x = wadkit({"extract", dir.file("t.wad"), shown, "-o", dir.file("x")});
+        ASSERT_EQ(x.status, 0) << shown << ": " << x.err;
+        EXPECT_EQ(testing_support::readFile(dir.file("x")),
+                  r <= std::size(names) ? Bytes(3, static_cast<unsigned char>(r - 1)) : thing)
+            << shown;
+    }
+    const std::string map = rows[std::size(names)][1];
+    const auto records = wadkit({"records", "-f", "tsv", dir.file("t.wad"), map, "THINGS"});
+    ASSERT_EQ(records.status, 0) << records.err;
+    EXPECT_EQ(tsvRows(records.out)[1],
+              (std::vector<std::string>{"0", "1", "2", "90", "3004", "7"}));
+    const auto inMap = wadkit({"extract", dir.file("t.wad"), map + "/THINGS", "-d", dir.file("d")});
+    ASSERT_EQ(inMap.status, 0) << inMap.err;
+    EXPECT_EQ(testing_support::readFile(dir.file("d/M%1B%20\\,-THINGS.lmp")).size(), 10u);
+}
+
+// MAP/NAME names the file after the map; -o takes the last lump of a name, as the game does;
+// files of two ways of naming never overwrite each other.
+TEST(WadkitExtract, MapNamesAndTheLastOfAName) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> lumps; // lump i holds the byte 'a' + i
+        std::vector<std::string> args;  // after the WAD; none but -o's FILE "f" is a file
+        std::vector<std::pair<std::string, char>> files;
+    };
+    const std::vector<std::string> twoMaps = {"X",     "MAP01",  "THINGS", "X",
+                                              "MAP01", "THINGS", "E1M1",   "THINGS"};
+    const Case cases[] = {
+        {"-o, a name twice", twoMaps, {"x", "-o", "f"}, {{"f", 'd'}}},
+        {"-o, a map twice", twoMaps, {"map01/things", "-o", "f"}, {{"f", 'f'}}},
+        {"-o, a map's own lump", twoMaps, {"E1M1/THINGS", "-o", "f"}, {{"f", 'h'}}},
+        {"-d, maps",
+         twoMaps,
+         {"map01/things", "E1M1/THINGS", "-d", "out"},
+         {{"out/2_MAP01-THINGS.lmp", 'c'},
+          {"out/5_MAP01-THINGS.lmp", 'f'},
+          {"out/E1M1-THINGS.lmp", 'h'}}},
+        {"-d, picked both ways",
+         twoMaps,
+         {"THINGS", "E1M1/THINGS", "-d", "out"},
+         {{"out/2_THINGS.lmp", 'c'}, {"out/5_THINGS.lmp", 'f'}, {"out/E1M1-THINGS.lmp", 'h'}}},
+        {"-d, a name like a map's file",
+         {"A-THINGS", "A", "THINGS"},
+         {"A/THINGS", "A-THINGS", "-d", "out"},
+         {{"out/A-THINGS.lmp", 'a'}, {"out/2_A-THINGS.lmp", 'c'}}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        testing_support::WadBuilder b;
+        for (std::size_t i = 0; i < c.lumps.size(); ++i) {
+            b.lump(c.lumps[i], Bytes(1, static_cast<unsigned char>('a' + i)));
+        }
+        b.writeTo(dir.file("t.wad"));
+        std::vector<std::string> args = {"extract", dir.file("t.wad")};
+        for (const std::string& a : c.args) {
+            args.push_back(a == "f" || a == "out" ? dir.file(a) : a);
+        }
+        const auto r = wadkit(args);
+        ASSERT_EQ(r.status, 0) << c.what << r.err;
+        for (const auto& [file, byte] : c.files) {
+            EXPECT_EQ(testing_support::readFile(dir.file(file)),
+                      Bytes(1, static_cast<unsigned char>(byte)))
+                << c.what << ": " << file;
+        }
+        if (std::filesystem::exists(dir.file("out"))) {
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("out")),
+                                    std::filesystem::directory_iterator()),
+                      static_cast<std::ptrdiff_t>(c.files.size()))
+                << c.what;
+        }
     }
 }
 

@@ -1,5 +1,6 @@
-// The escaping of output on the bytes that need it: each form on a table of edge bytes, and
-// text escaping over every byte against an oracle written apart from the code.
+// The escaping of output on the bytes that need it: each form on a table of edge bytes, text
+// escaping over every byte against an oracle written apart from the code, paths' UTF-8 on a
+// table of well- and ill-formed sequences, and the text form read back.
 #include "wadkit/writers/Escape.h"
 
 #include <cstdio>
@@ -11,7 +12,10 @@ namespace {
 
 using wadkit::appendFileNameEscaped;
 using wadkit::appendJsonEscaped;
+using wadkit::appendJsonTextEscaped;
 using wadkit::appendTextEscaped;
+using wadkit::isValidUtf8;
+using wadkit::unescapeText;
 
 struct EscapeCase {
     std::string bytes;
@@ -107,6 +111,75 @@ TEST(Escape, JsonOfEveryByteDecodesToItsCodePoints) {
     for (int b = 0; b < 256; ++b) {
         EXPECT_EQ(decoded[static_cast<std::size_t>(b)], static_cast<char32_t>(b)) << b;
     }
+}
+
+// U+FFFD as UTF-8.
+#define REPLACED "\xef\xbf\xbd"
+
+struct Utf8Case {
+    const char* what;
+    std::string bytes;
+    std::string json; // a JSON string's contents
+    bool valid;
+};
+
+// One U+FFFD per maximal invalid part, as Unicode recommends (Python's "replace" agrees).
+const Utf8Case utf8Cases[] = {
+    {"ASCII", "freedoom1.wad", "freedoom1.wad", true},
+    {"two bytes", "\xc3\x9cn", "\xc3\x9cn", true},
+    {"three bytes", "\xe2\x82\xac", "\xe2\x82\xac", true},
+    {"four bytes", "\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80", true},
+    {"the last code point", "\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf", true},
+    {"just below the surrogates", "\xed\x9f\xbf", "\xed\x9f\xbf", true},
+    {"past the last code point", "\xf4\x90\x80\x80", REPLACED REPLACED REPLACED REPLACED, false},
+    {"overlong of two", "\xc0\x80", REPLACED REPLACED, false},
+    {"overlong of two, highest", "\xc1\xbf", REPLACED REPLACED, false},
+    {"overlong of three", "\xe0\x80\xaf", REPLACED REPLACED REPLACED, false},
+    {"overlong of four", "\xf0\x8f\xbf\xbf", REPLACED REPLACED REPLACED REPLACED, false},
+    {"surrogate", "\xed\xa0\x80", REPLACED REPLACED REPLACED, false},
+    {"truncated three", "\xe2\x82", REPLACED, false},
+    {"truncated four, then ASCII", "\xf0\x9f\x98.wad", REPLACED ".wad", false},
+    {"truncated two, then a lead", "\xc3\xc3\xa9", REPLACED "\xc3\xa9", false},
+    {"lone continuations", "a\x80\xbf!", "a" REPLACED REPLACED "!", false},
+    {"bytes never in UTF-8", "\xf5\xff\xfe", REPLACED REPLACED REPLACED, false},
+    {"control bytes and DEL", std::string("\0\x01\t\n\x1f\x7f", 6),
+     "\\u0000\\u0001\\u0009\\u000a\\u001f\\u007f", true},
+    {"quote and backslash", "a\"\\b", "a\\\"\\\\b", true},
+};
+
+TEST(Escape, PathsAsUtf8Text) {
+    for (const Utf8Case& c : utf8Cases) {
+        std::string json;
+        appendJsonTextEscaped(json, c.bytes);
+        EXPECT_EQ(json, c.json) << c.what;
+        EXPECT_EQ(isValidUtf8(c.bytes), c.valid) << c.what;
+        // Always a JSON string that decodes to the bytes, or their replacement, whole.
+        EXPECT_EQ(nlohmann::json::parse("\"" + json + "\"").get<std::string>(),
+                  c.valid ? c.bytes : c.json)
+            << c.what;
+    }
+}
+
+// Every name list can print, read back, is the name: for awkward bytes in every place.
+TEST(Escape, TextFormReadsBackToTheBytes) {
+    const std::string awkward = std::string("\0\x01\t\n \\,x\x7f\x80\xc3\xff", 13) + "\\x41";
+    for (std::size_t at = 0; at < awkward.size(); ++at) {
+        for (const bool inList : {false, true}) {
+            std::string name = awkward.substr(at, 8);
+            name.resize(8, awkward[(at * 7) % awkward.size()]);
+            std::string shown;
+            appendTextEscaped(shown, name, inList);
+            EXPECT_EQ(unescapeText(shown), name) << shown;
+        }
+    }
+    for (int b = 0; b < 256; ++b) {
+        const std::string name(8, static_cast<char>(b));
+        std::string shown;
+        appendTextEscaped(shown, name);
+        EXPECT_EQ(unescapeText(shown), name) << b;
+    }
+    // Upper-case digits read too; a backslash not starting \xNN stays itself.
+    EXPECT_EQ(unescapeText("\\x1B\\xg1\\x4\\"), "\x1b\\xg1\\x4\\");
 }
 
 } // namespace

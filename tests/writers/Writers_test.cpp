@@ -134,6 +134,36 @@ TEST(Writers, SentenceLinesInEachFormat) {
     EXPECT_TRUE(doc["findings"][1]["index"].is_null());
 }
 
+// A path in JSON is its text; one that is not UTF-8 has its bytes beside it, in a field
+// or in a row. Text and TSV escape it as any bytes.
+TEST(Writers, PathsCarryTheirBytesWhenNotUtf8) {
+    const auto paths = [](Writer& w) {
+        w.field("a", Cell::path("\xc3\x9c.wad"));
+        w.field("b", Cell::path("b\xff.wad"));
+        const Column columns[] = {{"file", 0}, {"n", 0}};
+        w.beginTable("t", columns);
+        const Cell good[] = {Cell::path("\xc3\x9c.wad"), Cell::number(1)};
+        const Cell bad[] = {Cell::path("\xff/\x01"), Cell::number(2)};
+        w.row(good);
+        w.row(bad);
+        w.endTable();
+    };
+    EXPECT_EQ(render(Format::Json, paths), "{\n"
+                                           "  \"a\": \"\xc3\x9c.wad\",\n"
+                                           "  \"b\": \"b\xef\xbf\xbd.wad\",\n"
+                                           "  \"b_bytes\": \"62ff2e776164\",\n"
+                                           "  \"t\": [\n"
+                                           "    {\"file\": \"\xc3\x9c.wad\", \"n\": 1},\n"
+                                           "    {\"file\": \"\xef\xbf\xbd/\\u0001\", "
+                                           "\"file_bytes\": \"ff2f01\", \"n\": 2}\n"
+                                           "  ]\n"
+                                           "}\n");
+    EXPECT_EQ(render(Format::Tsv, paths), "file\tn\n\\xc3\\x9c.wad\t1\n\\xff/\\x01\t2\n");
+    const nlohmann::json doc = nlohmann::json::parse(render(Format::Json, paths));
+    EXPECT_EQ(doc["t"][1]["n"], 2);
+    EXPECT_FALSE(doc.contains("a_bytes"));
+}
+
 // Appends past the sink's buffer to the stream, flushes; the flush's result and failure.
 std::pair<bool, std::string> drainBig(std::FILE* stream, const std::string& big) {
     Sink sink(stream, "out");

@@ -1,6 +1,7 @@
 #pragma once
 
-// The escaping of output bytes: in text and TSV cells, in JSON strings, in file names.
+// The escaping of output bytes: in text and TSV cells, in JSON strings, in file names; and
+// the reading back of the text form.
 
 #include <string>
 #include <string_view>
@@ -17,6 +18,22 @@ void appendTextEscaped(std::string& out, std::string_view bytes, bool inList = f
 // JSON string contents: '"' and '\' are backslashed, control bytes and bytes above 0x7f
 // become \u00NN, so the string decodes to code points equal to the bytes.
 void appendJsonEscaped(std::string& out, std::string_view bytes);
+
+// JSON string contents of bytes meant as UTF-8 text (a path): each valid sequence as itself,
+// each maximal invalid part as U+FFFD (as Unicode recommends, and Python's "replace" does),
+// control bytes, DEL, '"' and '\' as appendJsonEscaped has them. Always valid JSON.
+void appendJsonTextEscaped(std::string& out, std::string_view bytes);
+
+// Whether bytes are well-formed UTF-8 (no overlong forms, surrogates or code points past
+// U+10FFFF).
+bool isValidUtf8(std::string_view bytes);
+
+// Two lower-case hex digits per byte.
+void appendHex(std::string& out, std::string_view bytes);
+
+// Text or TSV cell (or list item) back to its bytes: every \xNN (hex digits of either case)
+// to its byte, anything else as itself, so that a name as list prints it finds the lump.
+std::string unescapeText(std::string_view text);
 
 // File names: '/', '%', spaces and bytes that are not printable ASCII become %HH (two
 // upper-case hex digits), so any lump name gives one safe file name.

@@ -21,6 +21,11 @@ void JsonWriter::appendValue(std::string& out, const Cell& cell) {
         appendJsonEscaped(out, cell.bytes);
         out.push_back('"');
         break;
+    case Cell::Type::Path:
+        out.push_back('"');
+        appendJsonTextEscaped(out, cell.bytes);
+        out.push_back('"');
+        break;
     case Cell::Type::Boolean:
         out.append(cell.integer != 0 ? "true" : "false");
         break;
@@ -39,10 +44,30 @@ void JsonWriter::appendValue(std::string& out, const Cell& cell) {
     }
 }
 
+// The exact bytes of a path that its text cannot carry; nothing for UTF-8 or another cell.
+void JsonWriter::appendPathBytes(std::string& out, std::string_view key, const Cell& cell) {
+    if (cell.type != Cell::Type::Path || isValidUtf8(cell.bytes)) {
+        return;
+    }
+    out.append(", \"");
+    appendJsonEscaped(out, key);
+    out.append("_bytes\": \"");
+    appendHex(out, cell.bytes);
+    out.push_back('"');
+}
+
 void JsonWriter::field(std::string_view key, const Cell& value) {
     std::string& out = sink_.buffer();
     memberKey(out, key);
     appendValue(out, value);
+    if (value.type == Cell::Type::Path && !isValidUtf8(value.bytes)) {
+        // A member of its own line, as every field is.
+        const std::string bytesKey = std::string(key) + "_bytes";
+        memberKey(out, bytesKey);
+        out.push_back('"');
+        appendHex(out, value.bytes);
+        out.push_back('"');
+    }
     sink_.settle();
 }
 
@@ -51,7 +76,9 @@ void JsonWriter::beginTable(std::string_view key, std::span<const Column> column
     memberKey(out, key);
     out.push_back('[');
     keys_.clear();
+    names_.clear();
     for (const Column& c : columns) {
+        names_.emplace_back(c.name);
         std::string k = "\"";
         appendJsonEscaped(k, c.name);
         k.append("\": ");
@@ -71,6 +98,7 @@ void JsonWriter::row(std::span<const Cell> cells) {
         }
         out.append(keys_[i]);
         appendValue(out, cells[i]);
+        appendPathBytes(out, names_[i], cells[i]);
     }
     out.push_back('}');
     sink_.settle();

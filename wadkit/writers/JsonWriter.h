@@ -10,7 +10,8 @@
 namespace wadkit {
 
 // One JSON object per document: its fields, and each table as an array of objects keyed by
-// column name, one object per line. An empty cell is null.
+// column name, one object per line. An empty cell is null. A path that is not UTF-8 gets a
+// second member, KEY_bytes, its bytes in hex.
 class JsonWriter final : public Writer {
 public:
     explicit JsonWriter(Sink& sink) : sink_(sink) {}
@@ -23,9 +24,11 @@ public:
 private:
     void memberKey(std::string& out, std::string_view key);
     void appendValue(std::string& out, const Cell& cell);
+    static void appendPathBytes(std::string& out, std::string_view key, const Cell& cell);
 
     Sink& sink_;
-    std::vector<std::string> keys_; // the current table's column names, quoted, with ':'
+    std::vector<std::string> keys_;  // the current table's column names, quoted, with ':'
+    std::vector<std::string> names_; // the same, as given
     bool anyMember_ = false;
     bool anyRow_ = false;
 };

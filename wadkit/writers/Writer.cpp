@@ -40,6 +40,7 @@ void appendPlainCell(std::string& out, const Cell& cell) {
         appendNumber(out, cell.integer);
         break;
     case Cell::Type::Bytes:
+    case Cell::Type::Path:
         appendTextEscaped(out, cell.bytes);
         break;
     case Cell::Type::Boolean:

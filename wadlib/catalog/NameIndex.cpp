@@ -87,6 +87,17 @@ std::vector<std::uint32_t> NameIndex::matching(std::string_view key) const {
                                            : allOfMap(key.substr(0, slash), key.substr(slash + 1));
 }
 
+const LumpName* NameIndex::mapOf(std::uint32_t index) const {
+    // Runs come in directory order and never overlap.
+    const auto after =
+        std::upper_bound(maps_.begin(), maps_.end(), index,
+                         [](std::uint32_t i, const MapRun& r) { return i < r.first; });
+    if (after == maps_.begin() || index - (after - 1)->first >= (after - 1)->count) {
+        return nullptr;
+    }
+    return &(after - 1)->map;
+}
+
 std::uint32_t NameIndex::countExact(const LumpName& name) const {
     const auto [from, to] = range(name.view());
     return static_cast<std::uint32_t>(

@@ -34,6 +34,9 @@ public:
     // How many entries are stored under exactly name's bytes (case kept).
     std::uint32_t countExact(const LumpName& name) const;
 
+    // The name of the map whose lump (or marker) index is, or null for a lump of no map.
+    const LumpName* mapOf(std::uint32_t index) const;
+
     std::size_t size() const { return names_.size(); }
     const LumpName& nameOf(std::uint32_t index) const { return names_[index]; }
 
