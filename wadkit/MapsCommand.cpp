@@ -46,7 +46,7 @@ int runMaps(const WadOptions& o, Sink& out) {
     const auto writer = makeWriter(o.format, out);
     writer->field("file", Cell::text(o.wad));
     writer->beginTable("maps", columns);
-    cat::Catalog catalog(reader, {.readContent = false});
+    cat::Catalog catalog(reader, {.readContent = false, .readNodeFormats = true});
     cat::CatalogEntry e;
     std::vector<std::string_view> lumps;
     std::vector<Cell> cells;

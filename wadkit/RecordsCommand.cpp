@@ -29,7 +29,7 @@ struct RecordsOptions {
 // The first map called name (letter case ignored), or nullopt; damage of the walk is kept.
 std::optional<cat::MapInfo> findMap(cat::WadReader& reader, std::string_view name,
                                     std::vector<cat::Damage>& damage) {
-    cat::Catalog catalog(reader, {.readContent = false});
+    cat::Catalog catalog(reader, {.readContent = false, .readNodeFormats = true});
     cat::CatalogEntry e;
     while (catalog.next(e)) {
         if (e.kind == cat::LumpKind::Map && e.entry.name.equalsCaseless(name)) {
