@@ -66,6 +66,15 @@ int runRecords(const RecordsOptions& o, Sink& out) {
         diagnose(o.wad, fmt::format("{} has no {} lump", mapName, layout->lump));
         return 1;
     }
+    // Status 1 as for a UDMF map: the lump holds no records of the layout asked for.
+    if (const cat::NodeFormat f = map->nodeFormatOf(*lump); f != cat::NodeFormat::Classic) {
+        diagnose(o.wad, fmt::format("{}'s {} (entry {}) holds ZDoom extended {}nodes ({}{}), not "
+                                    "{}-byte records",
+                                    mapName, layout->lump, lump->index,
+                                    cat::isGlNodes(f) ? "GL " : "", cat::nodeFormatName(f),
+                                    cat::isCompressed(f) ? ", compressed" : "", layout->size));
+        return 1;
+    }
 
     cat::RecordReader records(reader, *lump, *layout);
     std::vector<Column> columns = {

@@ -117,6 +117,7 @@ ExtendedNodes decodeExtendedNodes(NodeFormat format, std::span<const unsigned ch
     }
     n.newVertexes = count;
     in.skip(std::size_t{count} * 8);
+    n.decoded = ExtendedNodes::Part::Vertexes;
 
     if (!counted(in, 4, "subsectors", count, n.damage)) {
         return n;
@@ -125,6 +126,7 @@ ExtendedNodes decodeExtendedNodes(NodeFormat format, std::span<const unsigned ch
     for (std::uint32_t& s : n.subsectorSegs) {
         s = in.u32();
     }
+    n.decoded = ExtendedNodes::Part::Subsectors;
 
     if (!counted(in, segSize, "segs", count, n.damage)) {
         return n;
@@ -139,6 +141,7 @@ ExtendedNodes decodeExtendedNodes(NodeFormat format, std::span<const unsigned ch
         }
         s.side = in.u8();
     }
+    n.decoded = ExtendedNodes::Part::Segs;
     if (gl) {
         // A GL subsector is a closed loop: each seg ends where the next one starts.
         std::uint64_t first = 0;
@@ -164,6 +167,7 @@ ExtendedNodes decodeExtendedNodes(NodeFormat format, std::span<const unsigned ch
         n.children[2 * k] = in.u32();
         n.children[2 * k + 1] = in.u32();
     }
+    n.decoded = ExtendedNodes::Part::Nodes;
     if (in.left() != 0) {
         n.damage = std::to_string(in.left()) + " bytes follow the last node";
     }

@@ -44,6 +44,9 @@ struct ExtendedNodes {
     std::vector<std::uint32_t> subsectorSegs; // each subsector's seg count; its segs follow
     std::vector<ExtendedSeg> segs;
     std::vector<std::uint32_t> children; // node n's right child at 2n, left at 2n + 1
+    // The parts decoded whole, in their order: the new vertexes, subsectors, segs, nodes.
+    enum class Part : std::uint8_t { None, Vertexes, Subsectors, Segs, Nodes };
+    Part decoded = Part::None;
     // Why decoding stopped before the end (the rest is missing), or what follows the nodes;
     // empty when the bytes hold exactly the nodes.
     std::string damage;

@@ -374,6 +374,10 @@ void MapChecker::extendedNodes(const catalog::ExtendedLump& x, std::span<const u
         }
         seg(x.index, k, s.start, s.end, s.linedef, s.side, allVertexes, lines);
     }
+    using Part = catalog::ExtendedNodes::Part;
+    if (n.decoded < Part::Segs) {
+        return; // what names the segs cannot be judged without them
+    }
     std::uint64_t first = 0;
     const std::uint64_t segs = n.segs.size();
     for (std::uint32_t k = 0; k < n.subsectorSegs.size(); ++k) {
@@ -391,8 +395,8 @@ void MapChecker::extendedNodes(const catalog::ExtendedLump& x, std::span<const u
         c.add(CheckId::SubsectorSegRange, x.index,
               cat("the subsectors hold ", first, " of the ", segs, " segs"));
     }
-    if (!n.damage.empty() && n.children.empty()) {
-        return; // the tree is missing, which the damage says
+    if (n.decoded < Part::Nodes) {
+        return;
     }
     const Tree t{x.index, static_cast<std::uint32_t>(n.children.size() / 2),
                  static_cast<std::uint32_t>(n.subsectorSegs.size()),
