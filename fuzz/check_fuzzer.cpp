@@ -1,6 +1,6 @@
 // The validator on an arbitrary file: it must end, bounded, on any bytes, and what it gives
 // back must keep its own promises (findings in index order, every index in the directory,
-// every check name in the registry with its severity).
+// every check name in the registry with its severity; notes name an entry too).
 #include "FuzzSupport.h"
 
 #include "wadlib/check/CheckInfo.h"
@@ -32,6 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             named = named || (info.name == f.check && info.severity == f.severity);
         }
         if (!named) {
+            __builtin_trap();
+        }
+    }
+    for (const Note& n : r.notes) {
+        if (!n.index || std::uint64_t{*n.index} * 16 + 16 > size || n.message.empty()) {
             __builtin_trap();
         }
     }

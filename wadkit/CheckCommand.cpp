@@ -8,6 +8,7 @@
 #include "wadlib/check/WadCheck.h"
 
 #include <CLI/CLI.hpp>
+#include <fmt/core.h>
 
 #include <memory>
 
@@ -75,6 +76,12 @@ int runCheck(const CheckOptions& o, Sink& out) {
                 Cell::text(f.message),
             };
             writer->row(cells);
+        }
+        for (const chk::Note& n :
+             o.quiet ? std::span<const chk::Note>() : std::span<const chk::Note>(r.notes)) {
+            diagnose(wad, n.index ? fmt::format("{} (#{}): note: {}", shownName(n.lump), *n.index,
+                                                n.message)
+                                  : fmt::format("note: {}", n.message));
         }
         if (!r.failure.empty()) {
             diagnose(wad, r.failure);

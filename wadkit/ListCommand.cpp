@@ -32,7 +32,7 @@ int runList(const WadOptions& o, Sink& out) {
     const auto writer = makeWriter(o.format, out);
     writer->field("file", Cell::path(o.wad));
     writer->beginTable("entries", columns);
-    cat::Catalog catalog(reader);
+    cat::Catalog catalog(reader, {.readNodeFormats = true});
     cat::CatalogEntry e;
     while (catalog.next(e)) {
         const std::string_view ns = cat::namespaceName(e.ns);

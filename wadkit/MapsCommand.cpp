@@ -1,4 +1,5 @@
-// wadkit maps WAD: every map with its format, its lumps and its record counts.
+// wadkit maps WAD: every map with its format, its lumps and its record counts, then the maps'
+// extended nodes, if any.
 #include "wadkit/Command.h"
 #include "wadkit/CommandSupport.h"
 
@@ -26,6 +27,10 @@ Cell recordCount(const cat::WadReader& reader, const cat::MapInfo& m, cat::LumpK
     const std::uint32_t size = cat::recordSizeFor(kind, m.format);
     for (const cat::LumpEntry& e : m.lumps) {
         if (size != 0 && cat::mapLumpKind(e.name.view()) == kind) {
+            // Extended nodes have no fixed-size records to count.
+            if (m.nodeFormatOf(e) != cat::NodeFormat::Classic) {
+                return Cell::none();
+            }
             return Cell::number(reader.bytesInFile(e) / size);
         }
     }
@@ -46,10 +51,17 @@ int runMaps(const WadOptions& o, Sink& out) {
     const auto writer = makeWriter(o.format, out);
     writer->field("file", Cell::path(o.wad));
     writer->beginTable("maps", columns);
-    cat::Catalog catalog(reader, {.readContent = false});
+    cat::Catalog catalog(reader, {.readContent = false, .readNodeFormats = true});
     cat::CatalogEntry e;
     std::vector<std::string_view> lumps;
     std::vector<Cell> cells;
+    // A table of its own, so that the maps table of classic nodes stays as it always was.
+    struct Extended {
+        std::uint32_t index;
+        wadlib::LumpName map, lump;
+        cat::NodeFormat format;
+    };
+    std::vector<Extended> extended;
     while (catalog.next(e)) {
         const cat::MapInfo* m = catalog.map();
         if (e.kind != cat::LumpKind::Map || m == nullptr) {
@@ -66,8 +78,34 @@ int runMaps(const WadOptions& o, Sink& out) {
         }
         cells.push_back(Cell::items(lumps));
         writer->row(cells);
+        for (const cat::ExtendedLump& x : m->extended) {
+            for (const cat::LumpEntry& l : m->lumps) {
+                if (l.index == x.index) {
+                    extended.push_back({x.index, m->marker.name, l.name, x.format});
+                }
+            }
+        }
     }
     writer->endTable();
+    if (!extended.empty()) {
+        const Column nodeColumns[] = {{"index", digits(reader.entryCount()), true},
+                                      {"map", 8},
+                                      {"lump", 8},
+                                      {"nodes", 5},
+                                      {"gl", 3},
+                                      {"compressed", 0}};
+        writer->beginTable("extendedNodes", nodeColumns);
+        for (const Extended& x : extended) {
+            const Cell row[] = {Cell::number(x.index),
+                                Cell::text(x.map.view()),
+                                Cell::text(x.lump.view()),
+                                Cell::text(cat::nodeFormatName(x.format)),
+                                Cell::flag(cat::isGlNodes(x.format)),
+                                Cell::flag(cat::isCompressed(x.format))};
+            writer->row(row);
+        }
+        writer->endTable();
+    }
     writer->finish();
     return reportDamage(reader, catalog.damage());
 }

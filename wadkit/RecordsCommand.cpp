@@ -30,7 +30,7 @@ struct RecordsOptions {
 // The first map called name (letter case ignored), or nullopt; damage of the walk is kept.
 std::optional<cat::MapInfo> findMap(cat::WadReader& reader, std::string_view name,
                                     std::vector<cat::Damage>& damage) {
-    cat::Catalog catalog(reader, {.readContent = false});
+    cat::Catalog catalog(reader, {.readContent = false, .readNodeFormats = true});
     cat::CatalogEntry e;
     while (catalog.next(e)) {
         if (e.kind == cat::LumpKind::Map && e.entry.name.equalsCaseless(name)) {
@@ -67,6 +67,15 @@ int runRecords(const RecordsOptions& o, Sink& out) {
     }
     if (lump == nullptr) {
         diagnose(o.wad, fmt::format("{} has no {} lump", mapName, layout->lump));
+        return 1;
+    }
+    // Status 1 as for a UDMF map: the lump holds no records of the layout asked for.
+    if (const cat::NodeFormat f = map->nodeFormatOf(*lump); f != cat::NodeFormat::Classic) {
+        diagnose(o.wad, fmt::format("{}'s {} (entry {}) holds ZDoom extended {}nodes ({}{}), not "
+                                    "{}-byte records",
+                                    mapName, layout->lump, lump->index,
+                                    cat::isGlNodes(f) ? "GL " : "", cat::nodeFormatName(f),
+                                    cat::isCompressed(f) ? ", compressed" : "", layout->size));
         return 1;
     }
 

@@ -155,6 +155,53 @@ TEST(Catalog, MapsWhateverTheMarkerAndFormat) {
     EXPECT_TRUE(maps[0].glNodes);
 }
 
+// Node builders write ZDoom's extended nodes where classic ones stand; read as 28-byte records
+// they are noise. The magic is read only when asked for, and never in empty lumps.
+TEST(Catalog, ExtendedNodesAreToldByTheirMagic) {
+    struct Case {
+        std::string ssectors, nodes;
+        bool read;
+        std::string extended; // index:format of each, then the notes of SSECTORS and NODES
+        bool glNodes;
+    };
+    const Case cases[] = {
+        {"", "XNOD....", true, "3:XNOD | - extended nodes (XNOD)", false},
+        {"XGLN", "ZNOD.", true,
+         "2:XGLN 3:ZNOD | extended GL nodes (XGLN) extended nodes (ZNOD, compressed)", true},
+        {"ZGL3", "", true, "2:ZGL3 | extended GL nodes (ZGL3, compressed) -", true},
+        {"", "XNOD", false, "| - 4 bytes, not a whole number of 28-byte records", false},
+        {"", "XNO", true, "| - 3 bytes, not a whole number of 28-byte records", false},
+        {"....", "ABCD", true, "| - 4 bytes, not a whole number of 28-byte records", false},
+    };
+    for (const Case& c : cases) {
+        WadBuilder b;
+        b.lump("MAP01", Bytes()).lump("THINGS", Bytes());
+        b.lump("SSECTORS", c.ssectors).lump("NODES", c.nodes);
+        TempDir dir;
+        b.writeTo(dir.file("t.wad"));
+        cat::WadReader reader;
+        std::string reason;
+        ASSERT_TRUE(reader.open(dir.file("t.wad"), reason)) << reason;
+        cat::Catalog catalog(reader, {.readNodeFormats = c.read});
+        cat::CatalogEntry e;
+        std::string got, notes;
+        bool glNodes = false;
+        while (catalog.next(e)) {
+            if (e.kind == cat::LumpKind::Map) {
+                for (const cat::ExtendedLump& x : catalog.map()->extended) {
+                    got += std::to_string(x.index) + ":" +
+                           std::string(cat::nodeFormatName(x.format)) + " ";
+                }
+                glNodes = catalog.map()->glNodes;
+            } else if (e.entry.index >= 2) {
+                notes += " " + (e.note.empty() ? std::string("-") : e.note);
+            }
+        }
+        EXPECT_EQ(got + "|" + notes, c.extended) << c.nodes;
+        EXPECT_EQ(glNodes, c.glNodes) << c.nodes;
+    }
+}
+
 TEST(Catalog, TheNameIndexFindsTheLastLumpAndAMapsLump) {
     //                         0        1         2           3        4         5
     const auto all = walk(lumps({"Patch1", "MAP01", "THINGS", "PATCH1", "MAP01", "THINGS",

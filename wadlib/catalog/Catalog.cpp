@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <string>
 
 namespace wadlib::catalog {
@@ -148,18 +147,33 @@ bool Catalog::startsMap(const LumpEntry& marker) {
                 map_.lumps.push_back(pending_[i]);
             }
         }
-        if (const LumpEntry* z = map_.find("ZNODES"); z != nullptr) {
-            unsigned char magic[4] = {};
-            if (reader_.readLump(*z, 0, magic) == 4) {
-                map_.glNodes = std::memcmp(magic + 1, "GLN", 3) == 0 ||
-                               std::memcmp(magic + 1, "GL2", 3) == 0 ||
-                               std::memcmp(magic + 1, "GL3", 3) == 0;
-            }
-        }
     }
+    findExtendedNodes();
     mapLumpsLeft_ = map_.lumps.size();
     lumpsMap_ = marker.name;
     return true;
+}
+
+void Catalog::findExtendedNodes() {
+    // Node builders put extended nodes where engines look for nodes: NODES (ZNODES in UDMF
+    // maps), and GL nodes in SSECTORS or ZNODES.
+    for (const LumpEntry& e : map_.lumps) {
+        const LumpKind k = mapLumpKind(e.name.view());
+        const bool probed =
+            k == LumpKind::Znodes ||
+            (options_.readNodeFormats && (k == LumpKind::Nodes || k == LumpKind::Ssectors));
+        if (!probed || e.size < 4) {
+            continue;
+        }
+        unsigned char magic[4] = {};
+        if (reader_.readLump(e, 0, magic) != 4) {
+            continue;
+        }
+        if (const NodeFormat f = nodeFormatOf(magic); f != NodeFormat::Classic) {
+            map_.extended.push_back({e.index, f});
+            map_.glNodes = map_.glNodes || isGlNodes(f);
+        }
+    }
 }
 
 bool Catalog::startsGlNodes(const LumpEntry& marker) {
@@ -220,6 +234,11 @@ void Catalog::judgeMapLump(CatalogEntry& out) const {
     const LumpKind k = mapLumpKind(out.entry.name.view());
     out.kind = out.byName =
         k == LumpKind::Unknown && out.entry.name.startsWith("GL_") ? LumpKind::GlMap : k;
+    if (const NodeFormat f = map_.nodeFormatOf(out.entry); f != NodeFormat::Classic) {
+        out.note = std::string(isGlNodes(f) ? "extended GL nodes (" : "extended nodes (") +
+                   std::string(nodeFormatName(f)) + (isCompressed(f) ? ", compressed)" : ")");
+        return;
+    }
     const std::uint32_t record = recordSizeFor(out.kind, map_.format);
     if (record != 0 && out.entry.size % record != 0) {
         out.note = byteCount(out.entry.size) + ", not a whole number of " + std::to_string(record) +
@@ -323,9 +342,9 @@ std::vector<Damage> Catalog::damage() const {
     return all;
 }
 
-std::vector<MapInfo> findMaps(WadReader& reader) {
+std::vector<MapInfo> findMaps(WadReader& reader, bool readNodeFormats) {
     std::vector<MapInfo> maps;
-    Catalog catalog(reader, {.readContent = false});
+    Catalog catalog(reader, {.readContent = false, .readNodeFormats = readNodeFormats});
     CatalogEntry e;
     while (catalog.next(e)) {
         if (e.kind == LumpKind::Map && catalog.map() != nullptr) {

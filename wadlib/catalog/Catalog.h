@@ -15,6 +15,9 @@ struct CatalogOptions {
     // Read each lump's first bytes to judge it by content; off, kinds come from names and
     // places only and no lump is read.
     bool readContent = true;
+    // Read the magic of the map lumps that may hold extended nodes (MapInfo::extended); the
+    // ZNODES of UDMF maps are read either way.
+    bool readNodeFormats = false;
 };
 
 // Walks a WAD's directory once, in order, and says of each entry what it is: its kind, its
@@ -50,6 +53,7 @@ private:
     bool fill(std::size_t count);
     bool startsMap(const LumpEntry& marker);
     bool startsGlNodes(const LumpEntry& marker);
+    void findExtendedNodes();
     void judgeByContent(CatalogEntry& out);
     void judgeMapLump(CatalogEntry& out) const;
     void judgeMarker(CatalogEntry& out);
@@ -72,7 +76,8 @@ private:
     std::size_t omittedDamage_ = 0;
 };
 
-// Every map of the WAD, from one walk of the catalog that reads names only.
-std::vector<MapInfo> findMaps(WadReader& reader);
+// Every map of the WAD, from one walk of the catalog that reads names only (and nodes' magic
+// when readNodeFormats).
+std::vector<MapInfo> findMaps(WadReader& reader, bool readNodeFormats = false);
 
 } // namespace wadlib::catalog

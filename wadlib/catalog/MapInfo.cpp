@@ -23,4 +23,18 @@ const LumpEntry* MapInfo::find(std::string_view name) const {
     return nullptr;
 }
 
+NodeFormat MapInfo::nodeFormatOf(const LumpEntry& e) const {
+    for (const ExtendedLump& x : extended) {
+        if (x.index == e.index) {
+            return x.format;
+        }
+    }
+    return NodeFormat::Classic;
+}
+
+NodeFormat MapInfo::nodeFormat() const {
+    const LumpEntry* nodes = find(format == MapFormat::Udmf ? "ZNODES" : "NODES");
+    return nodes == nullptr ? NodeFormat::Classic : nodeFormatOf(*nodes);
+}
+
 } // namespace wadlib::catalog

@@ -53,6 +53,9 @@ public:
     // Keeps the first findingsPerCheck findings of each check; past them, one more finding
     // counts the rest (see finish).
     void add(CheckId id, std::optional<std::uint32_t> index, std::string message);
+    void note(std::uint32_t index, std::string message) {
+        notes.push_back({index, std::string(entries[index].name()), std::move(message)});
+    }
     // Writes the counts into the findings that stand for those not kept.
     void finish();
     // The in-file bytes of entry index; false when reading failed (then failure is set).
@@ -70,6 +73,7 @@ public:
     const std::string& file;
     std::vector<Finding>& out;
     std::string failure;
+    std::vector<Note> notes;
 
     std::vector<Entry> entries;             // those inside the file, in directory order
     std::vector<catalog::Namespace> spaces; // per entry, the catalog's

@@ -23,4 +23,12 @@ struct Finding {
     std::string message; // values in decimal
 };
 
+// What the validator could not judge (not a problem of the WAD): compressed nodes, when
+// nothing here inflates them.
+struct Note {
+    std::optional<std::uint32_t> index;
+    std::string lump;
+    std::string message;
+};
+
 } // namespace wadlib::check

@@ -1,6 +1,7 @@
 // Maps: their lumps, record sizes, every index between records, the node tree, REJECT and
 // BLOCKMAP.
 #include "wadlib/RecordLayouts.h"
+#include "wadlib/catalog/ExtendedNodes.h"
 #include "wadlib/catalog/LumpKind.h"
 #include "wadlib/catalog/MapInfo.h"
 #include "wadlib/catalog/RecordReader.h"
@@ -73,6 +74,19 @@ struct MapLumps {
     std::uint32_t marker = 0;
     std::array<std::optional<std::uint32_t>, slotCount> lumps{};
     bool hexen = false;
+    // Its NODES and SSECTORS that hold extended nodes; with any, SEGS, SSECTORS and NODES are
+    // no classic records.
+    std::vector<catalog::ExtendedLump> extended;
+};
+
+// A node tree whatever its records: child(n, 0) is node n's right child, child(n, 1) its left,
+// a subsector when subsectorBit is set.
+struct Tree {
+    std::uint32_t lump = 0;
+    std::uint32_t nodes = 0;
+    std::uint32_t subsectors = 0;
+    std::uint32_t subsectorBit = 0;
+    bool haveSubsectors = true;
 };
 
 class MapChecker {
@@ -85,6 +99,11 @@ private:
     using enum LumpKind;
 
     const std::optional<std::uint32_t>& lump(LumpKind k) const { return map.lumps[slotOf(k)]; }
+    // SEGS, SSECTORS and NODES of a map with extended nodes: engines read none as records.
+    bool extendedSlot(std::size_t s) const {
+        return !map.extended.empty() &&
+               (kindAt(s) == Segs || kindAt(s) == Ssectors || kindAt(s) == Nodes);
+    }
     // The layout of the records in lumps of kind k; null for REJECT and the lumps after it.
     const RecordLayout* records(LumpKind k) const;
     std::size_t recordSize(LumpKind k) const { return records(k)->size; }
@@ -96,6 +115,13 @@ private:
     void segs(std::span<const unsigned char> b, std::span<const unsigned char> lines);
     void subsectors(std::span<const unsigned char> b);
     void nodes(std::span<const unsigned char> b);
+    template <typename Child> void tree(const Tree& t, Child child);
+    // A seg of either format against the map's vertexes and linedefs.
+    void seg(std::uint32_t index, std::uint32_t n, std::uint64_t start, std::uint64_t end,
+             std::uint64_t line, std::uint32_t direction, std::uint64_t vertexes,
+             std::span<const unsigned char> lines);
+    void extendedNodes(const catalog::ExtendedLump& x, std::span<const unsigned char> b,
+                       std::span<const unsigned char> lines);
     void reject();
     void blockmap(std::span<const unsigned char> b);
 
@@ -169,40 +195,44 @@ void MapChecker::sidedefs(std::span<const unsigned char> b) {
     }
 }
 
-void MapChecker::segs(std::span<const unsigned char> b, std::span<const unsigned char> lines) {
-    const std::uint32_t index = *lump(Segs);
-    const std::uint32_t vertexes = count(Vertexes);
+void MapChecker::seg(std::uint32_t index, std::uint32_t n, std::uint64_t start, std::uint64_t end,
+                     std::uint64_t line, std::uint32_t direction, std::uint64_t vertexes,
+                     std::span<const unsigned char> lines) {
     const std::uint32_t linedefs = count(Linedefs);
     const std::size_t lineSize = recordSize(Linedefs);
     const std::uint16_t rightAt = map.hexen ? hexenLineRight.offset : lineRight.offset;
     const std::uint16_t leftAt = map.hexen ? hexenLineLeft.offset : lineLeft.offset;
+    for (const bool isStart : {true, false}) {
+        const std::uint64_t v = isStart ? start : end;
+        if (v >= vertexes) {
+            c.add(CheckId::SegVertexRange, index,
+                  cat("seg ", n, " names vertex ", v, " as its ", isStart ? "start" : "end",
+                      "; the map has ", vertexes, " vertexes"));
+        }
+    }
+    if (line >= linedefs) {
+        c.add(CheckId::SegLinedefRange, index,
+              cat("seg ", n, " names linedef ", line, "; the map has ", linedefs, " linedefs"));
+    } else if (direction > 1) {
+        c.add(CheckId::SegSide, index,
+              cat("seg ", n, " has direction ", direction, "; only 0 and 1 name a side"));
+    } else if (lines.size() >= (line + 1) * lineSize) {
+        const unsigned char* l = lines.data() + line * lineSize;
+        if (loadU16(l + (direction == 0 ? rightAt : leftAt)) == noSidedef) {
+            c.add(CheckId::SegSide, index,
+                  cat("seg ", n, " runs along the ", direction == 0 ? "right" : "left",
+                      " side of linedef ", line, ", which has no sidedef there"));
+        }
+    }
+}
+
+void MapChecker::segs(std::span<const unsigned char> b, std::span<const unsigned char> lines) {
+    const std::uint32_t index = *lump(Segs);
+    const std::uint32_t vertexes = count(Vertexes);
     for (std::uint32_t n = 0; n < b.size() / segLayout.size; ++n) {
         const unsigned char* r = b.data() + n * segLayout.size;
-        for (const RecordField* f : {&segStart, &segEnd}) {
-            const auto v = word(r, *f);
-            if (v >= vertexes) {
-                c.add(CheckId::SegVertexRange, index,
-                      cat("seg ", n, " names vertex ", v, " as its ",
-                          f == &segStart ? "start" : "end", "; the map has ", vertexes,
-                          " vertexes"));
-            }
-        }
-        const auto line = word(r, segLine);
-        const auto direction = word(r, segDirection);
-        if (line >= linedefs) {
-            c.add(CheckId::SegLinedefRange, index,
-                  cat("seg ", n, " names linedef ", line, "; the map has ", linedefs, " linedefs"));
-        } else if (direction > 1) {
-            c.add(CheckId::SegSide, index,
-                  cat("seg ", n, " has direction ", direction, "; only 0 and 1 name a side"));
-        } else if (lines.size() >= (line + 1) * lineSize) {
-            const unsigned char* l = lines.data() + line * lineSize;
-            if (loadU16(l + (direction == 0 ? rightAt : leftAt)) == noSidedef) {
-                c.add(CheckId::SegSide, index,
-                      cat("seg ", n, " runs along the ", direction == 0 ? "right" : "left",
-                          " side of linedef ", line, ", which has no sidedef there"));
-            }
-        }
+        seg(index, n, segStart.value(r), segEnd.value(r), segLine.value(r),
+            static_cast<std::uint32_t>(segDirection.value(r)), vertexes, lines);
     }
 }
 
@@ -224,21 +254,28 @@ void MapChecker::subsectors(std::span<const unsigned char> b) {
 }
 
 void MapChecker::nodes(std::span<const unsigned char> b) {
-    const std::uint32_t index = *lump(Nodes);
-    const std::uint32_t nodes = static_cast<std::uint32_t>(b.size() / nodeLayout.size);
-    const std::uint32_t subsectors = count(Ssectors);
-    auto child = [&](std::uint32_t n, const RecordField& f) {
-        return word(b.data() + n * nodeLayout.size, f);
-    };
+    const Tree t{*lump(Nodes), static_cast<std::uint32_t>(b.size() / nodeLayout.size),
+                 count(Ssectors), subsectorBit, lump(Ssectors).has_value()};
+    tree(t, [&](std::uint32_t n, int side) -> std::uint32_t {
+        return static_cast<std::uint16_t>(
+            (side == 0 ? nodeRight : nodeLeft).value(b.data() + n * nodeLayout.size));
+    });
+}
+
+template <typename Child> void MapChecker::tree(const Tree& t, Child child) {
+    const std::uint32_t index = t.lump;
+    const std::uint32_t nodes = t.nodes;
+    const std::uint32_t subsectors = t.subsectors;
+    const std::uint32_t leaf = t.subsectorBit;
     for (std::uint32_t n = 0; n < nodes; ++n) {
-        for (const RecordField* f : {&nodeRight, &nodeLeft}) {
-            const std::uint16_t v = child(n, *f);
-            const char* side = f == &nodeRight ? "right" : "left";
-            if ((v & subsectorBit) != 0 && (v & ~subsectorBit) >= subsectors) {
+        for (const int s : {0, 1}) {
+            const std::uint32_t v = child(n, s);
+            const char* side = s == 0 ? "right" : "left";
+            if ((v & leaf) != 0 && (v & ~leaf) >= subsectors) {
                 c.add(CheckId::NodeChildRange, index,
-                      cat("node ", n, " names subsector ", v & ~subsectorBit, " as its ", side,
+                      cat("node ", n, " names subsector ", v & ~leaf, " as its ", side,
                           " child; the map has ", subsectors, " subsectors"));
-            } else if ((v & subsectorBit) == 0 && v >= nodes) {
+            } else if ((v & leaf) == 0 && v >= nodes) {
                 c.add(CheckId::NodeChildRange, index,
                       cat("node ", n, " names node ", v, " as its ", side, " child; the map has ",
                           nodes, " nodes"));
@@ -247,7 +284,7 @@ void MapChecker::nodes(std::span<const unsigned char> b) {
     }
     if (nodes == 0) {
         // Engines take a tree without nodes for a map of one subsector.
-        if (subsectors != 1 && lump(Ssectors)) {
+        if (subsectors != 1 && t.haveSubsectors) {
             c.add(CheckId::NodeTree, index,
                   cat("there are no nodes, which only a map of 1 subsector can do without; the "
                       "map has ",
@@ -271,12 +308,12 @@ void MapChecker::nodes(std::span<const unsigned char> b) {
             path.pop_back();
             continue;
         }
-        const std::uint16_t v = child(n, taken == 0 ? nodeRight : nodeLeft);
+        const std::uint32_t v = child(n, taken == 0 ? 0 : 1);
         const std::uint32_t from = n;
         ++taken;
-        if ((v & subsectorBit) != 0) {
-            if ((v & ~subsectorBit) < subsectors) {
-                ++reached[v & ~subsectorBit];
+        if ((v & leaf) != 0) {
+            if ((v & ~leaf) < subsectors) {
+                ++reached[v & ~leaf];
             }
         } else if (v < nodes) {
             if (state[v] == OnPath) {
@@ -320,6 +357,63 @@ void MapChecker::nodes(std::span<const unsigned char> b) {
               cat("the root node reaches ", twice, " of the ", subsectors,
                   " subsectors more than once, the first of them subsector ", *firstTwice));
     }
+}
+
+void MapChecker::extendedNodes(const catalog::ExtendedLump& x, std::span<const unsigned char> b,
+                               std::span<const unsigned char> lines) {
+    const std::string_view name = catalog::nodeFormatName(x.format);
+    if (catalog::isCompressed(x.format)) {
+        c.note(x.index, cat("its ", name, " nodes are compressed, and not checked"));
+        return;
+    }
+    // The catalog saw the magic, but the bytes in the file may be fewer.
+    const catalog::ExtendedNodes n =
+        catalog::decodeExtendedNodes(x.format, b.size() < 4 ? b.subspan(0, 0) : b.subspan(4));
+    if (!n.damage.empty()) {
+        c.add(CheckId::MapLumpSize, x.index, cat("its ", name, " nodes: ", n.damage));
+    }
+    const std::uint32_t vertexes = count(Vertexes);
+    if (n.originalVertexes > vertexes) {
+        c.add(CheckId::SegVertexRange, x.index,
+              cat("its ", name, " nodes were built on ", n.originalVertexes,
+                  " vertexes; the map has ", vertexes));
+    }
+    const std::uint64_t allVertexes = std::uint64_t{n.originalVertexes} + n.newVertexes;
+    for (std::uint32_t k = 0; k < n.segs.size(); ++k) {
+        const catalog::ExtendedSeg& s = n.segs[k];
+        if (s.linedef == catalog::ExtendedNodes::noLinedef) {
+            continue; // a miniseg of GL nodes, along no linedef
+        }
+        seg(x.index, k, s.start, s.end, s.linedef, s.side, allVertexes, lines);
+    }
+    using Part = catalog::ExtendedNodes::Part;
+    if (n.decoded < Part::Segs) {
+        return; // what names the segs cannot be judged without them
+    }
+    std::uint64_t first = 0;
+    const std::uint64_t segs = n.segs.size();
+    for (std::uint32_t k = 0; k < n.subsectorSegs.size(); ++k) {
+        const std::uint32_t segCount = n.subsectorSegs[k];
+        if (segCount == 0) {
+            c.add(CheckId::SubsectorSegRange, x.index, cat("subsector ", k, " has no segs"));
+        } else if (first + segCount > segs) {
+            c.add(CheckId::SubsectorSegRange, x.index,
+                  cat("subsector ", k, " names segs ", first, " to ", first + segCount - 1,
+                      "; the map has ", segs, " segs"));
+        }
+        first += segCount;
+    }
+    if (n.damage.empty() && first < segs) {
+        c.add(CheckId::SubsectorSegRange, x.index,
+              cat("the subsectors hold ", first, " of the ", segs, " segs"));
+    }
+    if (n.decoded < Part::Nodes) {
+        return;
+    }
+    const Tree t{x.index, static_cast<std::uint32_t>(n.children.size() / 2),
+                 static_cast<std::uint32_t>(n.subsectorSegs.size()),
+                 catalog::ExtendedNodes::subsectorBit, true};
+    tree(t, [&](std::uint32_t k, int side) { return n.children[2 * std::size_t{k} + side]; });
 }
 
 void MapChecker::reject() {
@@ -425,7 +519,7 @@ bool MapChecker::run(LumpBytes& lines, LumpBytes& b) {
                       "), which engines read before it"));
         }
         previous = at;
-        if (const RecordLayout* l = records(kindAt(s))) {
+        if (const RecordLayout* l = records(kindAt(s)); l != nullptr && !extendedSlot(s)) {
             const std::size_t size = l->size;
             const std::uint32_t length = c.entries[at].length;
             if (length % size != 0) {
@@ -442,7 +536,7 @@ bool MapChecker::run(LumpBytes& lines, LumpBytes& b) {
         linedefs(lines);
     }
     for (LumpKind k : {Sidedefs, Segs, Ssectors, Nodes, Blockmap}) {
-        if (!lump(k)) {
+        if (!lump(k) || extendedSlot(slotOf(k))) {
             continue;
         }
         if (!load(k, b)) {
@@ -466,6 +560,12 @@ bool MapChecker::run(LumpBytes& lines, LumpBytes& b) {
             break;
         }
     }
+    for (const catalog::ExtendedLump& x : map.extended) {
+        if (!c.load(x.index, b)) {
+            return false;
+        }
+        extendedNodes(x, b, lines);
+    }
     reject();
     return true;
 }
@@ -486,6 +586,7 @@ bool checkMaps(Context& c) {
             }
         }
         map.hexen = info.format == catalog::MapFormat::Hexen;
+        map.extended = info.extended;
         MapChecker checker(c, map);
         if (!checker.run(lines, b)) {
             return false;

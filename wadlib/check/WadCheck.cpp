@@ -48,7 +48,7 @@ bool walkCatalog(Context& c) {
     c.isMarker.assign(n, false);
     c.inMap.assign(n, false);
     c.names.reserve(n);
-    catalog::Catalog walk(c.reader, {.readContent = false});
+    catalog::Catalog walk(c.reader, {.readContent = false, .readNodeFormats = true});
     catalog::CatalogEntry e;
     std::size_t walked = 0;
     while (walked < n && walk.next(e)) {
@@ -82,6 +82,7 @@ CheckResult checkWad(catalog::WadReader& reader, const std::string& file) {
     }
     c.finish();
     r.failure = std::move(c.failure);
+    r.notes = std::move(c.notes);
     // Header and directory first, then by index; a stable sort keeps each lump's findings
     // in the order its checks ran.
     auto key = [](const Finding& f) { return f.index ? std::uint64_t{*f.index} + 1 : 0; };

@@ -17,6 +17,8 @@ inline constexpr std::uint64_t findingsPerCheck = 1000;
 struct CheckResult {
     // Ordered by index, the header's and directory's first; each index's in the order found.
     std::vector<Finding> findings;
+    // In index order; they make no finding and change no status.
+    std::vector<Note> notes;
     // Why the bytes could not be read (then findings are incomplete); empty when they were.
     std::string failure;
 };
