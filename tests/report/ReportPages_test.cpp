@@ -61,7 +61,9 @@ TEST(ReportPages, WadNamesAreEscapedEverywhere) {
     r.galleries = {{"sprites",
                     "Sprites",
                     {{0, "<i>", {"pictures/<i>.png", 8, 8}},
-                     {1, "VILE\\1", {"pictures/VILE\\1.png", 300, 30}}}}};
+                     {1, "VILE\\1", {"pictures/VILE\\1.png", 300, 30}}},
+                    {},
+                    false}};
     r.textures = {{"T<1>", {"textures/T<1>.png", 64, 64}, {{"<i>", 0}, {"GONE", {}}}}};
     const std::string page = wadkit::indexPage(r);
     EXPECT_EQ(page.find("<i>"), std::string::npos);

@@ -87,6 +87,8 @@ ImageKind kindOf(const cat::CatalogEntry& e) {
     }
 }
 
+} // namespace
+
 // A lump of a sprite, patch or flat namespace that is neither a valid picture or flat nor
 // anything else the catalog knows is a candidate too: leaving it out would hide its damage.
 bool isCandidate(const cat::CatalogEntry& e) {
@@ -102,6 +104,8 @@ bool isCandidate(const cat::CatalogEntry& e) {
         return false;
     }
 }
+
+namespace {
 
 // One of the four folders: palettes hold both PLAYPAL and COLORMAP.
 std::size_t folderOf(ImageKind kind) {
