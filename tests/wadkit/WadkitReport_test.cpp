@@ -352,6 +352,22 @@ TEST(WadkitReport, TexturesWhosePatchesAreElsewhereAreCounted) {
     EXPECT_NE(index.find("<p>PWAD, 2 lumps, 0 maps, 0 textures</p>"), std::string::npos);
 }
 
+// With no palette to colour them no image is made: the summary says why, a count in the
+// singular included.
+TEST(WadkitReport, SummarySaysWhyNoImageIsShown) {
+    TempDir dir;
+    const std::string wad = dir.file("short.wad");
+    WadBuilder().id("PWAD").lump("PLAYPAL", Bytes(1)).writeTo(wad);
+    const auto r = wadkit({"report", wad, "-o", dir.file("report")});
+    EXPECT_EQ(r.status, 1);
+    const std::string index = contentsOf(dir.file("report/index.html"));
+    EXPECT_NE(index.find(">No pictures, flats or textures shown: PLAYPAL (#0): 1 byte, shorter "
+                         "than one palette</p>"),
+              std::string::npos)
+        << index;
+    EXPECT_EQ(index.find("This WAD has no PLAYPAL"), std::string::npos);
+}
+
 // Two WADs whose one map differs in its REJECT: the change is said under that map.
 TEST(WadkitReport, DiffPageSaysEachMapsOtherDifferences) {
     TempDir dir;

@@ -64,7 +64,8 @@ bool loadPalette(cat::WadReader& reader, const std::optional<cat::CatalogEntry>&
     if (palettes.empty()) {
         notes.push_back({reader.path(), numbered("PLAYPAL", playpal->entry.index) + ": " +
                                             std::to_string(bytes.size()) +
-                                            " bytes, shorter than one palette"});
+                                            (bytes.size() == 1 ? " byte" : " bytes") +
+                                            ", shorter than one palette"});
         return false;
     }
     palette = palettes[0];
