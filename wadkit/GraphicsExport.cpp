@@ -27,7 +27,7 @@ namespace ex = wadlib::exporting;
 int exportFrom(const ExportRequest& request, cat::WadReader& reader,
                const std::function<bool(cat::CatalogEntry&)>& next,
                const std::function<std::vector<cat::Damage>()>& damage,
-               std::vector<ExportedImage>* written) {
+               std::vector<ExportedImage>* written, ExportSkips* skips) {
     ex::ExportPlan plan;
     const bool usable = plan.build(reader, next, damage,
                                    {request.names, request.paletteWad, appendFileNameEscaped});
@@ -36,8 +36,14 @@ int exportFrom(const ExportRequest& request, cat::WadReader& reader,
     for (const ex::ExportPlan::Note& note : plan.notes) {
         diagnose(note.file, shownName(note.text));
         status = 1;
+        if (skips != nullptr) {
+            skips->notes.push_back(note.text);
+        }
     }
     if (!usable) {
+        if (skips != nullptr) {
+            skips->planned = false;
+        }
         return 1;
     }
 #if defined(__GLIBC__)
@@ -66,6 +72,10 @@ int exportFrom(const ExportRequest& request, cat::WadReader& reader,
                          fmt::format("{}: skipped, {}", what(image), failure->problem));
             }
             status = 1;
+            if (skips != nullptr) {
+                skips->images.push_back({image.kind, std::string(name), image.index,
+                                         failure->problem, plan.patchNames(image)});
+            }
             ++failure;
             continue;
         }
@@ -104,11 +114,11 @@ int exportImages(const ExportRequest& request, std::vector<ExportedImage>* writt
     cat::Catalog catalog(reader, cat::CatalogOptions{true});
     return exportFrom(
         request, reader, [&](cat::CatalogEntry& e) { return catalog.next(e); },
-        [&] { return catalog.damage(); }, written);
+        [&] { return catalog.damage(); }, written, nullptr);
 }
 
 int exportImages(const ExportRequest& request, const LoadedSource& source,
-                 std::vector<ExportedImage>* written) {
+                 std::vector<ExportedImage>* written, ExportSkips* skips) {
     std::size_t at = 0;
     return exportFrom(
         request, source.reader,
@@ -120,7 +130,7 @@ int exportImages(const ExportRequest& request, const LoadedSource& source,
             return true;
         },
         [&] { return std::vector<cat::Damage>(source.damage.begin(), source.damage.end()); },
-        written);
+        written, skips);
 }
 
 } // namespace wadkit

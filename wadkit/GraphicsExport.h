@@ -43,6 +43,21 @@ struct ExportedImage {
     std::vector<std::string> patches; // a texture's patch names, in drawing order
 };
 
+// What an export left out, for a report to say so: each image not made, with the
+// diagnostic's problem, and the plan's notes.
+struct ExportSkips {
+    struct Image {
+        ImageKind kind;
+        std::string name;
+        std::int64_t index; // as ExportedImage's
+        std::string problem;
+        std::vector<std::string> patches; // a texture's
+    };
+    std::vector<Image> images;
+    std::vector<std::string> notes;
+    bool planned = true; // false: no image could be made, the notes say why
+};
+
 // A WAD already open and catalogued, as the report holds it (its reader holding the file):
 // the export takes its entries instead of walking the directory again.
 struct LoadedSource {
@@ -59,6 +74,6 @@ struct LoadedSource {
 int exportImages(const ExportRequest& request, std::vector<ExportedImage>* written);
 // The same from a loaded WAD (request.wad names it in diagnostics).
 int exportImages(const ExportRequest& request, const LoadedSource& source,
-                 std::vector<ExportedImage>* written);
+                 std::vector<ExportedImage>* written, ExportSkips* skips = nullptr);
 
 } // namespace wadkit

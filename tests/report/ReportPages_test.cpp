@@ -61,7 +61,9 @@ TEST(ReportPages, WadNamesAreEscapedEverywhere) {
     r.galleries = {{"sprites",
                     "Sprites",
                     {{0, "<i>", {"pictures/<i>.png", 8, 8}},
-                     {1, "VILE\\1", {"pictures/VILE\\1.png", 300, 30}}}}};
+                     {1, "VILE\\1", {"pictures/VILE\\1.png", 300, 30}}},
+                    {},
+                    false}};
     r.textures = {{"T<1>", {"textures/T<1>.png", 64, 64}, {{"<i>", 0}, {"GONE", {}}}}};
     const std::string page = wadkit::indexPage(r);
     EXPECT_EQ(page.find("<i>"), std::string::npos);
@@ -92,4 +94,77 @@ TEST(ReportPages, DiffPageHasAPairPerChange) {
     EXPECT_EQ(occurrences(page, "<img "), 6u);
     EXPECT_LT(page.find("MWALL4_1"), page.find("id=\"textures\""));
     EXPECT_GT(page.find("MARBFAC2"), page.find("id=\"textures\""));
+}
+
+// Every count on the pages agrees with its noun (and its verb): one of a thing, or many.
+TEST(ReportPages, CountsAgreeInNumber) {
+    struct Case {
+        const char* what;
+        std::string (*page)(std::size_t n);
+        const char* one;
+        const char* two;
+    };
+    const Case cases[] = {
+        {"summary",
+         [](std::size_t n) {
+             wadkit::WadReport r;
+             r.type = "PWAD";
+             r.lumps.resize(n);
+             r.textures.resize(n);
+             for (std::size_t i = 0; i < n; ++i) {
+                 r.maps.push_back(squareMap());
+             }
+             return wadkit::indexPage(r);
+         },
+         "PWAD, 1 lump, 1 map, 1 texture<", "PWAD, 2 lumps, 2 maps, 2 textures<"},
+        {"maps not drawn",
+         [](std::size_t n) {
+             wadkit::WadReport r;
+             for (std::size_t i = 0; i < n; ++i) {
+                 r.maps.push_back(squareMap());
+                 r.maps.back().drawable = false;
+             }
+             return wadkit::indexPage(r);
+         },
+         ">1 map not drawn: in UDMF", ">2 maps not drawn: in UDMF"},
+        {"undrawn linedefs",
+         [](std::size_t n) {
+             wadkit::MapView m = squareMap();
+             m.geometry.undrawnLinedefs = n;
+             return wadkit::mapPage({}, m);
+         },
+         " 1 linedef names vertexes the map lacks and is not drawn<",
+         " 2 linedefs name vertexes the map lacks and are not drawn<"},
+        {"damaged flats",
+         [](std::size_t n) {
+             wadkit::WadReport r;
+             r.galleries = {{"flats", "Flats", {}, {{wadkit::Omission::Damaged, {}}}, true}};
+             r.galleries[0].omitted[0].items.resize(n, {"F", "short"});
+             return wadkit::indexPage(r);
+         },
+         ">1 flat not shown: damaged<", ">2 flats not shown: damaged<"},
+        {"textures without patches",
+         [](std::size_t n) {
+             wadkit::WadReport r;
+             r.texturesOmitted = {{wadkit::Omission::PatchesAbsent, {}}};
+             r.texturesOmitted[0].items.resize(n, {"T", ""});
+             return wadkit::indexPage(r);
+         },
+         ">1 texture not composed: its patches are not in this WAD<",
+         ">2 textures not composed: their patches are not in this WAD<"},
+        {"a map's differences",
+         [](std::size_t n) {
+             wadkit::DiffReport d;
+             d.maps = {{"MAP01", std::vector<std::string>(n, "REJECT: changed")}};
+             return wadkit::diffPage(d);
+         },
+         ">1 lump differs<", ">2 lumps differ<"},
+    };
+    for (const Case& c : cases) {
+        const std::string one = c.page(1);
+        const std::string two = c.page(2);
+        EXPECT_NE(one.find(c.one), std::string::npos) << c.what << "\n" << one;
+        EXPECT_NE(two.find(c.two), std::string::npos) << c.what << "\n" << two;
+        EXPECT_EQ(one.find(c.two), std::string::npos) << c.what;
+    }
 }

@@ -1,5 +1,5 @@
 // wadkit report and diff --report: the files a small WAD gives, names that need escaping,
-// damaged pictures skipped with one line each, and failures to write.
+// damaged pictures skipped with one line each and said on the page, and failures to write.
 #include "WadkitTest.h"
 
 #include "support/WadBuilder.h"
@@ -94,7 +94,7 @@ Bytes words(std::initializer_list<int> values) {
 // A map's ten lumps after its marker; the records drawn are given, the others are sound
 // but small.
 WadBuilder& withMap(WadBuilder& w, std::string_view marker, Bytes things, Bytes linedefs,
-                    Bytes vertexes) {
+                    Bytes vertexes, Bytes reject = Bytes(1)) {
     return w.lump(marker, Bytes())
         .lump("THINGS", std::move(things))
         .lump("LINEDEFS", std::move(linedefs))
@@ -104,19 +104,19 @@ WadBuilder& withMap(WadBuilder& w, std::string_view marker, Bytes things, Bytes 
         .lump("SSECTORS", Bytes())
         .lump("NODES", Bytes())
         .lump("SECTORS", Bytes(26))
-        .lump("REJECT", Bytes(1))
+        .lump("REJECT", std::move(reject))
         .lump("BLOCKMAP", Bytes(8));
 }
 
 // E1M1, a square room: four vertexes, four one-sided linedefs, one thing.
-WadBuilder& withSquareRoom(WadBuilder& w) {
+WadBuilder& withSquareRoom(WadBuilder& w, Bytes reject = Bytes(1)) {
     Bytes linedefs;
     for (int i = 0; i < 4; ++i) {
         const Bytes l = words({i, (i + 1) % 4, 1, 0, 0, 0, 0xffff});
         linedefs.insert(linedefs.end(), l.begin(), l.end());
     }
     return withMap(w, "E1M1", words({32, 32, 90, 1, 7}), linedefs,
-                   words({0, 0, 64, 0, 64, 64, 0, 64}));
+                   words({0, 0, 64, 0, 64, 64, 0, 64}), std::move(reject));
 }
 
 // Every kind the report shows, a name with a backslash and one that is markup, and one
@@ -178,6 +178,15 @@ TEST(WadkitReport, SmallWadGivesEveryPartAndSkipsTheDamagedSprite) {
     // The texture's patch links to the patch's thumbnail, whose id is its directory index.
     EXPECT_NE(index.find("<a href=\"#lump-9\">VILE\\1</a>"), std::string::npos);
     EXPECT_NE(index.find("id=\"lump-9\""), std::string::npos);
+    // The damaged sprite is said once, in the sprites' section.
+    const std::size_t sprites = index.find("<section id=\"sprites\"");
+    const std::size_t said = index.find("<summary>1 picture not shown: damaged</summary>");
+    EXPECT_NE(said, std::string::npos);
+    EXPECT_EQ(occurrences(index, "not shown"), 1u);
+    EXPECT_GT(said, sprites);
+    EXPECT_LT(said, index.find("</section>", sprites));
+    EXPECT_NE(index.find("<li>BROKEN: not a valid picture: "), std::string::npos);
+    EXPECT_NE(index.find("<p>PWAD, 25 lumps, 1 map, 1 texture</p>"), std::string::npos);
     const std::string map = contentsOf(out + "/maps/E1M1.html");
     EXPECT_EQ(occurrences(map, "<line "), 4u);
     EXPECT_EQ(occurrences(map, "<circle "), 1u);
@@ -303,6 +312,87 @@ TEST(WadkitReport, DiffPagePairsTheChangedPatchAndItsTexture) {
     const auto same = wadkit({"diff", "--report", dir.file("same"), a, a});
     EXPECT_EQ(same.status, 0) << same.err;
     EXPECT_EQ(occurrences(contentsOf(dir.file("same") + "/index.html"), "class=\"pair\""), 0u);
+}
+
+// A PWAD whose TEXTURE1 draws patches that live in the IWAD: the report says how many of its
+// textures it could not compose and why, once, under the textures.
+TEST(WadkitReport, TexturesWhosePatchesAreElsewhereAreCounted) {
+    TempDir dir;
+    Bytes names;
+    putU32(names, 2);
+    for (const char* n : {"WALL00_1", "WALL00_2"}) {
+        const Bytes name = testing_support::fixedName(n, 8);
+        names.insert(names.end(), name.begin(), name.end());
+    }
+    Bytes lump;
+    putU32(lump, 3);
+    for (int i = 0; i < 3; ++i) {
+        putU32(lump, 16 + 32 * i);
+    }
+    for (int i = 0; i < 3; ++i) {
+        const Bytes name = testing_support::fixedName("TEX" + std::to_string(i), 8);
+        lump.insert(lump.end(), name.begin(), name.end());
+        const Bytes fields = words({0, 0, 8, 8, 0, 0, 1, 0, 0, i % 2, 1, 0});
+        lump.insert(lump.end(), fields.begin(), fields.end());
+    }
+    const std::string wad = dir.file("pwad.wad");
+    WadBuilder().id("PWAD").lump("PNAMES", names).lump("TEXTURE1", lump).writeTo(wad);
+    const std::string out = dir.file("report");
+    const auto r = wadkit({"report", wad, "-o", out, "--palette", smallWad(dir)});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(occurrences(r.err, "\n"), 3u) << r.err;
+    const std::string index = contentsOf(out + "/index.html");
+    const std::size_t textures = index.find("<section id=\"textures\"");
+    const std::size_t said =
+        index.find("<summary>3 textures not composed: their patches are not in this WAD</summary>");
+    EXPECT_NE(said, std::string::npos) << index;
+    EXPECT_GT(said, textures);
+    EXPECT_EQ(occurrences(index, "not composed:"), 1u + 3u); // the line, then each texture's
+    EXPECT_NE(index.find("<li>TEX1: not composed: "), std::string::npos);
+    EXPECT_NE(index.find("<p>PWAD, 2 lumps, 0 maps, 0 textures</p>"), std::string::npos);
+}
+
+// With no palette to colour them no image is made: the summary says why, a count in the
+// singular included.
+TEST(WadkitReport, SummarySaysWhyNoImageIsShown) {
+    TempDir dir;
+    const std::string wad = dir.file("short.wad");
+    WadBuilder().id("PWAD").lump("PLAYPAL", Bytes(1)).writeTo(wad);
+    const auto r = wadkit({"report", wad, "-o", dir.file("report")});
+    EXPECT_EQ(r.status, 1);
+    const std::string index = contentsOf(dir.file("report/index.html"));
+    EXPECT_NE(index.find(">No pictures, flats or textures shown: PLAYPAL (#0): 1 byte, shorter "
+                         "than one palette</p>"),
+              std::string::npos)
+        << index;
+    EXPECT_EQ(index.find("This WAD has no PLAYPAL"), std::string::npos);
+}
+
+// Two WADs whose one map differs in its REJECT: the change is said under that map.
+TEST(WadkitReport, DiffPageSaysEachMapsOtherDifferences) {
+    TempDir dir;
+    const std::string a = dir.file("a.wad");
+    const std::string b = dir.file("b.wad");
+    WadBuilder wa;
+    withSquareRoom(wa.id("PWAD"));
+    withMap(wa, "E1M2", Bytes(), Bytes(), Bytes());
+    wa.writeTo(a);
+    WadBuilder wb;
+    withSquareRoom(wb.id("PWAD"), Bytes(1, 0xff));
+    withMap(wb, "E1M2", Bytes(), Bytes(), Bytes());
+    wb.writeTo(b);
+    const std::string out = dir.file("diff");
+    const auto r = wadkit({"diff", "--report", out, a, b});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string page = contentsOf(out + "/index.html");
+    const std::size_t map = page.find("<div class=\"map\" id=\"map-E1M1\"><h3>E1M1</h3>");
+    ASSERT_NE(map, std::string::npos) << page;
+    EXPECT_NE(page.find("<p>1 lump differs</p><ul><li>REJECT: changed</li></ul>", map),
+              std::string::npos)
+        << page;
+    EXPECT_EQ(page.find("E1M2"), std::string::npos);
+    EXPECT_EQ(page.find("id=\"other\""), std::string::npos);
 }
 
 // A Hexen map (BEHAVIOR after the ten lumps) is drawn from Hexen's longer records.

@@ -34,11 +34,27 @@ struct Thumbnail {
     ImageFile image;
 };
 
+// Why the report could not show something; the page words it, in the singular or plural.
+enum class Omission : std::uint8_t {
+    Damaged,       // a picture or flat that does not decode, or whose bytes are not all there
+    PatchesAbsent, // a texture drawing a patch this WAD has no lump for
+    NotComposed,   // a texture whose patches are here but that could not be drawn
+    TextureFailed, // a texture of the diff that one side could not draw
+};
+
+// The things of one section left out for one reason, each by its name and the problem.
+struct Omitted {
+    Omission why = Omission::Damaged;
+    std::vector<std::pair<std::string, std::string>> items;
+};
+
 // A group of thumbnails under one heading (sprites, patches, flats, ...).
 struct Gallery {
     std::string id; // the section's anchor
     std::string title;
     std::vector<Thumbnail> items;
+    std::vector<Omitted> omitted; // of pictures or flats, as `flats` says
+    bool flats = false;
 };
 
 struct TexturePatchRef {
@@ -68,9 +84,15 @@ struct WadReport {
     std::vector<LumpRow> lumps;
     std::vector<Gallery> galleries;
     std::vector<TextureView> textures;
+    std::vector<Omitted> texturesOmitted;
+    // Why no image at all could be made (no palette to colour them); empty when they could.
+    std::string noImages;
+    // What the texture lumps and PNAMES could not give, one line each.
+    std::vector<std::string> textureNotes;
     // PLAYPAL's palettes as 16 x 16 swatches stacked top to bottom, in one image.
     std::optional<ImageFile> palettes;
     std::optional<ImageFile> colorMap;
+    std::vector<Omitted> palettesOmitted; // PLAYPAL or COLORMAP
     std::vector<MapView> maps;
 };
 
@@ -86,8 +108,12 @@ struct DiffReport {
     std::string after;
     std::vector<ChangePair> lumps;
     std::vector<ChangePair> textures;
+    std::vector<Omitted> texturesOmitted;
     // Differences the page names without pictures (other kinds, added, removed).
     std::vector<std::string> otherChanges;
+    // Each map's differing lumps that the pairs do not show, "REJECT: changed", by map in
+    // the order the differences name them.
+    std::vector<std::pair<std::string, std::vector<std::string>>> maps;
 };
 
 } // namespace wadkit

@@ -112,6 +112,45 @@ void numberCell(Markup& page, std::int64_t n) {
     page.open("td", {{"class", "n"}}).number(n).close();
 }
 
+// A count and its noun, which agrees with it: "1 map", "2 maps".
+Markup& counted(Markup& page, std::size_t n, std::string_view one, std::string_view many) {
+    return page.number(static_cast<std::int64_t>(n)).text(" ").text(n == 1 ? one : many);
+}
+
+// What a section left out, a line per reason; the names and problems fold away beneath.
+void omitted(Markup& page, const std::vector<Omitted>& list, std::string_view one,
+             std::string_view many) {
+    for (const Omitted& o : list) {
+        const bool single = o.items.size() == 1;
+        page.open("details", {{"class", "omitted"}}).open("summary");
+        counted(page, o.items.size(), one, many);
+        switch (o.why) {
+        case Omission::Damaged:
+            page.text(" not shown: damaged");
+            break;
+        case Omission::PatchesAbsent:
+            page.text(single ? " not composed: its patches are not in this WAD"
+                             : " not composed: their patches are not in this WAD");
+            break;
+        case Omission::NotComposed:
+            page.text(" not composed: damaged");
+            break;
+        case Omission::TextureFailed:
+            page.text(" not shown: not composed in one of the WADs");
+            break;
+        }
+        page.close().open("ul");
+        for (const auto& [name, problem] : o.items) {
+            page.open("li").text(name);
+            if (!problem.empty()) {
+                page.text(": ").text(problem);
+            }
+            page.close();
+        }
+        page.close().close();
+    }
+}
+
 void countedHeading(Markup& page, std::string_view title, std::size_t count) {
     page.open("h2").text(title).text(" (").number(static_cast<std::int64_t>(count)).text(")");
     page.close();
@@ -133,9 +172,14 @@ void headerRow(Markup& page, std::initializer_list<std::string_view> names,
 
 void summary(Markup& page, const WadReport& r) {
     page.open("section", {{"id", "summary"}});
-    page.open("p").text(r.type).text(", ").number(static_cast<std::int64_t>(r.lumps.size()));
-    page.text(" lumps, ").number(static_cast<std::int64_t>(r.maps.size())).text(" maps, ");
-    page.number(static_cast<std::int64_t>(r.textures.size())).text(" textures").close();
+    page.open("p").text(r.type).text(", ");
+    counted(page, r.lumps.size(), "lump", "lumps").text(", ");
+    counted(page, r.maps.size(), "map", "maps").text(", ");
+    counted(page, r.textures.size(), "texture", "textures").close();
+    if (!r.noImages.empty()) {
+        page.open("p", {{"class", "omitted"}}).text("No pictures, flats or textures shown: ");
+        page.text(r.noImages).close();
+    }
     page.open("ul", {{"class", "counts"}});
     for (const auto& [kind, count] : r.kindCounts) {
         page.open("li").element("b", kind).text(" ").number(static_cast<std::int64_t>(count));
@@ -190,6 +234,7 @@ void directory(Markup& page, const WadReport& r) {
 void gallery(Markup& page, const Gallery& g) {
     page.open("section", {{"id", g.id}});
     countedHeading(page, g.title, g.items.size());
+    omitted(page, g.omitted, g.flats ? "flat" : "picture", g.flats ? "flats" : "pictures");
     page.open("div", {{"class", "grid"}});
     for (const Thumbnail& t : g.items) {
         page.open("figure", {{"id", lumpAnchor(t.lump)}});
@@ -203,6 +248,14 @@ void gallery(Markup& page, const Gallery& g) {
 void textures(Markup& page, const WadReport& r) {
     page.open("section", {{"id", "textures"}});
     countedHeading(page, "Textures", r.textures.size());
+    omitted(page, r.texturesOmitted, "texture", "textures");
+    if (!r.textureNotes.empty()) {
+        page.open("ul", {{"class", "omitted"}});
+        for (const std::string& note : r.textureNotes) {
+            page.element("li", note);
+        }
+        page.close();
+    }
     page.open("div", {{"class", "grid"}});
     for (const TextureView& t : r.textures) {
         page.open("figure", {{"id", "texture-" + t.name}});
@@ -225,6 +278,10 @@ void textures(Markup& page, const WadReport& r) {
 void palettes(Markup& page, const WadReport& r) {
     page.open("section", {{"id", "palettes"}});
     page.element("h2", "Palettes");
+    omitted(page, r.palettesOmitted, "lump", "lumps");
+    if (!r.palettes && r.palettesOmitted.empty() && r.noImages.empty()) {
+        page.element("p", "This WAD has no PLAYPAL.");
+    }
     page.open("div", {{"class", "grid"}});
     // Each palette is a window on the one stacked image: scaled to cover the swatch's box,
     // then moved to its sixteen rows.
@@ -254,6 +311,22 @@ void palettes(Markup& page, const WadReport& r) {
 void mapList(Markup& page, const WadReport& r) {
     page.open("section", {{"id", "maps"}});
     countedHeading(page, "Maps", r.maps.size());
+    const auto udmf = static_cast<std::size_t>(
+        std::count_if(r.maps.begin(), r.maps.end(), [](const MapView& m) { return !m.drawable; }));
+    const auto partly =
+        static_cast<std::size_t>(std::count_if(r.maps.begin(), r.maps.end(), [](const MapView& m) {
+            return m.drawable && m.geometry.undrawnLinedefs > 0;
+        }));
+    if (udmf > 0) {
+        page.open("p", {{"class", "omitted"}});
+        counted(page, udmf, "map", "maps").text(" not drawn: in UDMF, as text").close();
+    }
+    if (partly > 0) {
+        page.open("p", {{"class", "omitted"}});
+        counted(page, partly, "map", "maps")
+            .text(" drawn in part: linedefs name vertexes the map lacks")
+            .close();
+    }
     page.open("table").open("thead").open("tr").element("th", "map");
     if (!r.maps.empty()) {
         for (const auto& [lump, count] : r.maps.front().counts) {
@@ -287,9 +360,10 @@ void pair(Markup& page, const ChangePair& p) {
 }
 
 void pairSection(Markup& page, std::string_view id, std::string_view title,
-                 const std::vector<ChangePair>& pairs) {
+                 const std::vector<ChangePair>& pairs, const std::vector<Omitted>& left) {
     page.open("section", {{"id", id}});
     countedHeading(page, title, pairs.size());
+    omitted(page, left, "texture", "textures");
     for (const ChangePair& p : pairs) {
         pair(page, p);
     }
@@ -342,9 +416,10 @@ std::string mapPage(const WadReport& r, const MapView& m) {
     page.element("span", {{"class", "one"}}, "").text("one-sided");
     page.element("span", {{"class", "two"}}, "").text("two-sided");
     page.element("span", {{"class", "thing"}}, "").text("thing");
-    if (m.geometry.undrawnLinedefs > 0) {
-        page.text(" \xe2\x80\x94 ").number(static_cast<std::int64_t>(m.geometry.undrawnLinedefs));
-        page.text(" linedefs name vertexes the map lacks and are not drawn");
+    if (const std::size_t n = m.geometry.undrawnLinedefs; n > 0) {
+        page.text(" \xe2\x80\x94 ");
+        counted(page, n, "linedef names vertexes the map lacks and is not drawn",
+                "linedefs name vertexes the map lacks and are not drawn");
     }
     page.close();
     drawMap(page, m.geometry);
@@ -356,8 +431,24 @@ std::string diffPage(const DiffReport& d) {
     const std::string title = d.before + " \xe2\x86\x92 " + d.after;
     beginPage(page, title);
     page.element("h1", title);
-    pairSection(page, "lumps", "Changed pictures and flats", d.lumps);
-    pairSection(page, "textures", "Textures using a changed patch", d.textures);
+    pairSection(page, "lumps", "Changed pictures and flats", d.lumps, {});
+    pairSection(page, "textures", "Textures using a changed patch", d.textures, d.texturesOmitted);
+    if (!d.maps.empty()) {
+        page.open("section", {{"id", "maps"}});
+        countedHeading(page, "Maps that differ", d.maps.size());
+        for (const auto& [map, lumps] : d.maps) {
+            page.open("div", {{"class", "map"}, {"id", "map-" + map}});
+            page.element("h3", map);
+            page.open("p");
+            counted(page, lumps.size(), "lump differs", "lumps differ").close();
+            page.open("ul");
+            for (const std::string& line : lumps) {
+                page.element("li", line);
+            }
+            page.close().close();
+        }
+        page.close();
+    }
     if (!d.otherChanges.empty()) {
         page.open("section", {{"id", "other"}});
         page.element("h2", "Other differences");

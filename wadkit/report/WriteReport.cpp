@@ -10,6 +10,7 @@
 #include "wadlib/catalog/MapGeometry.h"
 #include "wadlib/catalog/RecordReader.h"
 #include "wadlib/catalog/TextureReader.h"
+#include "wadlib/export/ExportPlan.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -94,6 +95,62 @@ bool writePage(const std::string& path, const std::string& page) {
     return true;
 }
 
+// Adds a left-out thing to the group of its reason, made when it is the first.
+void omit(std::vector<Omitted>& list, Omission why, std::string name, std::string problem) {
+    auto group =
+        std::find_if(list.begin(), list.end(), [&](const Omitted& o) { return o.why == why; });
+    if (group == list.end()) {
+        group = list.insert(list.end(), Omitted{why, {}});
+    }
+    group->items.emplace_back(std::move(name), std::move(problem));
+}
+
+// Which of the report's four galleries a picture or flat lump belongs in.
+std::size_t galleryOf(const CatalogEntry& e) {
+    if (e.kind == LumpKind::Flat || (e.kind == LumpKind::Unknown && e.ns == Namespace::Flats)) {
+        return 3;
+    }
+    return e.ns == Namespace::Sprites ? 0 : e.ns == Namespace::Patches ? 1 : 2;
+}
+
+// What the export left out, said in the section each belongs to, in directory order.
+void addOmissions(const LoadedWad& wad, const ExportSkips& skips, WadReport& report) {
+    if (!skips.planned) {
+        for (const std::string& note : skips.notes) {
+            report.noImages += report.noImages.empty() ? note : "; " + note;
+        }
+        return;
+    }
+    report.textureNotes = skips.notes;
+    std::map<std::int64_t, std::string> failed;
+    for (const ExportSkips::Image& image : skips.images) {
+        if (image.kind != ImageKind::Texture) {
+            failed[image.index] = image.problem;
+        }
+    }
+    for (const CatalogEntry& e : wad.entries) {
+        const auto at = failed.find(static_cast<std::int64_t>(e.entry.index));
+        if (at == failed.end() && (e.damage.empty() || !wadlib::exporting::isCandidate(e))) {
+            continue;
+        }
+        std::string name(e.entry.name.view());
+        std::string problem = at != failed.end() ? at->second : e.damage;
+        const bool palette = e.kind == LumpKind::Playpal || e.kind == LumpKind::Colormap;
+        omit(palette ? report.palettesOmitted : report.galleries[galleryOf(e)].omitted,
+             Omission::Damaged, std::move(name), std::move(problem));
+    }
+    for (const ExportSkips::Image& image : skips.images) {
+        if (image.kind == ImageKind::Texture) {
+            const bool absent =
+                std::any_of(image.patches.begin(), image.patches.end(), [&](const std::string& p) {
+                    return p.empty() || wad.find(p) == nullptr;
+                });
+            omit(report.texturesOmitted, absent ? Omission::PatchesAbsent : Omission::NotComposed,
+                 image.name, image.problem);
+        }
+    }
+}
+
 } // namespace
 
 int writeReport(const LoadedWad& wad, const std::string& folder, const std::string& paletteWad,
@@ -102,7 +159,9 @@ int writeReport(const LoadedWad& wad, const std::string& folder, const std::stri
         return 1;
     }
     std::vector<ExportedImage> images;
-    int status = exportImages({wad.path, {}, folder, paletteWad, jobs}, source(wad), &images);
+    ExportSkips skips;
+    int status =
+        exportImages({wad.path, {}, folder, paletteWad, jobs}, source(wad), &images, &skips);
 
     WadReport report;
     report.file = std::filesystem::path(wad.path).filename().string();
@@ -120,10 +179,10 @@ int writeReport(const LoadedWad& wad, const std::string& folder, const std::stri
 
     // Pictures are grouped as the WAD's namespaces group them; a texture's patch links to
     // the last picture of its name, the one the game would use.
-    report.galleries = {{"sprites", "Sprites", {}},
-                        {"patches", "Patches", {}},
-                        {"graphics", "Graphics", {}},
-                        {"flats", "Flats", {}}};
+    report.galleries = {{"sprites", "Sprites", {}, {}, false},
+                        {"patches", "Patches", {}, {}, false},
+                        {"graphics", "Graphics", {}, {}, false},
+                        {"flats", "Flats", {}, {}, true}};
     std::map<std::string, std::size_t> pictureByName;
     for (const ExportedImage& image : images) {
         const ImageFile file = imageFile(folder, image.file, status);
@@ -160,7 +219,9 @@ int writeReport(const LoadedWad& wad, const std::string& folder, const std::stri
             break;
         }
     }
-    std::erase_if(report.galleries, [](const Gallery& g) { return g.items.empty(); });
+    addOmissions(wad, skips, report);
+    std::erase_if(report.galleries,
+                  [](const Gallery& g) { return g.items.empty() && g.omitted.empty(); });
 
     std::map<std::string, std::size_t> pages;
     for (const MapInfo& m : wad.maps) {
@@ -256,6 +317,15 @@ int writeDiffReport(const std::vector<wadlib::catalog::LumpDifference>& differen
             if (b->kind == LumpKind::Picture) {
                 changedPictures.insert(upper(name));
             }
+        } else if (!d.map.empty()) {
+            // A map's lumps are said under the map, so that each map's changes read together.
+            const std::string map(d.map.view());
+            auto at = std::find_if(diff.maps.begin(), diff.maps.end(),
+                                   [&](const auto& m) { return m.first == map; });
+            if (at == diff.maps.end()) {
+                at = diff.maps.insert(at, {map, {}});
+            }
+            at->second.push_back(name + ": " + std::string(wadlib::catalog::changeName(d.change)));
         } else {
             diff.otherChanges.push_back(name + ": " +
                                         std::string(wadlib::catalog::changeName(d.change)));
@@ -312,6 +382,8 @@ int writeDiffReport(const std::vector<wadlib::catalog::LumpDifference>& differen
         const auto b = fileOf(is, "after", true, t, 0);
         if (a && b) {
             diff.textures.push_back({t, *a, *b});
+        } else {
+            omit(diff.texturesOmitted, Omission::TextureFailed, t, {});
         }
     }
     if (!writePage(folder + "/index.html", diffPage(diff))) {

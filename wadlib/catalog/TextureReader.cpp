@@ -34,7 +34,8 @@ std::string describe(const TextureDamage& d) {
     const std::string limit = std::to_string(d.limit);
     switch (d.kind) {
     case TextureDamageKind::pnamesCountMissing:
-        return "lump of " + value + " bytes, shorter than its 4-byte count";
+        return "lump of " + value + (d.value == 1 ? " byte" : " bytes") +
+               ", shorter than its 4-byte count";
     case TextureDamageKind::pnamesCountPastLump:
         return "count " + value + ", but the lump holds " + limit;
     case TextureDamageKind::countMissing:

@@ -64,7 +64,8 @@ bool loadPalette(cat::WadReader& reader, const std::optional<cat::CatalogEntry>&
     if (palettes.empty()) {
         notes.push_back({reader.path(), numbered("PLAYPAL", playpal->entry.index) + ": " +
                                             std::to_string(bytes.size()) +
-                                            " bytes, shorter than one palette"});
+                                            (bytes.size() == 1 ? " byte" : " bytes") +
+                                            ", shorter than one palette"});
         return false;
     }
     palette = palettes[0];
@@ -87,6 +88,8 @@ ImageKind kindOf(const cat::CatalogEntry& e) {
     }
 }
 
+} // namespace
+
 // A lump of a sprite, patch or flat namespace that is neither a valid picture or flat nor
 // anything else the catalog knows is a candidate too: leaving it out would hide its damage.
 bool isCandidate(const cat::CatalogEntry& e) {
@@ -102,6 +105,8 @@ bool isCandidate(const cat::CatalogEntry& e) {
         return false;
     }
 }
+
+namespace {
 
 // One of the four folders: palettes hold both PLAYPAL and COLORMAP.
 std::size_t folderOf(ImageKind kind) {

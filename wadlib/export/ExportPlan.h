@@ -40,6 +40,10 @@ struct ExportChoice {
     std::function<void(std::string& out, std::string_view name)> escapeFileName;
 };
 
+// Whether a whole export takes the entry: a picture, flat, PLAYPAL or COLORMAP, or any other
+// lump of a sprite, patch or flat namespace (damaged ones too, which it then leaves out).
+bool isCandidate(const catalog::CatalogEntry& e);
+
 class ExportPlan {
 public:
     // A diagnostic about `file` (the WAD or the palette's), with names as stored.

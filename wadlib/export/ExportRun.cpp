@@ -51,6 +51,10 @@ std::string firstProblem(const std::string& first, std::size_t count) {
     return count > 1 ? first + " (and " + std::to_string(count - 1) + " more)" : first;
 }
 
+std::string bytesText(std::size_t n) {
+    return std::to_string(n) + (n == 1 ? " byte" : " bytes");
+}
+
 std::string writeFile(const std::string& path, const Bytes& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) {
@@ -101,7 +105,7 @@ bool encode(const ExportPlan& plan, const PlannedImage& image, std::span<const s
     case ImageKind::Palette: {
         const std::vector<Palette> palettes = readPalettes(bytes);
         if (palettes.empty()) {
-            problem = std::to_string(bytes.size()) + " bytes, shorter than one palette";
+            problem = bytesText(bytes.size()) + ", shorter than one palette";
             return false;
         }
         encoded = encodePng(paletteSwatches(palettes), false, png, reason);
@@ -110,7 +114,7 @@ bool encode(const ExportPlan& plan, const PlannedImage& image, std::span<const s
     case ImageKind::ColorMap: {
         const std::vector<ColorMap> maps = readColorMaps(bytes);
         if (maps.empty()) {
-            problem = std::to_string(bytes.size()) + " bytes, shorter than one colour map";
+            problem = bytesText(bytes.size()) + ", shorter than one colour map";
             return false;
         }
         encoded = encodePng(colorMapStrip(maps, plan.palette), false, png, reason);

@@ -26,6 +26,14 @@ const char* pictureProblemName(PictureProblemKind kind) {
     return "unknown";
 }
 
+namespace {
+
+std::string bytes(std::uint64_t n) {
+    return std::to_string(n) + (n == 1 ? " byte" : " bytes");
+}
+
+} // namespace
+
 std::string describe(const PictureProblem& p) {
     std::string text;
     if (p.column != PictureProblem::noColumn) {
@@ -36,7 +44,7 @@ std::string describe(const PictureProblem& p) {
     const std::string at = std::to_string(p.offset);
     switch (p.kind) {
     case PictureProblemKind::headerTooShort:
-        return text + "lump of " + value + " bytes, shorter than the " + limit + "-byte header";
+        return text + "lump of " + bytes(p.value) + ", shorter than the " + limit + "-byte header";
     case PictureProblemKind::dimensionsInconsistent:
         if (p.offset != 0) {
             return text + "column table ends at byte " + value + ", past the lump's " + limit +
@@ -60,7 +68,7 @@ std::string describe(const PictureProblem& p) {
     case PictureProblemKind::tooManyPosts:
         return text + "posts read exceed " + limit + " bytes at byte " + at;
     case PictureProblemKind::flatTooShort:
-        return text + "flat of " + value + " bytes, shorter than " + limit;
+        return text + "flat of " + bytes(p.value) + ", shorter than " + limit;
     }
     return text + "unknown problem";
 }
