@@ -141,6 +141,42 @@ int main(int argc, char** argv) {
     }
     textures.lump("P_END", Bytes());
     save(out / "check", "freedoom-textures", textures.build());
+
+    // The export plan's harness: small hand-made WADs, so that each input costs little.
+    std::filesystem::create_directories(out / "export_plan");
+    {
+        // A 2x2 picture of one post a column, a 4x4 flat, PNAMES and a texture of it twice.
+        Bytes picture = {2, 0, 2, 0, 0, 0, 0, 0, 16, 0, 0, 0, 23, 0, 0, 0};
+        for (int c = 0; c < 2; ++c) {
+            for (int b : {0, 2, 0, 7, 8, 0, 0xff}) {
+                picture.push_back(static_cast<std::uint8_t>(b));
+            }
+        }
+        Bytes pnames = {1, 0, 0, 0, 'P', 'A', 'T', 'C', 'H', 0, 0, 0};
+        Bytes texture = {1, 0, 0, 0, 8, 0, 0, 0, 'W', 'A', 'L', 'L', 0, 0, 0,
+                         0, 0, 0, 0, 0, 4, 0, 2, 0,   0,   0,   0,   0, 2, 0};
+        for (int x : {0, 2}) {
+            for (int b : {x, 0, 0, 0, 0, 0, 1, 0, 0, 0}) {
+                texture.push_back(static_cast<std::uint8_t>(b));
+            }
+        }
+        Bytes palette(768);
+        for (std::size_t i = 0; i < palette.size(); ++i) {
+            palette[i] = static_cast<std::uint8_t>(i / 3);
+        }
+        save(out / "export_plan", "small-texture",
+             WadBuilder()
+                 .lump("PLAYPAL", palette)
+                 .lump("PNAMES", pnames)
+                 .lump("TEXTURE1", texture)
+                 .lump("P_START", Bytes())
+                 .lump("PATCH", picture)
+                 .lump("P_END", Bytes())
+                 .lump("F_START", Bytes())
+                 .lump("FLAT", Bytes(4096, 3))
+                 .lump("F_END", Bytes())
+                 .build());
+    }
     // The map-geometry harness: two 16-bit lengths, then LINEDEFS, VERTEXES and THINGS.
     const Resource* lines = find(freedoom, "LINEDEFS");
     const Resource* points = find(freedoom, "VERTEXES");
