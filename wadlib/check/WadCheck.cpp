@@ -9,6 +9,23 @@
 namespace wadlib::check {
 
 void Context::add(CheckId id, std::optional<std::uint32_t> index, std::string message) {
+    if (keeping != nullptr && index) {
+        auto p = std::find_if(keeping->checks.begin(), keeping->checks.end(),
+                              [&](const Judged::PerCheck& q) { return q.id == id; });
+        if (p == keeping->checks.end()) {
+            p = keeping->checks.insert(p, {id, 0, {}});
+        }
+        ++p->count;
+        // One not listed now is listed for no later entry either.
+        if (perCheck[static_cast<std::size_t>(id)] <= findingsPerCheck) {
+            p->kept.push_back({keeping->found, *index, message});
+        }
+        ++keeping->found;
+    }
+    listRepeated(id, index.value_or(none), std::move(message));
+}
+
+void Context::listRepeated(CheckId id, std::uint32_t index, std::string message) {
     const auto k = static_cast<std::size_t>(id);
     const std::uint64_t n = ++perCheck[k];
     if (n > findingsPerCheck + 1) {
@@ -18,8 +35,31 @@ void Context::add(CheckId id, std::optional<std::uint32_t> index, std::string me
         overflowAt[k] = out.size();
     }
     const CheckInfo& info = checkInfo(id);
-    out.push_back({file, index, index ? std::string(entries[*index].name()) : std::string(),
-                   info.name, info.severity, std::move(message)});
+    const bool at = index != none;
+    out.push_back({file, at ? std::optional(index) : std::nullopt,
+                   at ? std::string(entries[index].name()) : std::string(), info.name,
+                   info.severity, std::move(message)});
+}
+
+bool Context::spend(std::uint64_t work, std::uint32_t index) {
+    if (spent || work > workLeft) {
+        overrun(index);
+        return false;
+    }
+    workLeft -= work;
+    return true;
+}
+
+void Context::overrun(std::uint32_t index) {
+    if (spent) {
+        return;
+    }
+    spent = true;
+    workLeft = 0;
+    add(CheckId::BudgetExceeded, index,
+        cat("the checks stop here: they may examine ", workBudget, " bytes, ", workPerByte,
+            " times the file's ", reader.fileSize(),
+            " and 64 MiB; from this lump on nothing more is checked"));
 }
 
 void Context::finish() {
@@ -70,11 +110,39 @@ bool walkCatalog(Context& c) {
     return true;
 }
 
+void findAliases(Context& c) {
+    const auto n = static_cast<std::uint32_t>(c.entries.size());
+    std::vector<std::uint32_t> order(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        order[i] = i;
+    }
+    const auto range = [&](std::uint32_t i) {
+        return std::uint64_t{c.entries[i].start} << 32 | c.entries[i].length;
+    };
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return range(a) != range(b) ? range(a) < range(b) : a < b;
+    });
+    c.firstSame.resize(n);
+    c.lastSame.resize(n);
+    for (std::uint32_t k = 0; k < n;) {
+        std::uint32_t end = k;
+        while (end < n && range(order[end]) == range(order[k])) {
+            ++end;
+        }
+        for (std::uint32_t m = k; m < end; ++m) {
+            c.firstSame[order[m]] = order[k];
+            c.lastSame[order[m]] = order[end - 1];
+        }
+        k = end;
+    }
+}
+
 CheckResult checkWad(catalog::WadReader& reader, const std::string& file) {
     CheckResult r;
     Context c(reader, file, r.findings);
     // Each pass reads what the earlier ones set up; one that cannot go on stops the rest.
     if (checkDirectory(c) && walkCatalog(c)) {
+        findAliases(c);
         checkNamespaces(c);
         if (checkMaps(c) && checkTextures(c)) {
             checkLumps(c);
@@ -82,6 +150,7 @@ CheckResult checkWad(catalog::WadReader& reader, const std::string& file) {
     }
     c.finish();
     r.failure = std::move(c.failure);
+    r.examined = c.examined();
     // Header and directory first, then by index; a stable sort keeps each lump's findings
     // in the order its checks ran.
     auto key = [](const Finding& f) { return f.index ? std::uint64_t{*f.index} + 1 : 0; };

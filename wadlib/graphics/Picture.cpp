@@ -33,9 +33,9 @@ std::uint64_t budgetFor(std::size_t lumpSize) {
 template <class Draw> class ColumnWalker {
 public:
     ColumnWalker(std::span<const std::uint8_t> lump, std::uint16_t height,
-                 std::vector<PictureProblem>& problems, Draw& draw)
+                 std::vector<PictureProblem>& problems, Draw& draw, WalkBudget* shared)
         : bytes(lump), height_(height), problems_(problems), draw_(draw),
-          postBudget(budgetFor(lump.size())) {}
+          postBudget(budgetFor(lump.size())), shared_(shared) {}
 
     // Walks column c from the lump's byte `start`. False when the post budget ran out, which
     // ends the whole picture.
@@ -70,6 +70,14 @@ public:
                 return false;
             }
             postBudget -= postOverhead + count;
+            if (shared_ != nullptr) {
+                if (postOverhead + count > shared_->left) {
+                    shared_->ranOut = true;
+                    shared_->left = 0;
+                    return false;
+                }
+                shared_->left -= postOverhead + count;
+            }
             const std::size_t height = height_;
             if (row + count > height && !reportedClip) {
                 report(PictureProblemKind::postOutsideHeight, c, static_cast<std::uint32_t>(p),
@@ -95,12 +103,14 @@ private:
     std::vector<PictureProblem>& problems_;
     Draw& draw_;
     std::uint64_t postBudget;
+    WalkBudget* shared_;
 };
 
 // Header, table and columns of a picture lump: fills the picture's size, offsets and
 // problems, and draws through `draw`.
 template <class Draw>
-void walkPicture(std::span<const std::uint8_t> lump, Picture& picture, Draw& draw) {
+void walkPicture(std::span<const std::uint8_t> lump, Picture& picture, Draw& draw,
+                 WalkBudget* shared = nullptr) {
     const std::size_t size = lump.size();
     if (size < headerSize) {
         picture.problems.push_back(
@@ -163,7 +173,7 @@ void walkPicture(std::span<const std::uint8_t> lump, Picture& picture, Draw& dra
         }
     }
     std::vector<PictureProblem>& problems = picture.problems;
-    ColumnWalker<Draw> walker(lump, picture.height, problems, draw);
+    ColumnWalker<Draw> walker(lump, picture.height, problems, draw, shared);
     for (std::uint32_t c = 0; c < width; ++c) {
         if (!columns.empty() && columns[c].first != c) {
             const Walked& w = columns[columns[c].first];
@@ -232,6 +242,13 @@ Picture pictureProblems(std::span<const std::uint8_t> lump) {
     Picture picture;
     Nowhere draw;
     walkPicture(lump, picture, draw);
+    return picture;
+}
+
+Picture pictureProblems(std::span<const std::uint8_t> lump, WalkBudget& shared) {
+    Picture picture;
+    Nowhere draw;
+    walkPicture(lump, picture, draw, &shared);
     return picture;
 }
 
