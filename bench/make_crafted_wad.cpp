@@ -4,9 +4,9 @@
 // texture (a TEXTURE1 of entries with 65,535 patches each) or picture (a TITLEPIC whose
 // columns all point at one chain of empty posts, always 327,713 bytes); or, with a count N
 // for MIB, a directory that makes check and diff examine far more than the file:
-// aliased-picture (N entries naming one 2048 x 2048 picture of 24,585 bytes whose walk passes
-// its own budget), distinct-pictures (N such pictures of 12,297 bytes, each sound and each
-// walking 2 MiB of posts) or aliased-lump (N entries naming one 4 MiB lump).
+// aliased-picture (N entries naming one 2048 x 2048 picture of 60,201 bytes whose walk passes
+// its own budget), distinct-pictures (N such pictures of 16,393 bytes, each walking its
+// budget of about 5 MiB of posts) or aliased-lump (N entries naming one 4 MiB lump).
 #include "support/CraftedWads.h"
 
 #include <cstdio>
@@ -34,9 +34,9 @@ int main(int argc, char** argv) {
         wad.lump("TITLEPIC", testing_support::sharedChainPicture());
     } else if (kind == "aliased-picture") {
         wad = testing_support::aliasedLump("TITLEPIC",
-                                           testing_support::successiveChainPicture(4096), count);
+                                           testing_support::successiveChainPicture(13000), count);
     } else if (kind == "distinct-pictures") {
-        const testing_support::Bytes picture = testing_support::successiveChainPicture(1024);
+        const testing_support::Bytes picture = testing_support::successiveChainPicture(2048);
         for (std::uint32_t k = 0; k < count; ++k) {
             wad.lump("TITLEPIC", picture);
         }

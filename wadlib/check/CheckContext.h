@@ -197,8 +197,10 @@ bool walkCatalog(Context& c);    // the catalog's namespaces, maps and names; fa
 void checkNamespaces(Context& c);
 bool checkMaps(Context& c);
 bool checkTextures(Context& c);
-bool checkLumps(Context& c);  // pictures, flats, palettes, sounds, music, demos
-void findAliases(Context& c); // sets firstSame and lastSame
+bool checkLumps(Context& c); // pictures, flats, palettes, sounds, music, demos
+// Sets firstSame and lastSame from the entries with bytes in order of start (directory order
+// among equal starts); an entry without bytes costs nothing to judge and stands alone.
+void findAliases(Context& c, std::span<const std::uint32_t> byStart);
 
 // Judges entry index once for all the entries of its bytes: judge() runs for the first of
 // them to ask with this what (a small number naming what is judged of the bytes), and the

@@ -126,14 +126,24 @@ std::string upperName(const LumpName& name) {
 
 bool checkTextures(Context& c) {
     // Every PNAMES is checked; the last is the one engines use.
+    const auto isPnames = [&](std::uint32_t i) {
+        return caselessEqual(c.entries[i].name(), "PNAMES") && !c.inMap[i];
+    };
     std::optional<std::uint32_t> last;
+    for (std::uint32_t i = 0; i < c.entries.size(); ++i) {
+        if (isPnames(i)) {
+            last = i;
+        }
+    }
+    const std::optional<catalog::LumpEntry> lastEntry =
+        last ? std::optional(lumpEntry(c, *last)) : std::nullopt;
+    std::optional<catalog::PatchNames> used;
     std::unordered_map<std::uint64_t, Judged> judged;
     c.isPicture.assign(c.entries.size(), false);
     for (std::uint32_t i = 0; i < c.entries.size() && !c.exhausted(); ++i) {
-        if (!caselessEqual(c.entries[i].name(), "PNAMES") || c.inMap[i]) {
+        if (!isPnames(i)) {
             continue;
         }
-        last = i;
         const bool ok = judgeOnce(c, judged, i, 1, [&] {
             if (!c.spend(c.entries[i].inFile, i)) {
                 return true;
@@ -153,6 +163,10 @@ bool checkTextures(Context& c) {
                           cat("patch ", n, " is called ", upperName(*name), ", and no lump is"));
                 }
             }
+            // The names engines use: the same bytes, whichever entry of them was judged.
+            if (c.firstSame[i] == c.firstSame[*last]) {
+                used.emplace(names);
+            }
             return !c.reader.readFailed();
         });
         if (!ok) {
@@ -163,12 +177,14 @@ bool checkTextures(Context& c) {
     if (c.exhausted()) {
         return true;
     }
-    const std::optional<catalog::LumpEntry> lastEntry =
-        last ? std::optional(lumpEntry(c, *last)) : std::nullopt;
-    if (last && !c.spend(c.entries[*last].inFile, *last)) {
-        return true;
+    if (!used) {
+        // None, or the last judged as an earlier entry of its bytes.
+        if (last && !c.spend(c.entries[*last].inFile, *last)) {
+            return true;
+        }
+        used.emplace(c.reader, lastEntry ? &*lastEntry : nullptr);
     }
-    const catalog::PatchNames names(c.reader, lastEntry ? &*lastEntry : nullptr);
+    const catalog::PatchNames& names = *used;
     for (std::uint32_t n = 0; n < names.count(); ++n) {
         const std::optional<LumpName> name = names.name(n);
         if (!name) {

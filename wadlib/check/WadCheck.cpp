@@ -110,28 +110,38 @@ bool walkCatalog(Context& c) {
     return true;
 }
 
-void findAliases(Context& c) {
+void findAliases(Context& c, std::span<const std::uint32_t> byStart) {
     const auto n = static_cast<std::uint32_t>(c.entries.size());
-    std::vector<std::uint32_t> order(n);
-    for (std::uint32_t i = 0; i < n; ++i) {
-        order[i] = i;
-    }
-    const auto range = [&](std::uint32_t i) {
-        return std::uint64_t{c.entries[i].start} << 32 | c.entries[i].length;
-    };
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return range(a) != range(b) ? range(a) < range(b) : a < b;
-    });
     c.firstSame.resize(n);
     c.lastSame.resize(n);
-    for (std::uint32_t k = 0; k < n;) {
-        std::uint32_t end = k;
-        while (end < n && range(order[end]) == range(order[k])) {
+    for (std::uint32_t i = 0; i < n; ++i) {
+        c.firstSame[i] = c.lastSame[i] = i;
+    }
+    // Within a run of one start (in directory order), the entries of each length.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> run;
+    for (std::size_t k = 0; k < byStart.size();) {
+        const std::uint32_t start = c.entries[byStart[k]].start;
+        std::size_t end = k + 1;
+        while (end < byStart.size() && c.entries[byStart[end]].start == start) {
             ++end;
         }
-        for (std::uint32_t m = k; m < end; ++m) {
-            c.firstSame[order[m]] = order[k];
-            c.lastSame[order[m]] = order[end - 1];
+        if (end - k > 1) {
+            run.clear();
+            for (std::size_t m = k; m < end; ++m) {
+                run.emplace_back(c.entries[byStart[m]].length, byStart[m]);
+            }
+            std::sort(run.begin(), run.end());
+            for (std::size_t a = 0; a < run.size();) {
+                std::size_t b = a;
+                while (b < run.size() && run[b].first == run[a].first) {
+                    ++b;
+                }
+                for (std::size_t m = a; m < b; ++m) {
+                    c.firstSame[run[m].second] = run[a].second;
+                    c.lastSame[run[m].second] = run[b - 1].second;
+                }
+                a = b;
+            }
         }
         k = end;
     }
@@ -142,7 +152,6 @@ CheckResult checkWad(catalog::WadReader& reader, const std::string& file) {
     Context c(reader, file, r.findings);
     // Each pass reads what the earlier ones set up; one that cannot go on stops the rest.
     if (checkDirectory(c) && walkCatalog(c)) {
-        findAliases(c);
         checkNamespaces(c);
         if (checkMaps(c) && checkTextures(c)) {
             checkLumps(c);

@@ -35,7 +35,16 @@ public:
     ColumnWalker(std::span<const std::uint8_t> lump, std::uint16_t height,
                  std::vector<PictureProblem>& problems, Draw& draw, WalkBudget* shared)
         : bytes(lump), height_(height), problems_(problems), draw_(draw),
-          postBudget(budgetFor(lump.size())), shared_(shared) {}
+          ownBudget(budgetFor(lump.size())),
+          limit(shared != nullptr ? std::min(ownBudget, shared->left) : ownBudget),
+          postBudget(limit), shared_(shared) {}
+
+    // Takes what the walk used from the shared budget.
+    void settle() {
+        if (shared_ != nullptr) {
+            shared_->left -= limit - postBudget;
+        }
+    }
 
     // Walks column c from the lump's byte `start`. False when the post budget ran out, which
     // ends the whole picture.
@@ -65,19 +74,16 @@ public:
                 return true;
             }
             if (postOverhead + count > postBudget) {
-                report(PictureProblemKind::tooManyPosts, c, static_cast<std::uint32_t>(p),
-                       budgetFor(size), budgetFor(size));
+                // The lump's own budget, or less when the shared one left less.
+                if (postOverhead + count <= ownBudget - (limit - postBudget)) {
+                    shared_->ranOut = true;
+                } else {
+                    report(PictureProblemKind::tooManyPosts, c, static_cast<std::uint32_t>(p),
+                           budgetFor(size), budgetFor(size));
+                }
                 return false;
             }
             postBudget -= postOverhead + count;
-            if (shared_ != nullptr) {
-                if (postOverhead + count > shared_->left) {
-                    shared_->ranOut = true;
-                    shared_->left = 0;
-                    return false;
-                }
-                shared_->left -= postOverhead + count;
-            }
             const std::size_t height = height_;
             if (row + count > height && !reportedClip) {
                 report(PictureProblemKind::postOutsideHeight, c, static_cast<std::uint32_t>(p),
@@ -102,6 +108,8 @@ private:
     std::uint16_t height_;
     std::vector<PictureProblem>& problems_;
     Draw& draw_;
+    std::uint64_t ownBudget;
+    std::uint64_t limit;
     std::uint64_t postBudget;
     WalkBudget* shared_;
 };
@@ -194,6 +202,7 @@ void walkPicture(std::span<const std::uint8_t> lump, Picture& picture, Draw& dra
             columns[c].endProblem = problems.size();
         }
     }
+    walker.settle();
 }
 
 // Pixels and coverage into the picture's buffers.
