@@ -2,7 +2,11 @@
 // mebibytes (default 8) that is a worst case for the dump's memory or output: blockmap (a
 // BLOCKMAP of 30,000 blocks whose lists start at successive words of one long list),
 // texture (a TEXTURE1 of entries with 65,535 patches each) or picture (a TITLEPIC whose
-// columns all point at one chain of empty posts, always 327,713 bytes).
+// columns all point at one chain of empty posts, always 327,713 bytes); or, with a count N
+// for MIB, a directory that makes check and diff examine far more than the file:
+// aliased-picture (N entries naming one 2048 x 2048 picture of 60,201 bytes whose walk passes
+// its own budget), distinct-pictures (N such pictures of 16,393 bytes, each walking its
+// budget of about 5 MiB of posts) or aliased-lump (N entries naming one 4 MiB lump).
 #include "support/CraftedWads.h"
 
 #include <cstdio>
@@ -12,11 +16,15 @@
 
 int main(int argc, char** argv) {
     if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: make_crafted_wad blockmap|texture|picture OUT [MIB]\n");
+        std::fprintf(stderr, "usage: make_crafted_wad blockmap|texture|picture OUT [MIB]\n"
+                             "       make_crafted_wad aliased-picture|distinct-pictures|"
+                             "aliased-lump OUT N\n");
         return 2;
     }
     const std::string kind = argv[1];
-    const std::size_t bytes = (argc == 4 ? std::strtoul(argv[3], nullptr, 10) : 8) << 20;
+    const std::size_t number = argc == 4 ? std::strtoul(argv[3], nullptr, 10) : 8;
+    const std::size_t bytes = number << 20;
+    const auto count = static_cast<std::uint32_t>(number);
     testing_support::WadBuilder wad;
     if (kind == "blockmap") {
         wad.lump("BLOCKMAP", testing_support::sharedListBlockMap(bytes));
@@ -24,6 +32,20 @@ int main(int argc, char** argv) {
         wad.lump("TEXTURE1", testing_support::widestTextures(bytes));
     } else if (kind == "picture") {
         wad.lump("TITLEPIC", testing_support::sharedChainPicture());
+    } else if (kind == "aliased-picture") {
+        wad = testing_support::aliasedLump("TITLEPIC",
+                                           testing_support::successiveChainPicture(13000), count);
+    } else if (kind == "distinct-pictures") {
+        const testing_support::Bytes picture = testing_support::successiveChainPicture(2048);
+        for (std::uint32_t k = 0; k < count; ++k) {
+            wad.lump("TITLEPIC", picture);
+        }
+    } else if (kind == "aliased-lump") {
+        testing_support::Bytes lump(4 << 20);
+        for (std::size_t k = 0; k < lump.size(); ++k) {
+            lump[k] = static_cast<unsigned char>(k * 2654435761u >> 24);
+        }
+        wad = testing_support::aliasedLump("DATA", lump, count);
     } else {
         std::fprintf(stderr, "make_crafted_wad: unknown kind %s\n", argv[1]);
         return 2;

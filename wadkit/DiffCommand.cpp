@@ -5,9 +5,11 @@
 #include "wadkit/GraphicsExport.h"
 #include "wadkit/report/WriteReport.h"
 
+#include "wadkit/writers/Diagnostic.h"
 #include "wadlib/catalog/LumpDiff.h"
 
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 
 #include <memory>
 
@@ -37,9 +39,17 @@ int runDiff(const DiffOptions& o, Sink& out) {
     }
     std::vector<cat::Damage> damageA;
     std::vector<cat::Damage> damageB;
-    const std::vector<cat::LumpDifference> differences = cat::diffWads(a, b, &damageA, &damageB);
+    cat::DiffWork work;
+    const std::vector<cat::LumpDifference> differences =
+        cat::diffWads(a, b, &damageA, &damageB, &work);
     // Damage in either file means the comparison cannot be trusted either way.
-    const int trouble = reportDamage(a, damageA) | reportDamage(b, damageB);
+    int trouble = reportDamage(a, damageA) | reportDamage(b, damageB);
+    if (work.pairsLeft > 0) {
+        diagnose(o.a, fmt::format("{} pairs of lumps are not compared: comparing them would read "
+                                  "more than {} bytes, 16 times the two files' sizes and 64 MiB",
+                                  work.pairsLeft, work.budget));
+        trouble = 1;
+    }
 
     const std::size_t indexWidth = digits(std::max(a.entryCount(), b.entryCount()));
     const Column columns[] = {

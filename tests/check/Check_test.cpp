@@ -2,6 +2,7 @@
 // per named check gives that check; every check of the registry is reached by the table.
 #include "SoundWad.h"
 
+#include "support/CraftedWads.h"
 #include "support/TempDir.h"
 #include "wadlib/catalog/Catalog.h"
 #include "wadlib/check/CheckInfo.h"
@@ -255,6 +256,14 @@ const std::vector<Damage>& damages() {
         {"music-length", word("D_E1M1", 2, 5)},
         {"music-length", [](Lumps& l) { lumpNamed(l, "D_E1M2")[21] = 5; }},
         {"demo-end", [](Lumps& l) { lumpNamed(l, "DEMO1").back() = 0; }},
+        {"budget-exceeded",
+         [](Lumps& l) {
+             // Sprites of 12 KiB that each walk 2 MiB of posts.
+             const Bytes heavy = testing_support::successiveChainPicture(1024);
+             for (int k = 0; k < 60; ++k) {
+                 l.insert(l.begin() + indexOf(l, "S_END"), {"HEVYA0", heavy});
+             }
+         }},
     };
     return table;
 }

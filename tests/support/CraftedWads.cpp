@@ -54,4 +54,47 @@ Bytes sharedChainPicture() {
     return b;
 }
 
+Bytes successiveChainPicture(std::uint32_t posts) {
+    const std::uint32_t width = 2048;
+    const std::uint32_t chain = 8 + 4 * width;
+    Bytes b;
+    putU16(b, width);
+    putU16(b, 2048);
+    putU16(b, 0);
+    putU16(b, 0);
+    for (std::uint32_t c = 0; c < width; ++c) {
+        putU32(b, chain + 4 * (c % posts));
+    }
+    for (std::uint32_t p = 0; p < posts; ++p) {
+        b.insert(b.end(), {1, 0, 0, 0});
+    }
+    b.push_back(0xff);
+    return b;
+}
+
+WadBuilder aliasedLump(std::string_view name, const Bytes& lump, std::uint32_t entries) {
+    WadBuilder wad;
+    wad.lump(name, lump);
+    for (std::uint32_t k = 1; k < entries; ++k) {
+        wad.lump(name, Bytes{})
+            .entryStart(k, wad.offsetOf(0))
+            .entryLength(k, static_cast<std::uint32_t>(lump.size()));
+    }
+    return wad;
+}
+
+WadBuilder overlappingLumps(std::string_view prefix, const Bytes& run, std::uint32_t size,
+                            std::uint32_t count) {
+    WadBuilder wad;
+    wad.lump(std::string(prefix) + "0", run);
+    for (std::uint32_t k = 1; k < count; ++k) {
+        wad.lump(std::string(prefix) + std::to_string(k), Bytes{})
+            .entryStart(k, wad.offsetOf(0) + k);
+    }
+    for (std::uint32_t k = 0; k < count; ++k) {
+        wad.entryLength(k, size);
+    }
+    return wad;
+}
+
 } // namespace testing_support

@@ -15,5 +15,16 @@ Bytes sharedListBlockMap(std::size_t bytes);
 Bytes widestTextures(std::size_t bytes);
 // A picture of 327,713 bytes whose 65,535 columns all point at one chain of empty posts.
 Bytes sharedChainPicture();
+// A 2048 x 2048 picture whose columns start at successive posts of one chain of `posts`
+// empty posts (column c at post c % posts): 8,201 + 4 * posts bytes whose walk reads about
+// 2 * posts * min(posts, 2048) post bytes. Sound up to 1024 posts; at 4096 the walk passes
+// the picture's own budget (a picture-size finding).
+Bytes successiveChainPicture(std::uint32_t posts);
+// A WAD whose directory names the lump `entries` times, each entry called name.
+WadBuilder aliasedLump(std::string_view name, const Bytes& lump, std::uint32_t entries);
+// A WAD of `count` entries, each naming its own `size` bytes of one run of size + count - 1
+// bytes (entry k from byte k on), with names from prefix and a number.
+WadBuilder overlappingLumps(std::string_view prefix, const Bytes& run, std::uint32_t size,
+                            std::uint32_t count);
 
 } // namespace testing_support

@@ -89,11 +89,14 @@ Bytes WadBuilder::build() const {
     for (const Lump& l : lumps) {
         out.insert(out.end(), l.bytes.begin(), l.bytes.end());
     }
+    // A running offset: directories of many thousand entries build in linear time.
+    std::uint32_t offset = offsetOf(0);
     for (std::size_t i = 0; i < lumps.size(); ++i) {
         auto found = overrides.find(i);
         const EntryOverride none;
         const EntryOverride& o = found == overrides.end() ? none : found->second;
-        putU32(out, o.start.value_or(offsetOf(i)));
+        putU32(out, o.start.value_or(offset));
+        offset += static_cast<std::uint32_t>(lumps[i].bytes.size());
         putU32(out, o.length.value_or(static_cast<std::uint32_t>(lumps[i].bytes.size())));
         Bytes name = o.rawName.value_or(fixedName(lumps[i].name, 8));
         out.insert(out.end(), name.begin(), name.end());

@@ -108,8 +108,12 @@ bool sameBytes(WadReader& a, const LumpEntry& ea, WadReader& b, const LumpEntry&
     return true;
 }
 
+std::uint64_t diffBudget(const WadReader& a, const WadReader& b) {
+    return 16 * (a.fileSize() + b.fileSize()) + (std::uint64_t{64} << 20);
+}
+
 std::vector<LumpDifference> diffWads(WadReader& a, WadReader& b, std::vector<Damage>* damageA,
-                                     std::vector<Damage>* damageB) {
+                                     std::vector<Damage>* damageB, DiffWork* work) {
     const std::vector<Keyed> da = keyedDirectory(a, damageA);
     const std::vector<Keyed> db = keyedDirectory(b, damageB);
     const std::size_t walkedA = a.damage().size();
@@ -136,19 +140,44 @@ std::vector<LumpDifference> diffWads(WadReader& a, WadReader& b, std::vector<Dam
         }
     }
     // Read in A's file order, so that both files are read front to back as far as they
-    // share a layout.
+    // share a layout; pairs of the same two ranges come together and are compared once.
     std::vector<std::size_t> byOffset;
     for (std::size_t i = 0; i < da.size(); ++i) {
         if (partner[i] != db.size()) {
             byOffset.push_back(i);
         }
     }
-    std::stable_sort(byOffset.begin(), byOffset.end(), [&](std::size_t x, std::size_t y) {
-        return da[x].entry.offset < da[y].entry.offset;
-    });
+    const auto ranges = [&](std::size_t i) {
+        const LumpEntry& ea = da[i].entry;
+        const LumpEntry& eb = db[partner[i]].entry;
+        return std::tuple(ea.offset, ea.size, eb.offset, eb.size);
+    };
+    std::stable_sort(byOffset.begin(), byOffset.end(),
+                     [&](std::size_t x, std::size_t y) { return ranges(x) < ranges(y); });
     std::vector<bool> same(da.size(), false);
-    for (const std::size_t i : byOffset) {
-        same[i] = sameBytes(a, da[i].entry, b, db[partner[i]].entry);
+    std::vector<bool> compared(da.size(), true);
+    DiffWork spent;
+    spent.budget = diffBudget(a, b);
+    for (std::size_t k = 0; k < byOffset.size(); ++k) {
+        const std::size_t i = byOffset[k];
+        if (k > 0 && ranges(byOffset[k - 1]) == ranges(i) && compared[byOffset[k - 1]]) {
+            same[i] = same[byOffset[k - 1]];
+            continue;
+        }
+        const LumpEntry& ea = da[i].entry;
+        const LumpEntry& eb = db[partner[i]].entry;
+        // Lumps of other sizes differ unread.
+        const std::uint64_t cost = ea.size == eb.size ? 2 * std::uint64_t{ea.size} : 0;
+        if (spent.pairsLeft > 0 || cost > spent.budget - spent.bytesCompared) {
+            compared[i] = false;
+            ++spent.pairsLeft;
+            continue;
+        }
+        spent.bytesCompared += cost;
+        same[i] = sameBytes(a, ea, b, eb);
+    }
+    if (work != nullptr) {
+        *work = spent;
     }
 
     // A read that failed while lumps were compared.
@@ -164,7 +193,7 @@ std::vector<LumpDifference> diffWads(WadReader& a, WadReader& b, std::vector<Dam
     std::vector<std::size_t> unchanged; // A indices of pairs with the same bytes
     std::vector<std::int64_t> order;
     for (std::size_t i = 0; i < da.size(); ++i) {
-        if (partner[i] != db.size() && same[i]) {
+        if (partner[i] != db.size() && same[i] && compared[i]) {
             unchanged.push_back(i);
             order.push_back(static_cast<std::int64_t>(partner[i]));
         }
@@ -180,6 +209,8 @@ std::vector<LumpDifference> diffWads(WadReader& a, WadReader& b, std::vector<Dam
         const Keyed& k = da[i];
         if (partner[i] == db.size()) {
             out.push_back({Change::Removed, k.entry.name, k.map, k.entry.index, -1});
+        } else if (!compared[i]) {
+            continue;
         } else if (!same[i]) {
             out.push_back(
                 {Change::Changed, k.entry.name, k.map, k.entry.index, db[partner[i]].entry.index});

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "wadlib/LumpName.h"
 #include "wadlib/catalog/Damage.h"
 #include "wadlib/catalog/LumpEntry.h"
-#include "wadlib/LumpName.h"
 #include "wadlib/catalog/WadReader.h"
 
 #include <cstdint>
@@ -33,6 +33,17 @@ struct LumpDifference {
 // Bytes missing from either file make the lumps differ.
 bool sameBytes(WadReader& a, const LumpEntry& ea, WadReader& b, const LumpEntry& eb);
 
+// What a comparison examined, and whether it stopped short.
+struct DiffWork {
+    std::uint64_t bytesCompared = 0; // of both files, each distinct pair of ranges once
+    std::uint64_t budget = 0;        // the most it may compare
+    std::uint64_t pairsLeft = 0;     // pairs not compared once the budget ran out
+};
+
+// The bytes a comparison may read: 16 times the two files' sizes and 64 MiB, so that no
+// directory (a million entries naming one big lump) costs more than reading both a few times.
+std::uint64_t diffBudget(const WadReader& a, const WadReader& b);
+
 // The differences between two WADs' lumps, in A's directory order (then B's for added
 // lumps). A lump of A is paired with the lump of B that has the same name in the same map
 // and the same place among lumps of that name there (the third THINGS of MAP05 with the
@@ -40,8 +51,11 @@ bool sameBytes(WadReader& a, const LumpEntry& ea, WadReader& b, const LumpEntry&
 // the longest run both WADs keep in order are moved. Holds both directories (16 bytes and a
 // map name per entry), and reads each paired lump of equal size once. The walks' damage
 // (a lump whose bytes are missing makes its pair differ) is given to damageA and damageB.
+// Pairs of the same ranges in both files are compared once. Past diffBudget the pairs left
+// are not compared and not listed; work says how many.
 std::vector<LumpDifference> diffWads(WadReader& a, WadReader& b,
                                      std::vector<Damage>* damageA = nullptr,
-                                     std::vector<Damage>* damageB = nullptr);
+                                     std::vector<Damage>* damageB = nullptr,
+                                     DiffWork* work = nullptr);
 
 } // namespace wadlib::catalog

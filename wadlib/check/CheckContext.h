@@ -10,7 +10,9 @@
 #include "wadlib/catalog/WadReader.h"
 #include "wadlib/check/CheckInfo.h"
 #include "wadlib/check/Finding.h"
+#include "wadlib/check/WadCheck.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -19,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -45,10 +48,35 @@ struct Entry {
     std::string_view name() const { return stored.view(); }
 };
 
+// The findings of one judgement of some bytes, kept for the entries that alias those bytes:
+// they are given the same findings without the bytes being judged again. Per check, the count
+// and the messages that a later entry could still list (see Context::add).
+struct Judged {
+    struct Kept {
+        std::uint32_t order; // among the judgement's findings
+        std::uint32_t index; // the entry it was found at
+        std::string message;
+    };
+    struct PerCheck {
+        CheckId id;
+        std::uint64_t count = 0;
+        std::vector<Kept> kept;
+    };
+    std::vector<PerCheck> checks;
+    std::uint32_t found = 0;
+};
+
+// How much a check may examine: bytes read and post bytes walked, 16 times the file's size
+// and 64 MiB, so that no directory (a million entries naming one big lump) makes it slower
+// than reading the file a few times.
+inline constexpr std::uint64_t workPerByte = 16;
+inline constexpr std::uint64_t workAllowance = std::uint64_t{64} << 20;
+
 class Context {
 public:
     Context(catalog::WadReader& r, const std::string& f, std::vector<Finding>& o)
-        : reader(r), file(f), out(o) {}
+        : reader(r), file(f), out(o), workLeft(workPerByte * r.fileSize() + workAllowance),
+          workBudget(workLeft) {}
 
     // Keeps the first findingsPerCheck findings of each check; past them, one more finding
     // counts the rest (see finish).
@@ -58,6 +86,21 @@ public:
     }
     // Writes the counts into the findings that stand for those not kept.
     void finish();
+    // While j is set, the findings added are kept in it too; null stops keeping them.
+    void keepIn(Judged* j) { keeping = j; }
+    // Adds j's findings again, each at indexFor(the index it was found at): the same as adding
+    // them one by one, in work bounded by those still listed.
+    template <typename IndexFor> void repeat(const Judged& j, IndexFor indexFor);
+    // Takes work from the budget for the entry index. False when the budget cannot give it:
+    // then one budget-exceeded finding says where the checks stopped, and exhausted() holds.
+    bool spend(std::uint64_t work, std::uint32_t index);
+    bool exhausted() const { return spent; }
+    std::uint64_t examined() const { return workBudget - workLeft; }
+    // Work left, for a walk that takes it a piece at a time; give back what remains with
+    // leaveWork, or overrun with the index where it ran out.
+    std::uint64_t work() const { return workLeft; }
+    void leaveWork(std::uint64_t left) { workLeft = left; }
+    void overrun(std::uint32_t index);
     // The in-file bytes of entry index; false when reading failed (then failure is set).
     bool load(std::uint32_t index, std::vector<unsigned char>& buf) { return loadInto(index, buf); }
     bool load(std::uint32_t index, LumpBytes& buf) { return loadInto(index, buf); }
@@ -80,10 +123,21 @@ public:
     std::vector<bool> isMarker;             // per entry: a namespace marker
     std::vector<bool> inMap;                // per entry: a lump of a map (its marker excluded)
     std::vector<bool> isPicture;            // per entry: checked as a picture
+    // Per entry, the first and last entries of the same start and length (itself when none).
+    std::vector<std::uint32_t> firstSame;
+    std::vector<std::uint32_t> lastSame;
     catalog::NameIndex names;
     std::vector<catalog::MapInfo> maps; // as the catalog's walk finds them
 
 private:
+    static constexpr std::uint32_t none = 0xffffffff; // no index: the header's or directory's
+    void listRepeated(CheckId id, std::uint32_t index, std::string message);
+
+    Judged* keeping = nullptr;
+    std::uint64_t workLeft;
+    std::uint64_t workBudget;
+    bool spent = false;
+
     template <typename Buffer> bool loadInto(std::uint32_t index, Buffer& buf) {
         buf.resize(entries[index].inFile);
         return readInto(index, buf);
@@ -94,6 +148,30 @@ private:
     std::vector<std::uint64_t> perCheck = std::vector<std::uint64_t>(allChecks().size(), 0);
     std::vector<std::size_t> overflowAt = std::vector<std::size_t>(allChecks().size(), 0);
 };
+
+template <typename IndexFor> void Context::repeat(const Judged& j, IndexFor indexFor) {
+    // Past findingsPerCheck + 1 of a check only its count shows, so only the messages within
+    // that many are added, in the order they were found.
+    std::vector<std::pair<const Judged::Kept*, CheckId>> listed;
+    for (const Judged::PerCheck& p : j.checks) {
+        const std::uint64_t had = perCheck[static_cast<std::size_t>(p.id)];
+        const std::uint64_t room = had > findingsPerCheck ? 0 : findingsPerCheck + 1 - had;
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(room, p.kept.size()));
+        for (std::size_t i = 0; i < n; ++i) {
+            listed.emplace_back(&p.kept[i], p.id);
+        }
+    }
+    std::sort(listed.begin(), listed.end(),
+              [](const auto& a, const auto& b) { return a.first->order < b.first->order; });
+    for (const auto& [kept, id] : listed) {
+        listRepeated(id, indexFor(kept->index), kept->message);
+    }
+    for (const Judged::PerCheck& p : j.checks) {
+        const auto listedOf = static_cast<std::uint64_t>(std::count_if(
+            listed.begin(), listed.end(), [&](const auto& l) { return l.second == p.id; }));
+        perCheck[static_cast<std::size_t>(p.id)] += p.count - listedOf;
+    }
+}
 
 // Appends each part to one string: text and characters as they are, numbers in decimal.
 template <typename... Parts> std::string cat(const Parts&... parts) {
@@ -124,6 +202,39 @@ void checkNamespaces(Context& c);
 bool checkMaps(Context& c);
 bool checkTextures(Context& c);
 bool checkLumps(Context& c); // pictures, flats, palettes, sounds, music, demos
+// Sets firstSame and lastSame from the entries with bytes in order of start (directory order
+// among equal starts); an entry without bytes costs nothing to judge and stands alone.
+void findAliases(Context& c, std::span<const std::uint32_t> byStart);
+
+// Judges entry index once for all the entries of its bytes: judge() runs for the first of
+// them to ask with this what (a small number naming what is judged of the bytes), and the
+// others get its findings again. Returns judge()'s result, true for a repeat.
+template <typename Judge>
+bool judgeOnce(Context& c, std::unordered_map<std::uint64_t, Judged>& judged, std::uint32_t index,
+               std::uint8_t what, Judge judge) {
+    const std::uint32_t first = c.firstSame[index];
+    const bool last = c.lastSame[index] == index;
+    if (first == index && last) {
+        return judge();
+    }
+    const std::uint64_t key = std::uint64_t{first} << 8 | what;
+    const auto found = judged.find(key);
+    if (found != judged.end()) {
+        c.repeat(found->second, [index](std::uint32_t) { return index; });
+        if (last) {
+            judged.erase(found);
+        }
+        return true;
+    }
+    Judged& j = judged[key];
+    c.keepIn(&j);
+    const bool ok = judge();
+    c.keepIn(nullptr);
+    if (last) {
+        judged.erase(key);
+    }
+    return ok;
+}
 
 void checkPicture(Context& c, std::uint32_t index, std::span<const unsigned char> b);
 

@@ -76,6 +76,9 @@ constexpr CheckInfo registry[] = {
     {PcSoundLength, "pcsound-length", E, "a PC speaker sound's tones run past its lump's end"},
     {MusicLength, "music-length", E, "a MUS score or a MIDI chunk runs past its lump's end"},
     {DemoEnd, "demo-end", E, "a demo reaches its lump's end without the 0x80 end marker"},
+    {BudgetExceeded, "budget-exceeded", E,
+     "the checks would examine more than 16 times the file's size and 64 MiB, so the rest is "
+     "not checked"},
 };
 
 constexpr bool inIdOrder() {
@@ -86,7 +89,7 @@ constexpr bool inIdOrder() {
     }
     return true;
 }
-static_assert(inIdOrder() && std::size(registry) == static_cast<std::size_t>(DemoEnd) + 1);
+static_assert(inIdOrder() && std::size(registry) == static_cast<std::size_t>(BudgetExceeded) + 1);
 
 } // namespace
 

@@ -59,6 +59,7 @@ enum class CheckId : std::uint8_t {
     PcSoundLength,
     MusicLength,
     DemoEnd,
+    BudgetExceeded,
 };
 
 // A named check: what a user looks up from the name at the end of a finding.

@@ -53,6 +53,7 @@ void checkOverlaps(Context& c, std::uint64_t dirStart, std::uint64_t dirEnd) {
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
         return c.entries[a].start < c.entries[b].start;
     });
+    findAliases(c, order);
     std::optional<std::uint32_t> furthest;
     std::uint64_t furthestEnd = 0;
     for (std::uint32_t i : order) {

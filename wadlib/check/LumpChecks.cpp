@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 namespace wadlib::check {
 
@@ -154,7 +155,8 @@ void demo(Context& c, std::uint32_t index, std::span<const unsigned char> b) {
 
 bool checkLumps(Context& c) {
     LumpBytes b;
-    for (std::uint32_t i = 0; i < c.entries.size(); ++i) {
+    std::unordered_map<std::uint64_t, Judged> judged;
+    for (std::uint32_t i = 0; i < c.entries.size() && !c.exhausted(); ++i) {
         if (c.isMarker[i] || c.inMap[i]) {
             continue;
         }
@@ -194,35 +196,45 @@ bool checkLumps(Context& c) {
         if (!picture && !digital && !speaker && !score && !recording) {
             continue;
         }
-        if (!picture && (digital || speaker)) {
-            // A sound's checks read its header alone: the samples need not be read.
-            unsigned char raw[soundHeaderSize];
-            const std::span<unsigned char> head(raw, std::min<std::size_t>(e.inFile, sizeof raw));
-            if (!c.loadHead(i, head)) {
+        const std::uint8_t what = picture ? 1 : digital ? 2 : speaker ? 3 : score ? 4 : 5;
+        const bool ok = judgeOnce(c, judged, i, what, [&] {
+            if (!picture && (digital || speaker)) {
+                // A sound's checks read its header alone: the samples need not be read.
+                unsigned char raw[soundHeaderSize];
+                const std::span<unsigned char> head(raw,
+                                                    std::min<std::size_t>(e.inFile, sizeof raw));
+                if (!c.spend(head.size(), i)) {
+                    return true;
+                }
+                if (!c.loadHead(i, head)) {
+                    return false;
+                }
+                if (digital) {
+                    sound(c, i, head, e.length);
+                } else {
+                    pcSound(c, i, head, e.length);
+                }
+                return true;
+            }
+            if (!c.spend(e.inFile, i)) {
+                return true;
+            }
+            if (!c.load(i, b)) {
                 return false;
             }
-            if (digital) {
-                sound(c, i, head, e.length);
+            if (picture) {
+                if (!isPng(b)) {
+                    checkPicture(c, i, b);
+                }
+            } else if (score) {
+                music(c, i, b, e.length);
             } else {
-                pcSound(c, i, head, e.length);
+                demo(c, i, b);
             }
-            continue;
-        }
-        if (!c.load(i, b)) {
+            return true;
+        });
+        if (!ok) {
             return false;
-        }
-        if (picture) {
-            if (!isPng(b)) {
-                checkPicture(c, i, b);
-            }
-        } else if (digital) {
-            sound(c, i, b, e.length);
-        } else if (speaker) {
-            pcSound(c, i, b, e.length);
-        } else if (score) {
-            music(c, i, b, e.length);
-        } else {
-            demo(c, i, b);
         }
     }
     return true;

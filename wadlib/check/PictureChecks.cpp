@@ -35,7 +35,9 @@ CheckId checkFor(const PictureProblem& p) {
 } // namespace
 
 void checkPicture(Context& c, std::uint32_t index, std::span<const unsigned char> b) {
-    const Picture picture = pictureProblems(b);
+    WalkBudget work{c.work()};
+    const Picture picture = pictureProblems(b, work);
+    c.leaveWork(work.left);
     // A column that starts in the header or the column table decodes those bytes as posts:
     // no picture is written so, but the decoder cannot tell. Reported once per offset.
     if (b.size() >= 8) {
@@ -60,6 +62,9 @@ void checkPicture(Context& c, std::uint32_t index, std::span<const unsigned char
         if (seen.insert(where).second) {
             c.add(checkFor(p), index, describe(p));
         }
+    }
+    if (work.ranOut) {
+        c.overrun(index);
     }
 }
 

@@ -6,6 +6,8 @@
 #include "wadlib/catalog/TextureReader.h"
 #include "wadlib/check/CheckContext.h"
 
+#include <unordered_map>
+
 namespace wadlib::check {
 
 namespace {
@@ -124,38 +126,67 @@ std::string upperName(const LumpName& name) {
 
 bool checkTextures(Context& c) {
     // Every PNAMES is checked; the last is the one engines use.
-    std::optional<catalog::PatchNames> names;
-    std::optional<catalog::LumpEntry> last;
+    const auto isPnames = [&](std::uint32_t i) {
+        return caselessEqual(c.entries[i].name(), "PNAMES") && !c.inMap[i];
+    };
+    std::optional<std::uint32_t> last;
     for (std::uint32_t i = 0; i < c.entries.size(); ++i) {
-        if (!caselessEqual(c.entries[i].name(), "PNAMES") || c.inMap[i]) {
+        if (isPnames(i)) {
+            last = i;
+        }
+    }
+    const std::optional<catalog::LumpEntry> lastEntry =
+        last ? std::optional(lumpEntry(c, *last)) : std::nullopt;
+    std::optional<catalog::PatchNames> used;
+    std::unordered_map<std::uint64_t, Judged> judged;
+    c.isPicture.assign(c.entries.size(), false);
+    for (std::uint32_t i = 0; i < c.entries.size() && !c.exhausted(); ++i) {
+        if (!isPnames(i)) {
             continue;
         }
-        last = lumpEntry(c, i);
-        names.emplace(c.reader, &*last);
-        for (const TextureDamage& d : names->damage()) {
-            c.add(CheckId::PnamesSize, i, catalog::describe(d));
-        }
-        for (std::uint32_t n = 0; n < names->count(); ++n) {
-            const std::optional<LumpName> name = names->name(n);
-            if (!name) {
-                break;
+        const bool ok = judgeOnce(c, judged, i, 1, [&] {
+            if (!c.spend(c.entries[i].inFile, i)) {
+                return true;
             }
-            if (!c.lastNamed(upperName(*name))) {
-                c.add(CheckId::PnamesLumpMissing, i,
-                      cat("patch ", n, " is called ", upperName(*name), ", and no lump is"));
+            const catalog::LumpEntry entry = lumpEntry(c, i);
+            const catalog::PatchNames names(c.reader, &entry);
+            for (const TextureDamage& d : names.damage()) {
+                c.add(CheckId::PnamesSize, i, catalog::describe(d));
             }
-        }
-        if (c.reader.readFailed()) {
+            for (std::uint32_t n = 0; n < names.count(); ++n) {
+                const std::optional<LumpName> name = names.name(n);
+                if (!name) {
+                    break;
+                }
+                if (!c.lastNamed(upperName(*name))) {
+                    c.add(CheckId::PnamesLumpMissing, i,
+                          cat("patch ", n, " is called ", upperName(*name), ", and no lump is"));
+                }
+            }
+            // The names engines use: the same bytes, whichever entry of them was judged.
+            if (c.firstSame[i] == c.firstSame[*last]) {
+                used.emplace(names);
+            }
+            return !c.reader.readFailed();
+        });
+        if (!ok) {
             c.failure = cat("cannot read lump ", c.entries[i].name(), " (#", i, ")");
             return false;
         }
     }
-    if (!names) {
-        names.emplace(c.reader, nullptr);
+    if (c.exhausted()) {
+        return true;
     }
-    c.isPicture.assign(c.entries.size(), false);
-    for (std::uint32_t n = 0; n < names->count(); ++n) {
-        const std::optional<LumpName> name = names->name(n);
+    if (!used) {
+        // None, or the last judged as an earlier entry of its bytes.
+        if (last && !c.spend(c.entries[*last].inFile, *last)) {
+            return true;
+        }
+        used.emplace(c.reader, lastEntry ? &*lastEntry : nullptr);
+    }
+    const catalog::PatchNames& names = *used;
+    for (std::uint32_t n = 0; n < names.count(); ++n) {
+        const std::optional<LumpName> name = names.name(n);
         if (!name) {
             break;
         }
@@ -163,12 +194,19 @@ bool checkTextures(Context& c) {
             c.isPicture[*at] = true;
         }
     }
-    for (std::uint32_t i = 0; i < c.entries.size(); ++i) {
+    judged.clear();
+    for (std::uint32_t i = 0; i < c.entries.size() && !c.exhausted(); ++i) {
         const std::string_view name = c.entries[i].name();
         if ((!caselessEqual(name, "TEXTURE1") && !caselessEqual(name, "TEXTURE2")) || c.inMap[i]) {
             continue;
         }
-        if (!textures(c, i, *names)) {
+        // What the reader may read: the lump, and patch records up to its budget.
+        const std::uint32_t size = c.entries[i].inFile;
+        const std::uint64_t work =
+            size + texturePatchLayout.size * catalog::TextureReader::patchBudget(size);
+        const bool ok =
+            judgeOnce(c, judged, i, 2, [&] { return !c.spend(work, i) || textures(c, i, names); });
+        if (!ok) {
             return false;
         }
     }

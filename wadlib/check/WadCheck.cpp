@@ -9,6 +9,23 @@
 namespace wadlib::check {
 
 void Context::add(CheckId id, std::optional<std::uint32_t> index, std::string message) {
+    if (keeping != nullptr && index) {
+        auto p = std::find_if(keeping->checks.begin(), keeping->checks.end(),
+                              [&](const Judged::PerCheck& q) { return q.id == id; });
+        if (p == keeping->checks.end()) {
+            p = keeping->checks.insert(p, {id, 0, {}});
+        }
+        ++p->count;
+        // One not listed now is listed for no later entry either.
+        if (perCheck[static_cast<std::size_t>(id)] <= findingsPerCheck) {
+            p->kept.push_back({keeping->found, *index, message});
+        }
+        ++keeping->found;
+    }
+    listRepeated(id, index.value_or(none), std::move(message));
+}
+
+void Context::listRepeated(CheckId id, std::uint32_t index, std::string message) {
     const auto k = static_cast<std::size_t>(id);
     const std::uint64_t n = ++perCheck[k];
     if (n > findingsPerCheck + 1) {
@@ -18,8 +35,31 @@ void Context::add(CheckId id, std::optional<std::uint32_t> index, std::string me
         overflowAt[k] = out.size();
     }
     const CheckInfo& info = checkInfo(id);
-    out.push_back({file, index, index ? std::string(entries[*index].name()) : std::string(),
-                   info.name, info.severity, std::move(message)});
+    const bool at = index != none;
+    out.push_back({file, at ? std::optional(index) : std::nullopt,
+                   at ? std::string(entries[index].name()) : std::string(), info.name,
+                   info.severity, std::move(message)});
+}
+
+bool Context::spend(std::uint64_t work, std::uint32_t index) {
+    if (spent || work > workLeft) {
+        overrun(index);
+        return false;
+    }
+    workLeft -= work;
+    return true;
+}
+
+void Context::overrun(std::uint32_t index) {
+    if (spent) {
+        return;
+    }
+    spent = true;
+    workLeft = 0;
+    add(CheckId::BudgetExceeded, index,
+        cat("the checks stop here: they may examine ", workBudget, " bytes, ", workPerByte,
+            " times the file's ", reader.fileSize(),
+            " and 64 MiB; from this lump on nothing more is checked"));
 }
 
 void Context::finish() {
@@ -70,6 +110,43 @@ bool walkCatalog(Context& c) {
     return true;
 }
 
+void findAliases(Context& c, std::span<const std::uint32_t> byStart) {
+    const auto n = static_cast<std::uint32_t>(c.entries.size());
+    c.firstSame.resize(n);
+    c.lastSame.resize(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        c.firstSame[i] = c.lastSame[i] = i;
+    }
+    // Within a run of one start (in directory order), the entries of each length.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> run;
+    for (std::size_t k = 0; k < byStart.size();) {
+        const std::uint32_t start = c.entries[byStart[k]].start;
+        std::size_t end = k + 1;
+        while (end < byStart.size() && c.entries[byStart[end]].start == start) {
+            ++end;
+        }
+        if (end - k > 1) {
+            run.clear();
+            for (std::size_t m = k; m < end; ++m) {
+                run.emplace_back(c.entries[byStart[m]].length, byStart[m]);
+            }
+            std::sort(run.begin(), run.end());
+            for (std::size_t a = 0; a < run.size();) {
+                std::size_t b = a;
+                while (b < run.size() && run[b].first == run[a].first) {
+                    ++b;
+                }
+                for (std::size_t m = a; m < b; ++m) {
+                    c.firstSame[run[m].second] = run[a].second;
+                    c.lastSame[run[m].second] = run[b - 1].second;
+                }
+                a = b;
+            }
+        }
+        k = end;
+    }
+}
+
 CheckResult checkWad(catalog::WadReader& reader, const std::string& file) {
     CheckResult r;
     Context c(reader, file, r.findings);
@@ -83,6 +160,7 @@ CheckResult checkWad(catalog::WadReader& reader, const std::string& file) {
     c.finish();
     r.failure = std::move(c.failure);
     r.notes = std::move(c.notes);
+    r.examined = c.examined();
     // Header and directory first, then by index; a stable sort keeps each lump's findings
     // in the order its checks ran.
     auto key = [](const Finding& f) { return f.index ? std::uint64_t{*f.index} + 1 : 0; };

@@ -21,6 +21,8 @@ struct CheckResult {
     std::vector<Note> notes;
     // Why the bytes could not be read (then findings are incomplete); empty when they were.
     std::string failure;
+    // The bytes read and post bytes walked, each shared lump's once.
+    std::uint64_t examined = 0;
 };
 
 // Runs every check of the registry over the opened WAD; file names it in the findings.

@@ -33,9 +33,18 @@ std::uint64_t budgetFor(std::size_t lumpSize) {
 template <class Draw> class ColumnWalker {
 public:
     ColumnWalker(std::span<const std::uint8_t> lump, std::uint16_t height,
-                 std::vector<PictureProblem>& problems, Draw& draw)
+                 std::vector<PictureProblem>& problems, Draw& draw, WalkBudget* shared)
         : bytes(lump), height_(height), problems_(problems), draw_(draw),
-          postBudget(budgetFor(lump.size())) {}
+          ownBudget(budgetFor(lump.size())),
+          limit(shared != nullptr ? std::min(ownBudget, shared->left) : ownBudget),
+          postBudget(limit), shared_(shared) {}
+
+    // Takes what the walk used from the shared budget.
+    void settle() {
+        if (shared_ != nullptr) {
+            shared_->left -= limit - postBudget;
+        }
+    }
 
     // Walks column c from the lump's byte `start`. False when the post budget ran out, which
     // ends the whole picture.
@@ -65,8 +74,13 @@ public:
                 return true;
             }
             if (postOverhead + count > postBudget) {
-                report(PictureProblemKind::tooManyPosts, c, static_cast<std::uint32_t>(p),
-                       budgetFor(size), budgetFor(size));
+                // The lump's own budget, or less when the shared one left less.
+                if (postOverhead + count <= ownBudget - (limit - postBudget)) {
+                    shared_->ranOut = true;
+                } else {
+                    report(PictureProblemKind::tooManyPosts, c, static_cast<std::uint32_t>(p),
+                           budgetFor(size), budgetFor(size));
+                }
                 return false;
             }
             postBudget -= postOverhead + count;
@@ -94,13 +108,17 @@ private:
     std::uint16_t height_;
     std::vector<PictureProblem>& problems_;
     Draw& draw_;
+    std::uint64_t ownBudget;
+    std::uint64_t limit;
     std::uint64_t postBudget;
+    WalkBudget* shared_;
 };
 
 // Header, table and columns of a picture lump: fills the picture's size, offsets and
 // problems, and draws through `draw`.
 template <class Draw>
-void walkPicture(std::span<const std::uint8_t> lump, Picture& picture, Draw& draw) {
+void walkPicture(std::span<const std::uint8_t> lump, Picture& picture, Draw& draw,
+                 WalkBudget* shared = nullptr) {
     const std::size_t size = lump.size();
     if (size < headerSize) {
         picture.problems.push_back(
@@ -163,7 +181,7 @@ void walkPicture(std::span<const std::uint8_t> lump, Picture& picture, Draw& dra
         }
     }
     std::vector<PictureProblem>& problems = picture.problems;
-    ColumnWalker<Draw> walker(lump, picture.height, problems, draw);
+    ColumnWalker<Draw> walker(lump, picture.height, problems, draw, shared);
     for (std::uint32_t c = 0; c < width; ++c) {
         if (!columns.empty() && columns[c].first != c) {
             const Walked& w = columns[columns[c].first];
@@ -184,6 +202,7 @@ void walkPicture(std::span<const std::uint8_t> lump, Picture& picture, Draw& dra
             columns[c].endProblem = problems.size();
         }
     }
+    walker.settle();
 }
 
 // Pixels and coverage into the picture's buffers.
@@ -232,6 +251,13 @@ Picture pictureProblems(std::span<const std::uint8_t> lump) {
     Picture picture;
     Nowhere draw;
     walkPicture(lump, picture, draw);
+    return picture;
+}
+
+Picture pictureProblems(std::span<const std::uint8_t> lump, WalkBudget& shared) {
+    Picture picture;
+    Nowhere draw;
+    walkPicture(lump, picture, draw, &shared);
     return picture;
 }
 

@@ -36,6 +36,17 @@ Picture decodePicture(std::span<const std::uint8_t> lump);
 // finds, but no pixel or coverage buffers, for a check that needs no more.
 Picture pictureProblems(std::span<const std::uint8_t> lump);
 
+// Post bytes that several walks share, so that many pictures cost no more than their caller
+// allows in all. A walk that needs more than is left stops, without a problem of the lump's
+// (the lump is not at fault), and says so in ranOut.
+struct WalkBudget {
+    std::uint64_t left = 0;
+    bool ranOut = false;
+};
+
+// pictureProblems taking its post bytes from shared as well as from the lump's own budget.
+Picture pictureProblems(std::span<const std::uint8_t> lump, WalkBudget& shared);
+
 // A flat: 64 x 64 palette indexes, row by row, every pixel covered. Bytes beyond the first
 // 4096 are not part of the image.
 Picture decodeFlat(std::span<const std::uint8_t> lump);
