@@ -154,8 +154,7 @@ bool copyLump(cat::WadReader& reader, const cat::LumpEntry& e,
     return true;
 }
 
-bool copyLump(cat::WadReader& reader, const cat::LumpEntry& e, std::FILE* to,
-              std::string& reason) {
+bool copyLump(cat::WadReader& reader, const cat::LumpEntry& e, std::FILE* to, std::string& reason) {
     bool writeFailed = false;
     const bool ok = copyLump(
         reader, e,
@@ -177,8 +176,8 @@ std::string entryText(const cat::LumpEntry& e) {
 
 // Writes the lump as `name` of the output folder, a temporary until place(). A lump that
 // cannot be read is diagnosed and left out (false); a failed write is kept in `out`.
-bool stageLump(cat::WadReader& reader, const cat::LumpEntry& e,
-               wadlib::outdir::OutputFolder& out, std::string_view name) {
+bool stageLump(cat::WadReader& reader, const cat::LumpEntry& e, wadlib::outdir::OutputFolder& out,
+               std::string_view name) {
     if (const std::string d = reader.lumpDamage(e); !d.empty()) {
         diagnose(reader.path(), fmt::format("{}: {}", entryText(e), d));
         return false;
@@ -190,8 +189,8 @@ bool stageLump(cat::WadReader& reader, const cat::LumpEntry& e,
     std::string reason;
     bool writeFailed = false;
     if (!copyLump(
-            reader, e, [&](std::span<const unsigned char> b) { return out.write(file, b); },
-            reason, writeFailed)) {
+            reader, e, [&](std::span<const unsigned char> b) { return out.write(file, b); }, reason,
+            writeFailed)) {
         if (!writeFailed) {
             out.discard(file);
             diagnose(out.pathOf(0, name), fmt::format("{}: {}", entryText(e), reason));
@@ -344,14 +343,11 @@ int runExtract(const ExtractOptions& o, Sink& out) {
         const std::filesystem::path path(o.output);
         const std::string parent = path.has_parent_path() ? path.parent_path().string() : ".";
         wadlib::outdir::OutputFolder folder;
-        if (!folder.open(parent, false) || !stageLump(reader, e, folder, path.filename().string())) {
+        if (!folder.open(parent, false) ||
+            !stageLump(reader, e, folder, path.filename().string()) || !folder.place()) {
             if (!folder.reason().empty()) {
-                diagnose(o.output, folder.reason());
+                diagnose(o.output, fmt::format("{}: {}", entryText(e), folder.reason()));
             }
-            return 1;
-        }
-        if (!folder.place()) {
-            diagnose(folder.failedPath(), folder.reason());
             return 1;
         }
         return status;

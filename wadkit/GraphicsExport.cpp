@@ -27,8 +27,8 @@ namespace ex = wadlib::exporting;
 // it opens request.dir and places the files itself.
 int exportFrom(const ExportRequest& request, cat::WadReader& reader,
                const std::function<bool(cat::CatalogEntry&)>& next,
-               const std::function<std::vector<cat::Damage>()>& damage,
-               const ExportTarget* target, std::vector<ExportedImage>* written) {
+               const std::function<std::vector<cat::Damage>()>& damage, const ExportTarget* target,
+               std::vector<ExportedImage>* written) {
     ex::ExportPlan plan;
     const bool usable = plan.build(reader, next, damage,
                                    {request.names, request.paletteWad, appendFileNameEscaped});

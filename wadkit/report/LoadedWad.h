@@ -34,5 +34,4 @@ struct LoadedWad {
 // reader's reason when the read fails. Damage is recorded, not a failure.
 bool loadWad(wadlib::catalog::WadReader& reader, LoadedWad& wad, std::string& reason);
 
-
 } // namespace wadkit

@@ -211,8 +211,8 @@ int writeReport(const LoadedWad& wad, const std::string& folder, const std::stri
         diagnose(out.failedPath(), out.reason());
         return 1;
     }
-    for (const ImageKind kind : {ImageKind::Picture, ImageKind::Flat, ImageKind::Texture,
-                                 ImageKind::Palette}) {
+    for (const ImageKind kind :
+         {ImageKind::Picture, ImageKind::Flat, ImageKind::Texture, ImageKind::Palette}) {
         if (!out.removeOthers(imageFolder(kind), ".png")) {
             diagnose(out.failedPath(), out.reason());
             return 1;
@@ -320,15 +320,14 @@ int writeDiffReport(const std::vector<wadlib::catalog::LumpDifference>& differen
     int status = 0;
     if (!names.empty()) {
         // The files not written when a side fails: at most one per name on each side.
-        status = std::max(status,
-                          exportImages({before.path, names, folder + "/before", {}, jobs},
-                                       source(before), {out, "before", names.size() + 1}, &was));
+        status =
+            std::max(status, exportImages({before.path, names, folder + "/before", {}, jobs},
+                                          source(before), {out, "before", names.size() + 1}, &was));
         if (!out.reason().empty()) {
             return 1;
         }
         status = std::max(status, exportImages({after.path, names, folder + "/after", {}, jobs},
-                                               source(after), {out, "after", 1 + was.size()},
-                                               &is));
+                                               source(after), {out, "after", 1 + was.size()}, &is));
         if (!out.reason().empty()) {
             return 1;
         }

@@ -152,8 +152,8 @@ bool isReservedFileName(std::string_view name) {
     if (is("CON") || is("PRN") || is("AUX") || is("NUL")) {
         return true;
     }
-    return stem.size() == 4 && (is("COM" + std::string(1, stem[3])) ||
-                                is("LPT" + std::string(1, stem[3]))) &&
+    return stem.size() == 4 &&
+           (is("COM" + std::string(1, stem[3])) || is("LPT" + std::string(1, stem[3]))) &&
            stem[3] >= '1' && stem[3] <= '9';
 }
 

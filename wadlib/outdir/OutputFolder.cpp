@@ -100,7 +100,8 @@ bool OutputFolder::folder(std::string_view relative, std::size_t& id) {
             }
         }
         if (found == folders_.size()) {
-            const int fd = openSubfolder(folders_[at].fd, std::string(relative.substr(from, slash - from)));
+            const int fd =
+                openSubfolder(folders_[at].fd, std::string(relative.substr(from, slash - from)));
             if (fd < 0) {
                 const int error = errno;
                 if (reason_.empty()) {
@@ -146,9 +147,10 @@ bool OutputFolder::begin(std::size_t folder, std::string_view name, std::size_t&
             n = nextTemp_++;
         }
         // Hidden, and named after the process, so that two runs never meet on one.
-        std::string temp = ".wadkit-" + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp";
-        const int fd = ::openat(dir, temp.c_str(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        std::string temp =
+            ".wadkit-" + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp";
+        const int fd =
+            ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) {
                 continue;
