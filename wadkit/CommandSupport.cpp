@@ -65,4 +65,9 @@ std::size_t digits(std::uint64_t n) {
     return d;
 }
 
+void diagnoseUnwritten(const wadlib::outdir::OutputFolder& out, std::size_t notWritten) {
+    diagnose(out.failedPath(), fmt::format("{}; {} file{} not written", out.reason(), notWritten,
+                                           notWritten == 1 ? "" : "s"));
+}
+
 } // namespace wadkit

@@ -6,6 +6,7 @@
 #include "wadlib/LumpName.h"
 #include "wadlib/catalog/Damage.h"
 #include "wadlib/catalog/WadReader.h"
+#include "wadlib/outdir/OutputFolder.h"
 
 #include <cstdint>
 #include <string>
@@ -47,6 +48,10 @@ inline int openFailure(const wadlib::catalog::WadReader& reader) {
 // when there was any, else 0.
 int reportDamage(const wadlib::catalog::WadReader& reader,
                  const std::vector<wadlib::catalog::Damage>& damage);
+
+// The one line of a failure to write: "PATH: REASON; N files not written", N counting the
+// files the command meant to write and did not place.
+void diagnoseUnwritten(const wadlib::outdir::OutputFolder& out, std::size_t notWritten);
 
 // A name as diagnostics show it: escaped as text output escapes it.
 std::string shownName(std::string_view name);

@@ -6,6 +6,7 @@
 
 #include "wadlib/catalog/Catalog.h"
 #include "wadlib/catalog/NameIndex.h"
+#include "wadlib/outdir/OutputFolder.h"
 
 #include <CLI/CLI.hpp>
 #include <fmt/core.h>
@@ -128,9 +129,12 @@ private:
     std::size_t count_ = 0;
 };
 
-// Copies the lump's bytes to the stream; false with the reason when they could not be
-// read whole or written.
-bool copyLump(cat::WadReader& reader, const cat::LumpEntry& e, std::FILE* to, std::string& reason) {
+// Copies the lump's bytes through `put`; false with the reason when they could not be read
+// whole, or when `put` failed (writeFailed then says so, and the reason is its caller's).
+bool copyLump(cat::WadReader& reader, const cat::LumpEntry& e,
+              const std::function<bool(std::span<const unsigned char>)>& put, std::string& reason,
+              bool& writeFailed) {
+    writeFailed = false;
     if (const std::string d = reader.lumpDamage(e); !d.empty()) {
         reason = d;
         return false;
@@ -142,13 +146,58 @@ bool copyLump(cat::WadReader& reader, const cat::LumpEntry& e, std::FILE* to, st
             reason = reader.damage().empty() ? "read failed" : reader.damage().back().reason;
             return false;
         }
-        errno = 0;
-        if (std::fwrite(buf.data(), 1, n, to) != n) {
-            reason = errno != 0 ? std::strerror(errno) : "write failed";
+        if (!put(std::span(buf).first(n))) {
+            writeFailed = true;
             return false;
         }
     }
     return true;
+}
+
+bool copyLump(cat::WadReader& reader, const cat::LumpEntry& e, std::FILE* to, std::string& reason) {
+    bool writeFailed = false;
+    const bool ok = copyLump(
+        reader, e,
+        [&](std::span<const unsigned char> bytes) {
+            errno = 0;
+            if (std::fwrite(bytes.data(), 1, bytes.size(), to) != bytes.size()) {
+                reason = errno != 0 ? std::strerror(errno) : "write failed";
+                return false;
+            }
+            return true;
+        },
+        reason, writeFailed);
+    return ok;
+}
+
+std::string entryText(const cat::LumpEntry& e) {
+    return fmt::format("entry {} ({})", e.index, shownName(e.name.view()));
+}
+
+// Writes the lump as `name` of the output folder, a temporary until place(). A lump that
+// cannot be read is diagnosed and left out (false); a failed write is kept in `out`.
+bool stageLump(cat::WadReader& reader, const cat::LumpEntry& e, wadlib::outdir::OutputFolder& out,
+               std::string_view name) {
+    if (const std::string d = reader.lumpDamage(e); !d.empty()) {
+        diagnose(reader.path(), fmt::format("{}: {}", entryText(e), d));
+        return false;
+    }
+    std::size_t file = 0;
+    if (!out.begin(0, name, file)) {
+        return false;
+    }
+    std::string reason;
+    bool writeFailed = false;
+    if (!copyLump(
+            reader, e, [&](std::span<const unsigned char> b) { return out.write(file, b); }, reason,
+            writeFailed)) {
+        if (!writeFailed) {
+            out.discard(file);
+            diagnose(out.pathOf(0, name), fmt::format("{}: {}", entryText(e), reason));
+        }
+        return false;
+    }
+    return out.end(file);
 }
 
 // Whether the stream f, opened by path, is a regular file that path names directly. Only
@@ -162,7 +211,8 @@ bool ownFile(const std::string& path, std::FILE* f) {
            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
 }
 
-// Writes the lump to path: created (or emptied), written, closed; every step checked.
+// Writes the lump through path, as -o names a device, a pipe or a link: opened (a file
+// emptied), written, closed; every step checked.
 bool extractTo(cat::WadReader& reader, const cat::LumpEntry& e, const std::string& path) {
     if (const std::string d = reader.lumpDamage(e); !d.empty()) {
         diagnose(reader.path(),
@@ -284,22 +334,41 @@ int runExtract(const ExtractOptions& o, Sink& out) {
             diagnose(o.output, "is the WAD being read; it is left as it is");
             return 1;
         }
-        return extractTo(reader, e, o.output) ? status : 1;
+        // What -o names through a link or as a device is the user's to follow; a file, or
+        // none yet, is placed whole beside its name.
+        struct stat named {};
+        if (::lstat(o.output.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
+            return extractTo(reader, e, o.output) ? status : 1;
+        }
+        const std::filesystem::path path(o.output);
+        const std::string parent = path.has_parent_path() ? path.parent_path().string() : ".";
+        wadlib::outdir::OutputFolder folder;
+        if (!folder.open(parent, false) ||
+            !stageLump(reader, e, folder, path.filename().string()) || !folder.place()) {
+            if (!folder.reason().empty()) {
+                diagnose(o.output, fmt::format("{}: {}", entryText(e), folder.reason()));
+            }
+            return 1;
+        }
+        return status;
     }
 
-    const std::filesystem::path dir = o.directory.empty() ? "." : o.directory;
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) {
-        diagnose(dir.string(), ec.message());
+    wadlib::outdir::OutputFolder folder;
+    if (!folder.open(o.directory.empty() ? "." : o.directory)) {
+        diagnoseUnwritten(folder, count);
         return 1;
     }
+    std::size_t skipped = 0;
     WrittenFiles written(index);
     EntryCursor entries(reader);
     for (std::size_t k = 0; k < count; ++k) {
         const Chosen c = chosenAt(k);
         cat::LumpEntry e;
         if (!entries.at(c.index, e)) {
+            // The directory cannot be read on: the lumps already written are kept.
+            if (!folder.place()) {
+                diagnoseUnwritten(folder, k - skipped - folder.placed());
+            }
             return 1;
         }
         const wadlib::LumpName* map = c.inMap ? index.mapOf(e.index) : nullptr;
@@ -312,9 +381,18 @@ int runExtract(const ExtractOptions& o, Sink& out) {
         while (!written.insert(file, e.index)) {
             file = WrittenFiles::prefixedName(e.index, file);
         }
-        if (!extractTo(reader, e, (dir / file).string())) {
+        if (!stageLump(reader, e, folder, file)) {
+            if (!folder.reason().empty()) {
+                diagnoseUnwritten(folder, count - skipped);
+                return 1;
+            }
+            ++skipped;
             status = 1;
         }
+    }
+    if (!folder.place()) {
+        diagnoseUnwritten(folder, count - skipped - folder.placed());
+        return 1;
     }
     return status;
 }

@@ -23,10 +23,11 @@ namespace {
 namespace cat = wadlib::catalog;
 namespace ex = wadlib::exporting;
 
-// Plans, runs and reports; `next` and `damage` give the catalog's walk.
+// Plans, runs and reports; `next` and `damage` give the catalog's walk. Without a target
+// it opens request.dir and places the files itself.
 int exportFrom(const ExportRequest& request, cat::WadReader& reader,
                const std::function<bool(cat::CatalogEntry&)>& next,
-               const std::function<std::vector<cat::Damage>()>& damage,
+               const std::function<std::vector<cat::Damage>()>& damage, const ExportTarget* target,
                std::vector<ExportedImage>* written, ExportSkips* skips) {
     ex::ExportPlan plan;
     const bool usable = plan.build(reader, next, damage,
@@ -52,8 +53,16 @@ int exportFrom(const ExportRequest& request, cat::WadReader& reader,
     // pages back (an madvise) only to fault them in again for the next image.
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
 #endif
+    wadlib::outdir::OutputFolder own;
+    wadlib::outdir::OutputFolder& out = target != nullptr ? target->out : own;
+    const std::string sub = target != nullptr ? target->sub : std::string();
+    const std::size_t later = target != nullptr ? target->later : 0;
     ex::ExportRun run(plan, reader);
-    const bool finished = run.run(request.dir, request.jobs);
+    if (target == nullptr && !own.open(request.dir)) {
+        diagnoseUnwritten(own, plan.images.size());
+        return 1;
+    }
+    const bool finished = run.run(out, sub, request.jobs);
     const auto what = [](const ex::PlannedImage& image) {
         const std::string_view name = image.lump.name.view();
         return image.kind == ImageKind::Texture
@@ -65,12 +74,7 @@ int exportFrom(const ExportRequest& request, cat::WadReader& reader,
         const ex::PlannedImage& image = plan.images[i];
         const std::string_view name = image.lump.name.view();
         if (failure != run.failures().end() && failure->image == i) {
-            if (!failure->failedPath.empty()) {
-                diagnose(failure->failedPath, failure->problem);
-            } else {
-                diagnose(request.wad,
-                         fmt::format("{}: skipped, {}", what(image), failure->problem));
-            }
+            diagnose(request.wad, fmt::format("{}: skipped, {}", what(image), failure->problem));
             status = 1;
             if (skips != nullptr) {
                 skips->images.push_back({image.kind, std::string(name), image.index,
@@ -81,11 +85,23 @@ int exportFrom(const ExportRequest& request, cat::WadReader& reader,
         }
         // After a stop the images not reached were not made either.
         if (written != nullptr && finished) {
+            const ex::ExportRun::Size size = run.sizes()[i];
             written->push_back({image.kind, std::string(name), image.index, plan.fileOf(image),
-                                plan.patchNames(image)});
+                                plan.patchNames(image), size.width, size.height});
         }
     }
+    // A failed write places nothing: every file it would have made is counted.
+    if (!out.reason().empty()) {
+        out.abandon();
+        diagnoseUnwritten(out, plan.images.size() - run.failures().size() + later);
+        return 1;
+    }
+    if (target == nullptr && !own.place()) {
+        diagnoseUnwritten(own, plan.images.size() - run.failures().size() - own.placed());
+        return 1;
+    }
     if (!finished) {
+        // A read of the WAD failed: the images made before it are kept.
         const ex::ExportRun::Failure& stop = run.stop();
         if (stop.image < plan.images.size()) {
             diagnose(stop.failedPath,
@@ -114,11 +130,12 @@ int exportImages(const ExportRequest& request, std::vector<ExportedImage>* writt
     cat::Catalog catalog(reader, cat::CatalogOptions{true});
     return exportFrom(
         request, reader, [&](cat::CatalogEntry& e) { return catalog.next(e); },
-        [&] { return catalog.damage(); }, written, nullptr);
+        [&] { return catalog.damage(); }, nullptr, written, nullptr);
 }
 
 int exportImages(const ExportRequest& request, const LoadedSource& source,
-                 std::vector<ExportedImage>* written, ExportSkips* skips) {
+                 const ExportTarget& target, std::vector<ExportedImage>* written,
+                 ExportSkips* skips) {
     std::size_t at = 0;
     return exportFrom(
         request, source.reader,
@@ -130,7 +147,7 @@ int exportImages(const ExportRequest& request, const LoadedSource& source,
             return true;
         },
         [&] { return std::vector<cat::Damage>(source.damage.begin(), source.damage.end()); },
-        written, skips);
+        &target, written, skips);
 }
 
 } // namespace wadkit

@@ -7,6 +7,7 @@
 #include "wadlib/catalog/Damage.h"
 #include "wadlib/catalog/WadReader.h"
 #include "wadlib/export/ImageKind.h"
+#include "wadlib/outdir/OutputFolder.h"
 
 #include <cstdint>
 #include <span>
@@ -41,6 +42,17 @@ struct ExportedImage {
     std::int64_t index; // the lump's directory index; a texture's number among all textures
     std::string file;   // relative to the export directory, "pictures/TITLEPIC.png"
     std::vector<std::string> patches; // a texture's patch names, in drawing order
+    std::int32_t width = 0;           // the PNG's, as its header gives them
+    std::int32_t height = 0;
+};
+
+// Where the images go when the caller places them with files of its own: a subfolder of its
+// output folder, and how many files it means to write after them (counted among those not
+// written when the export fails).
+struct ExportTarget {
+    wadlib::outdir::OutputFolder& out;
+    std::string sub;
+    std::size_t later = 0;
 };
 
 // What an export left out, for a report to say so: each image not made, with the
@@ -69,11 +81,14 @@ struct LoadedSource {
 // Writes a PNG for each candidate (see the man page's export section): pictures with a grAb
 // chunk of their offsets, flats, textures composed from TEXTURE1/2 and PNAMES, PLAYPAL's
 // swatches and COLORMAP's strip. A candidate that is not valid is skipped with a diagnostic.
+// Every file is placed whole, and none when one cannot be written (see OutputFolder).
 // Returns 0, or 1 when something was skipped or could not be written; `written`, when given,
 // lists the files made, in directory order with the textures last.
 int exportImages(const ExportRequest& request, std::vector<ExportedImage>* written);
-// The same from a loaded WAD (request.wad names it in diagnostics).
+// The same from a loaded WAD (request.wad names it in diagnostics), its files left in the
+// target's folder for the caller to place; status 1 with nothing placed after a failed write.
 int exportImages(const ExportRequest& request, const LoadedSource& source,
-                 std::vector<ExportedImage>* written, ExportSkips* skips = nullptr);
+                 const ExportTarget& target, std::vector<ExportedImage>* written,
+                 ExportSkips* skips = nullptr);
 
 } // namespace wadkit

@@ -209,16 +209,19 @@ TEST(WadkitFailures, UnreadableInputUnwritableOutputAndReadErrors) {
     EXPECT_EQ(toLink.err, "wadkit: " + link + ": entry 402 (ENDOOM): No space left on device\n");
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
-    // Its own file, written as far as the disk allowed, is removed. Only writes to that file
-    // fail (-P); the sanitizers' leak check, which cannot run under strace, is off, here and
-    // below, so that the status is the program's.
+    // Its own file, written as far as the disk allowed, is removed, and no temporary stays
+    // beside it. The first write of the process is the lump's; the sanitizers' leak check,
+    // which cannot run under strace, is off, here and below, so that the status is the
+    // program's.
+    std::filesystem::create_directory(dir.file("o"));
     const auto noSpace = testing_support::run(
         {"/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0", "/usr/bin/strace", "-f", "-qq", "-o",
-         "/dev/null", "-P", dir.file("p.lmp"), "-e", "inject=write:error=ENOSPC", WADKIT_EXE,
-         "extract", wad, "PLAYPAL", "-o", dir.file("p.lmp")});
+         "/dev/null", "-e", "inject=write:error=ENOSPC:when=1", WADKIT_EXE, "extract", wad,
+         "PLAYPAL", "-o", dir.file("o/p.lmp")});
     EXPECT_EQ(noSpace.status, 1);
-    EXPECT_NE(noSpace.err.find("No space left on device"), std::string::npos) << noSpace.err;
-    EXPECT_FALSE(std::filesystem::exists(dir.file("p.lmp")));
+    EXPECT_EQ(noSpace.err, "wadkit: " + dir.file("o/p.lmp") +
+                               ": entry 396 (PLAYPAL): No space left on device\n");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("o")));
 
     // The fifth positioned read fails: the listing stops there, and says why.
     const auto eio = testing_support::run(

@@ -264,8 +264,8 @@ TEST(WadkitExport, ColoursFromAnotherWadWhenThePwadHasNoPlaypal) {
     EXPECT_EQ(missing.err.rfind("wadkit: " + dir.file("none.wad") + ": ", 0), 0u) << missing.err;
 }
 
-// A file that cannot be made, and one whose bytes never reach the disk (the close of a file
-// on a full device fails), are each reported by path, and the run fails.
+// A file whose bytes never reach the disk is reported by path, with what was not written,
+// and leaves nothing; a link standing at a file's name is replaced, its target untouched.
 TEST(WadkitExport, FailedWritesAreReportedByPath) {
     TempDir dir;
     ::chmod(dir.path().c_str(), 0755);
@@ -278,10 +278,19 @@ TEST(WadkitExport, FailedWritesAreReportedByPath) {
         .writeTo(wad);
     fs::create_directories(dir.file("out/pictures"));
     fs::create_symlink("/dev/full", dir.file("out/pictures/FULL.png"));
-    const RunResult full = wadkit({"export", wad, "FULL", "-d", dir.file("out")});
+    const RunResult replaced = wadkit({"export", wad, "FULL", "-d", dir.file("out")});
+    EXPECT_EQ(replaced.status, 0) << replaced.err;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.file("out/pictures/FULL.png"))));
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+
+    // The first write of the process is the PNG's.
+    const RunResult full = testing_support::runUnderStrace(
+        {"-o", "/dev/null", "-e", "inject=write:error=ENOSPC:when=1"},
+        {WADKIT_EXE, "export", "-j", "1", wad, "FULL", "-d", dir.file("full")});
     EXPECT_EQ(full.status, 1);
-    EXPECT_EQ(full.err,
-              "wadkit: " + dir.file("out") + "/pictures/FULL.png: No space left on device\n");
+    EXPECT_EQ(full.err, "wadkit: " + dir.file("full") +
+                            "/pictures/FULL.png: No space left on device; 1 file not written\n");
+    EXPECT_TRUE(fs::is_empty(dir.file("full/pictures")));
 
     fs::create_directories(dir.file("locked"));
     RunOptions nobody;

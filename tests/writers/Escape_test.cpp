@@ -40,6 +40,22 @@ const EscapeCase cases[] = {
     // Valid UTF-8 is bytes like any other: each byte on its own, never a code point.
     {"\xc3\xa9", "\\xc3\\xa9", "\\xc3\\xa9", "\\u00c3\\u00a9", "%C3%A9"},
     {"SKY1", "SKY1", "SKY1", "SKY1", "SKY1"},
+    // No file name is ".", ".." or hidden, nor a device name Windows keeps.
+    {".", ".", ".", ".", "%2E"},
+    {"..", "..", "..", "..", "%2E."},
+    {".x", ".x", ".x", ".x", "%2Ex"},
+    {"A.B", "A.B", "A.B", "A.B", "A.B"},
+    {"CON", "CON", "CON", "CON", "%43ON"},
+    {"con.txt", "con.txt", "con.txt", "con.txt", "%63on.txt"},
+    {"Aux", "Aux", "Aux", "Aux", "%41ux"},
+    {"NUL.", "NUL.", "NUL.", "NUL.", "%4EUL."},
+    {"PRN", "PRN", "PRN", "PRN", "%50RN"},
+    {"COM1", "COM1", "COM1", "COM1", "%43OM1"},
+    {"lpt9.x", "lpt9.x", "lpt9.x", "lpt9.x", "%6Cpt9.x"},
+    {"COM0", "COM0", "COM0", "COM0", "COM0"},
+    {"LPT10", "LPT10", "LPT10", "LPT10", "LPT10"},
+    {"CONX", "CONX", "CONX", "CONX", "CONX"},
+    {"XCON", "XCON", "XCON", "XCON", "XCON"},
     {"", "", "", "", ""},
 };
 

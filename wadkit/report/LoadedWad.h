@@ -34,10 +34,4 @@ struct LoadedWad {
 // reader's reason when the read fails. Damage is recorded, not a failure.
 bool loadWad(wadlib::catalog::WadReader& reader, LoadedWad& wad, std::string& reason);
 
-// Writes bytes to the file at path, whole: false with the reason when any step fails.
-bool writeWholeFile(const std::string& path, std::string_view bytes, std::string& reason);
-
-// The width and height a PNG file's header gives; false when the file holds no PNG header.
-bool pngSize(const std::string& path, std::int32_t& width, std::int32_t& height);
-
 } // namespace wadkit

@@ -1,9 +1,11 @@
 #include "wadkit/report/WriteReport.h"
 
+#include "wadkit/CommandSupport.h"
 #include "wadkit/GraphicsExport.h"
 #include "wadkit/report/LoadedWad.h"
 #include "wadkit/report/ReportPages.h"
 #include "wadkit/writers/Diagnostic.h"
+#include "wadkit/writers/Escape.h"
 
 #include "wadlib/AsciiFold.h"
 #include "wadlib/catalog/LumpDiff.h"
@@ -61,24 +63,17 @@ std::string upper(std::string_view name) {
     return u;
 }
 
-bool makeFolder(const std::string& path) {
-    std::error_code error;
-    std::filesystem::create_directories(path, error);
-    if (error) {
-        diagnose(path, error.message());
-        return false;
-    }
-    return true;
+// An exported image as the pages show it.
+ImageFile imageFile(const ExportedImage& image) {
+    return {image.file, image.width, image.height};
 }
 
-// An exported image as the pages show it, its size read back from its file.
-ImageFile imageFile(const std::string& folder, const std::string& file, int& status) {
-    ImageFile image{file, 0, 0};
-    if (!pngSize(folder + "/" + file, image.width, image.height)) {
-        diagnose(folder + "/" + file, "not a PNG file");
-        status = 1;
-    }
-    return image;
+// A map page's path with a stem Windows keeps for a device ("maps/CON.html") given a '_'.
+std::string safeMapPage(const std::string& page) {
+    const std::size_t slash = page.find('/') + 1;
+    return isReservedFileName(std::string_view(page).substr(slash))
+               ? page.substr(0, slash) + "_" + page.substr(slash)
+               : page;
 }
 
 // The loaded WAD as the export takes it: no second opening or reading of the file.
@@ -86,13 +81,27 @@ LoadedSource source(const LoadedWad& wad) {
     return {*wad.reader, wad.entries, wad.damage};
 }
 
-bool writePage(const std::string& path, const std::string& page) {
-    std::string reason;
-    if (!writeWholeFile(path, page, reason)) {
-        diagnose(path, reason);
-        return false;
+// Stages a page at `file`, relative to the output folder ("maps/E1M1.html").
+bool stagePage(wadlib::outdir::OutputFolder& out, const std::string& file,
+               const std::string& page) {
+    const std::size_t slash = file.rfind('/');
+    std::size_t folder = 0;
+    return out.folder(slash == std::string::npos ? "" : file.substr(0, slash), folder) &&
+           out.stage(folder, slash == std::string::npos ? file : file.substr(slash + 1),
+                     std::span(reinterpret_cast<const unsigned char*>(page.data()), page.size()));
+}
+
+// Places what was staged, index.html last. When that fails after some were placed, an
+// index.html of an earlier run is removed: it would pass a half-new folder off as whole.
+bool placeAll(wadlib::outdir::OutputFolder& out, std::size_t files) {
+    if (out.place()) {
+        return true;
     }
-    return true;
+    diagnoseUnwritten(out, files - out.placed());
+    if (out.placed() > 0) {
+        out.remove(0, "index.html");
+    }
+    return false;
 }
 
 // Adds a left-out thing to the group of its reason, made when it is the first.
@@ -155,13 +164,23 @@ void addOmissions(const LoadedWad& wad, const ExportSkips& skips, WadReport& rep
 
 int writeReport(const LoadedWad& wad, const std::string& folder, const std::string& paletteWad,
                 unsigned jobs) {
-    if (!makeFolder(folder) || !makeFolder(folder + "/maps")) {
-        return 1;
-    }
+    // A failure to open is told by the export, with every file counted.
+    wadlib::outdir::OutputFolder out;
+    out.open(folder);
+    const std::size_t pageCount = wad.maps.size() + 1;
     std::vector<ExportedImage> images;
     ExportSkips skips;
-    int status =
-        exportImages({wad.path, {}, folder, paletteWad, jobs}, source(wad), &images, &skips);
+    int status = exportImages({wad.path, {}, folder, paletteWad, jobs}, source(wad),
+                              {out, "", pageCount}, &images, &skips);
+    if (!out.reason().empty()) {
+        return 1; // the export told it
+    }
+    // The folder of the map pages is made even when there are none, as it always was.
+    std::size_t mapsFolder = 0;
+    if (!out.folder("maps", mapsFolder)) {
+        diagnoseUnwritten(out, images.size() + pageCount);
+        return 1;
+    }
 
     WadReport report;
     report.file = std::filesystem::path(wad.path).filename().string();
@@ -185,7 +204,7 @@ int writeReport(const LoadedWad& wad, const std::string& folder, const std::stri
                         {"flats", "Flats", {}, {}, true}};
     std::map<std::string, std::size_t> pictureByName;
     for (const ExportedImage& image : images) {
-        const ImageFile file = imageFile(folder, image.file, status);
+        const ImageFile file = imageFile(image);
         const auto index = static_cast<std::size_t>(image.index);
         switch (image.kind) {
         case ImageKind::Picture:
@@ -226,7 +245,7 @@ int writeReport(const LoadedWad& wad, const std::string& folder, const std::stri
     std::map<std::string, std::size_t> pages;
     for (const MapInfo& m : wad.maps) {
         MapView view = mapView(wad, m);
-        view.page = mapPagePath(view.name);
+        view.page = safeMapPage(mapPagePath(view.name));
         // Two markers whose names give one file name (a repeated map) get the index too.
         if (pages[view.page]++ > 0) {
             view.page = view.page.substr(0, view.page.size() - 5) + "-" +
@@ -235,12 +254,29 @@ int writeReport(const LoadedWad& wad, const std::string& folder, const std::stri
         report.maps.push_back(std::move(view));
     }
     for (const MapView& m : report.maps) {
-        if (!writePage(folder + "/" + m.page, mapPage(report, m))) {
+        if (!stagePage(out, m.page, mapPage(report, m))) {
+            diagnoseUnwritten(out, images.size() + pageCount);
             return 1;
         }
     }
-    if (!writePage(folder + "/index.html", indexPage(report))) {
+    if (!stagePage(out, "index.html", indexPage(report))) {
+        diagnoseUnwritten(out, images.size() + pageCount);
         return 1;
+    }
+    if (!placeAll(out, images.size() + pageCount)) {
+        return 1;
+    }
+    // A folder that held the report of another WAD keeps none of its pages or images.
+    if (!out.removeOthers("maps", ".html")) {
+        diagnose(out.failedPath(), out.reason());
+        return 1;
+    }
+    for (const ImageKind kind :
+         {ImageKind::Picture, ImageKind::Flat, ImageKind::Texture, ImageKind::Palette}) {
+        if (!out.removeOthers(imageFolder(kind), ".png")) {
+            diagnose(out.failedPath(), out.reason());
+            return 1;
+        }
     }
     return status;
 }
@@ -345,22 +381,32 @@ int writeDiffReport(const std::vector<wadlib::catalog::LumpDifference>& differen
     names.insert(names.end(), textures.begin(), textures.end());
     std::vector<ExportedImage> was;
     std::vector<ExportedImage> is;
-    if (!makeFolder(folder)) {
+    wadlib::outdir::OutputFolder out;
+    if (!out.open(folder)) {
+        diagnoseUnwritten(out, 1 + 2 * names.size());
         return 1;
     }
     int status = 0;
     if (!names.empty()) {
-        status = std::max(status, exportImages({before.path, names, folder + "/before", {}, jobs},
-                                               source(before), &was));
+        // The files not written when a side fails: at most one per name on each side.
+        status =
+            std::max(status, exportImages({before.path, names, folder + "/before", {}, jobs},
+                                          source(before), {out, "before", names.size() + 1}, &was));
+        if (!out.reason().empty()) {
+            return 1;
+        }
         status = std::max(status, exportImages({after.path, names, folder + "/after", {}, jobs},
-                                               source(after), &is));
+                                               source(after), {out, "after", 1 + was.size()}, &is));
+        if (!out.reason().empty()) {
+            return 1;
+        }
     }
     const auto fileOf = [&](const std::vector<ExportedImage>& side, const std::string& sideFolder,
                             bool texture, std::string_view name, std::int64_t index) {
         for (const ExportedImage& image : side) {
             const bool isTexture = image.kind == ImageKind::Texture;
             if (isTexture == texture && image.name == name && (texture || image.index == index)) {
-                ImageFile file = imageFile(folder + "/" + sideFolder, image.file, status);
+                ImageFile file = imageFile(image);
                 file.path = sideFolder + "/" + file.path;
                 return std::optional<ImageFile>(file);
             }
@@ -386,10 +432,12 @@ int writeDiffReport(const std::vector<wadlib::catalog::LumpDifference>& differen
             omit(diff.texturesOmitted, Omission::TextureFailed, t, {});
         }
     }
-    if (!writePage(folder + "/index.html", diffPage(diff))) {
+    const std::size_t files = was.size() + is.size() + 1;
+    if (!stagePage(out, "index.html", diffPage(diff))) {
+        diagnoseUnwritten(out, files);
         return 1;
     }
-    return status;
+    return placeAll(out, files) ? status : 1;
 }
 
 } // namespace wadkit

@@ -143,11 +143,29 @@ std::string unescapeText(std::string_view text) {
     return out;
 }
 
+bool isReservedFileName(std::string_view name) {
+    const std::string_view stem = name.substr(0, name.find('.'));
+    const auto is = [&](std::string_view word) {
+        return std::equal(stem.begin(), stem.end(), word.begin(), word.end(),
+                          [](char a, char b) { return (a >= 'a' && a <= 'z' ? a - 32 : a) == b; });
+    };
+    if (is("CON") || is("PRN") || is("AUX") || is("NUL")) {
+        return true;
+    }
+    return stem.size() == 4 &&
+           (is("COM" + std::string(1, stem[3])) || is("LPT" + std::string(1, stem[3]))) &&
+           stem[3] >= '1' && stem[3] <= '9';
+}
+
 void appendFileNameEscaped(std::string& out, std::string_view bytes) {
     static constexpr char upperHex[] = "0123456789ABCDEF";
-    for (const char ch : bytes) {
+    const bool reserved = isReservedFileName(bytes);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char ch = bytes[i];
         const auto c = static_cast<unsigned char>(ch);
-        if (c > 0x20 && c < 0x7f && c != '/' && c != '%') {
+        // Only the first byte needs it: "%2E.", "%43ON" are names like any other.
+        const bool first = i == 0 && (c == '.' || reserved);
+        if (c > 0x20 && c < 0x7f && c != '/' && c != '%' && !first) {
             out.push_back(ch);
         } else {
             out.push_back('%');

@@ -36,7 +36,13 @@ void appendHex(std::string& out, std::string_view bytes);
 std::string unescapeText(std::string_view text);
 
 // File names: '/', '%', spaces and bytes that are not printable ASCII become %HH (two
-// upper-case hex digits), so any lump name gives one safe file name.
+// upper-case hex digits), and so does a leading '.' (no name is ".", ".." or hidden) and the
+// first byte of a device name that Windows reserves (see isReservedFileName), so any lump
+// name gives one safe file name.
 void appendFileNameEscaped(std::string& out, std::string_view bytes);
+
+// Whether a name is one that Windows keeps for a device, whatever follows its first '.':
+// CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, in any case.
+bool isReservedFileName(std::string_view name);
 
 } // namespace wadkit

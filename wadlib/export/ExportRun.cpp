@@ -7,9 +7,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
-#include <cstdio>
-#include <filesystem>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -55,18 +52,15 @@ std::string bytesText(std::size_t n) {
     return std::to_string(n) + (n == 1 ? " byte" : " bytes");
 }
 
-std::string writeFile(const std::string& path, const Bytes& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) {
-        return std::error_code(errno, std::generic_category()).message();
-    }
-    const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    const int writeError = errno;
-    if (std::fclose(f) != 0 || !wrote) {
-        const int e = wrote ? errno : writeError;
-        return std::error_code(e, std::generic_category()).message();
-    }
-    return {};
+// IHDR's width and height, big-endian after the signature and the chunk's length and type.
+ExportRun::Size pngSize(const Bytes& png) {
+    const auto be32 = [&](std::size_t at) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(png[at]) << 24 |
+                                         static_cast<std::uint32_t>(png[at + 1]) << 16 |
+                                         static_cast<std::uint32_t>(png[at + 2]) << 8 |
+                                         png[at + 3]);
+    };
+    return png.size() >= 24 ? ExportRun::Size{be32(16), be32(20)} : ExportRun::Size{};
 }
 
 // Decodes, colours and encodes one image from its lump's bytes (a texture from its patches,
@@ -157,15 +151,26 @@ private:
 ExportRun::ExportRun(const ExportPlan& plan, catalog::WadReader& reader)
     : plan_(plan), reader_(reader) {}
 
-bool ExportRun::run(const std::string& dir, unsigned threads) {
+bool ExportRun::run(outdir::OutputFolder& out, const std::string& sub, unsigned threads) {
+    sizes_.assign(plan_.images.size(), Size{});
+    // Each kind's folder id, by the folder's name.
+    std::vector<std::pair<std::string_view, std::size_t>> folderIds;
     for (std::string_view folder : plan_.folders()) {
-        std::error_code ec;
-        const std::filesystem::path path = std::filesystem::path(dir) / std::string(folder);
-        if (!std::filesystem::create_directories(path, ec) && ec) {
-            stop_ = {plan_.images.size(), ec.message(), path.string()};
+        std::size_t id = 0;
+        if (!out.folder(sub.empty() ? std::string(folder) : sub + "/" + std::string(folder), id)) {
+            stop_ = {plan_.images.size(), out.reason(), out.failedPath()};
             return false;
         }
+        folderIds.emplace_back(folder, id);
     }
+    const auto folderOf = [&](ImageKind kind) {
+        for (const auto& [name, id] : folderIds) {
+            if (name == imageFolder(kind)) {
+                return id;
+            }
+        }
+        return std::size_t{0};
+    };
     const std::span<const unsigned char> file = reader_.held();
     // The reader is shared: each worker reads its lump when it starts on it, so that no more
     // lumps are held at once than there are workers.
@@ -235,11 +240,16 @@ bool ExportRun::run(const std::string& dir, unsigned threads) {
         Bytes& png = buffers.png;
         if (failure.problem.empty() && encode(plan_, image, lump, patchOf, png, failure.problem) &&
             !readFailed) {
-            const std::string path = dir + "/" + plan_.fileOf(image);
-            failure.problem = writeFile(path, png);
-            if (!failure.problem.empty()) {
-                failure.failedPath = path;
+            const std::string file = plan_.fileOf(image);
+            const std::string_view name = std::string_view(file).substr(file.find('/') + 1);
+            if (!out.stage(folderOf(image.kind), name, png)) {
+                // The first failure to write ends the run: a full disk takes every later file.
+                if (!stopped.exchange(true)) {
+                    stop_ = {i, out.reason(), out.failedPath()};
+                }
+                return;
             }
+            sizes_[i] = pngSize(png);
         }
         if (readFailed) {
             return;

@@ -5,8 +5,10 @@
 
 #include "wadlib/catalog/WadReader.h"
 #include "wadlib/export/ExportPlan.h"
+#include "wadlib/outdir/OutputFolder.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,8 @@ namespace wadlib::exporting {
 
 class ExportRun {
 public:
-    // An image not made: why (and the path, when its file could not be written).
+    // An image not made, or where the run stopped: why (and the path, when a folder or file
+    // could not be written).
     struct Failure {
         std::size_t image; // its place in the plan's images
         std::string problem;
@@ -25,21 +28,29 @@ public:
     // image is made.
     ExportRun(const ExportPlan& plan, catalog::WadReader& reader);
 
-    // Makes the folders and the files under dir on `threads` threads (0: one per core).
-    // False when the run stopped: a folder could not be made, or a read of the WAD failed
-    // (no image is started after it, as every later read would fail too); `stop()` says why.
-    bool run(const std::string& dir, unsigned threads);
+    // Makes the folders under `sub` of out ("" for out itself) and writes each image there as
+    // a temporary of out, for out.place() to put in place, on `threads` threads (0: one per
+    // core). False when the run stopped: a folder or a file could not be written, or a read
+    // of the WAD failed (no image is started after it); `stop()` says why.
+    bool run(outdir::OutputFolder& out, const std::string& sub, unsigned threads);
 
     // The images not made, in plan order (those the run did not reach after a stop aside).
     const std::vector<Failure>& failures() const { return failures_; }
     // Why the run stopped: the folder or the WAD, and the system's reason.
     const Failure& stop() const { return stop_; }
+    // An image's width and height as its PNG file gives them (0 for one not made).
+    struct Size {
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+    };
+    const std::vector<Size>& sizes() const { return sizes_; }
 
 private:
     const ExportPlan& plan_;
     catalog::WadReader& reader_;
     std::vector<Failure> failures_;
     Failure stop_;
+    std::vector<Size> sizes_;
 };
 
 } // namespace wadlib::exporting

@@ -1,0 +1,296 @@
+#include "wadlib/outdir/OutputFolder.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace wadlib::outdir {
+
+namespace {
+
+constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// Opens the subfolder `name` of parent, made when missing; a link there is removed first.
+int openSubfolder(int parent, const std::string& name) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int fd = ::openat(parent, name.c_str(), folderFlags);
+        if (fd >= 0 || (errno != ENOENT && errno != ELOOP && errno != ENOTDIR)) {
+            return fd;
+        }
+        if (errno != ENOENT) {
+            struct stat st {};
+            if (::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                return -1;
+            }
+            if (!S_ISLNK(st.st_mode)) {
+                errno = ENOTDIR;
+                return -1;
+            }
+            if (::unlinkat(parent, name.c_str(), 0) != 0 && errno != ENOENT) {
+                return -1;
+            }
+        }
+        if (::mkdirat(parent, name.c_str(), 0777) != 0 && errno != EEXIST) {
+            return -1;
+        }
+    }
+    return -1;
+}
+
+bool writeAll(int fd, std::span<const unsigned char> bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        bytes = bytes.subspan(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+} // namespace
+
+OutputFolder::~OutputFolder() {
+    abandon();
+    for (const Folder& f : folders_) {
+        ::close(f.fd);
+    }
+}
+
+bool OutputFolder::open(const std::string& path, bool make) {
+    path_ = path;
+    std::error_code ec;
+    if (make) {
+        std::filesystem::create_directories(path, ec);
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return fail(path, ec ? ec.value() : errno);
+    }
+    folders_.push_back({"", fd});
+    return true;
+}
+
+bool OutputFolder::folder(std::string_view relative, std::size_t& id) {
+    if (folders_.empty()) {
+        return false; // not open: the failure to open stands
+    }
+    const std::lock_guard<std::mutex> hold(lock_);
+    std::size_t at = 0;
+    std::size_t from = 0;
+    while (from < relative.size()) {
+        std::size_t slash = relative.find('/', from);
+        if (slash == std::string_view::npos) {
+            slash = relative.size();
+        }
+        const std::string sub(relative.substr(0, slash));
+        std::size_t found = folders_.size();
+        for (std::size_t k = 0; k < folders_.size(); ++k) {
+            if (folders_[k].relative == sub) {
+                found = k;
+            }
+        }
+        if (found == folders_.size()) {
+            const int fd =
+                openSubfolder(folders_[at].fd, std::string(relative.substr(from, slash - from)));
+            if (fd < 0) {
+                const int error = errno;
+                if (reason_.empty()) {
+                    failedPath_ = path_ + "/" + sub;
+                    reason_ = std::strerror(error);
+                }
+                return false;
+            }
+            folders_.push_back({sub, fd});
+        }
+        at = found;
+        from = slash + 1;
+    }
+    id = at;
+    return true;
+}
+
+std::string OutputFolder::pathOf(std::size_t folder, std::string_view name) const {
+    const std::string& sub = folders_[folder].relative;
+    return path_ + "/" + (sub.empty() ? "" : sub + "/") + std::string(name);
+}
+
+OutputFolder::Entry& OutputFolder::entry(std::size_t file) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    return entries_[file];
+}
+
+bool OutputFolder::fail(std::string path, int error) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    if (reason_.empty()) {
+        failedPath_ = std::move(path);
+        reason_ = std::strerror(error);
+    }
+    return false;
+}
+
+bool OutputFolder::begin(std::size_t folder, std::string_view name, std::size_t& file) {
+    const int dir = folders_[folder].fd;
+    for (;;) {
+        std::size_t n = 0;
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            n = nextTemp_++;
+        }
+        // Hidden, and named after the process, so that two runs never meet on one.
+        std::string temp =
+            ".wadkit-" + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp";
+        const int fd =
+            ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            return fail(pathOf(folder, name), errno);
+        }
+        const std::lock_guard<std::mutex> hold(lock_);
+        file = entries_.size();
+        entries_.push_back({folder, std::string(name), std::move(temp), fd, State::Open});
+        return true;
+    }
+}
+
+bool OutputFolder::write(std::size_t file, std::span<const unsigned char> bytes) {
+    Entry& e = entry(file);
+    if (!writeAll(e.fd, bytes)) {
+        const int error = errno;
+        discard(file);
+        return fail(pathOf(e.folder, e.name), error);
+    }
+    return true;
+}
+
+bool OutputFolder::end(std::size_t file) {
+    Entry& e = entry(file);
+    const int fd = e.fd;
+    e.fd = -1;
+    if (::close(fd) != 0) {
+        const int error = errno;
+        discard(file);
+        return fail(pathOf(e.folder, e.name), error);
+    }
+    e.state = State::Ended;
+    return true;
+}
+
+void OutputFolder::discard(std::size_t file) {
+    removeTemp(entry(file));
+}
+
+void OutputFolder::removeTemp(Entry& e) {
+    if (e.fd >= 0) {
+        ::close(e.fd);
+        e.fd = -1;
+    }
+    if (e.state == State::Open || e.state == State::Ended) {
+        ::unlinkat(folders_[e.folder].fd, e.temp.c_str(), 0);
+        e.state = State::Gone;
+    }
+}
+
+bool OutputFolder::stage(std::size_t folder, std::string_view name,
+                         std::span<const unsigned char> bytes) {
+    std::size_t file = 0;
+    return begin(folder, name, file) && write(file, bytes) && end(file);
+}
+
+bool OutputFolder::place() {
+    if (!reason_.empty()) {
+        abandon();
+        return false;
+    }
+    // One sync of the file system for every temporary: a thousand fsyncs cost far more.
+    if (!entries_.empty() && ::syncfs(folders_[0].fd) != 0) {
+        fail(path_, errno);
+        abandon();
+        return false;
+    }
+    for (Entry& e : entries_) {
+        if (e.state != State::Ended) {
+            continue;
+        }
+        const int dir = folders_[e.folder].fd;
+        // A link standing at the name is replaced itself; its target is never touched.
+        if (::renameat(dir, e.temp.c_str(), dir, e.name.c_str()) != 0) {
+            fail(pathOf(e.folder, e.name), errno);
+            abandon();
+            return false;
+        }
+        e.state = State::Placed;
+        ++placed_;
+    }
+    for (const Folder& f : folders_) {
+        if (::fsync(f.fd) != 0) {
+            return fail(path_ + (f.relative.empty() ? "" : "/" + f.relative), errno);
+        }
+    }
+    return true;
+}
+
+void OutputFolder::abandon() {
+    for (Entry& e : entries_) {
+        removeTemp(e);
+    }
+}
+
+bool OutputFolder::remove(std::size_t folder, std::string_view name) {
+    if (::unlinkat(folders_[folder].fd, std::string(name).c_str(), 0) != 0 && errno != ENOENT) {
+        return fail(pathOf(folder, name), errno);
+    }
+    return true;
+}
+
+bool OutputFolder::removeOthers(std::string_view relative, std::string_view extension) {
+    const int fd = ::openat(folders_[0].fd, std::string(relative).c_str(), folderFlags);
+    if (fd < 0) {
+        return errno == ENOENT || errno == ENOTDIR || errno == ELOOP ||
+               fail(path_ + "/" + std::string(relative), errno);
+    }
+    DIR* d = ::fdopendir(fd);
+    if (d == nullptr) {
+        ::close(fd);
+        return fail(path_ + "/" + std::string(relative), errno);
+    }
+    std::set<std::string> kept;
+    for (const Entry& e : entries_) {
+        if (e.state == State::Placed && folders_[e.folder].relative == relative) {
+            kept.insert(e.name);
+        }
+    }
+    std::vector<std::string> stale;
+    while (const dirent* de = ::readdir(d)) {
+        const std::string_view name = de->d_name;
+        struct stat st {};
+        if (name.size() > extension.size() && name.ends_with(extension) &&
+            !kept.contains(std::string(name)) &&
+            ::fstatat(fd, de->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) {
+            stale.emplace_back(name);
+        }
+    }
+    bool ok = true;
+    for (const std::string& name : stale) {
+        if (::unlinkat(fd, name.c_str(), 0) != 0 && errno != ENOENT) {
+            ok = fail(path_ + "/" + std::string(relative) + "/" + name, errno);
+            break;
+        }
+    }
+    ::closedir(d);
+    return ok;
+}
+
+} // namespace wadlib::outdir
