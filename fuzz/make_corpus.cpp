@@ -261,7 +261,8 @@ int main(int argc, char** argv) {
     const Resource* pnames = find(freedoom, "PNAMES");
     const Resource* texture2 = find(freedoom, "TEXTURE2");
     if (pnames != nullptr && texture2 != nullptr && pnames->bytes.size() >= 4) {
-        // The first eight names and their patches; TEXTURE2 refers to many more.
+        // The first eight names and the first two of their patches; TEXTURE2 refers to many
+        // more.
         Bytes names;
         testing_support::putU32(names, 8);
         names.insert(names.end(), pnames->bytes.begin() + 4, pnames->bytes.begin() + 4 + 64);
@@ -277,7 +278,8 @@ int main(int argc, char** argv) {
                     patch = &r;
                 }
             }
-            piece(seed, patch != nullptr ? patch->bytes : Bytes());
+            // The other six would make the seed five times larger for no more coverage.
+            piece(seed, patch != nullptr && i < 2 ? patch->bytes : Bytes());
         }
         save(out / "graphics", "freedoom-texture2", seed);
     }
