@@ -1,5 +1,7 @@
-// Writes the harnesses' seed corpus: small fixtures made with the test helper, and small
-// slices cut from an installed freedoom1.wad (when there is one).
+// Writes the harnesses' seed corpus: small fixtures made with the test helpers, and slices
+// cut from an installed freedoom1.wad (when there is one). The small ones come first: a seed
+// of a few hundred bytes runs thousands of times a second, a slice of freedoom tens.
+#include "check/SoundWad.h"
 #include "support/PatchModel.h"
 #include "support/WadBuilder.h"
 #include "support/WadDirectory.h"
@@ -53,6 +55,55 @@ const Resource* find(const std::vector<Resource>& all, const std::string& name) 
     return nullptr;
 }
 
+// The lumps of the check tests' sound WAD called by names, in its order.
+Bytes soundWadOf(std::initializer_list<const char*> names) {
+    WadBuilder b;
+    for (const check_tests::NamedLump& l : check_tests::soundLumps()) {
+        for (const char* n : names) {
+            if (l.name == n) {
+                b.lump(l.name, l.bytes);
+            }
+        }
+    }
+    return b.build();
+}
+
+// A picture 4 wide and 8 high whose columns hold two posts, one, none, and one that a tall
+// patch continues with a top delta not above the last.
+Bytes postsPicture() {
+    Bytes p;
+    for (std::uint16_t v : {4, 8, 1, 7}) {
+        testing_support::putU16(p, v);
+    }
+    const std::vector<Bytes> columns = {
+        {0, 2, 0, 1, 2, 0, 5, 2, 0, 3, 4, 0, 0xff},
+        {1, 6, 0, 1, 2, 3, 4, 5, 6, 0, 0xff},
+        {0xff},
+        {4, 2, 0, 9, 9, 0, 2, 2, 0, 8, 8, 0, 0xff},
+    };
+    std::uint32_t at = 8 + 4 * 4;
+    for (const Bytes& c : columns) {
+        testing_support::putU32(p, at);
+        at += static_cast<std::uint32_t>(c.size());
+    }
+    for (const Bytes& c : columns) {
+        p.insert(p.end(), c.begin(), c.end());
+    }
+    return p;
+}
+
+// The small seeds of the WAD harnesses: one of each kind of content.
+void saveSmallWads(const std::filesystem::path& dir) {
+    save(dir, "small-map",
+         soundWadOf({"E1M1", "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS",
+                     "NODES", "SECTORS", "REJECT", "BLOCKMAP"}));
+    save(dir, "small-textures", soundWadOf({"TEXTURE1", "PNAMES", "P_START", "PATCH1", "P_END"}));
+    save(dir, "small-pictures", soundWadOf({"TITLEPIC", "S_START", "PLAYA1", "S_END"}));
+    save(dir, "small-flat", soundWadOf({"F_START", "FLAT1", "F_END"}));
+    save(dir, "small-sounds", soundWadOf({"DSPISTOL", "DPPISTOL", "D_E1M1", "D_E1M2", "DEMO1"}));
+    save(dir, "sound-wad", check_tests::builderOf(check_tests::soundLumps()).build());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -61,6 +112,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path out = argv[1];
+    // Seeds of an earlier build that are no longer made must not linger.
+    std::filesystem::remove_all(out);
     const std::vector<Resource> freedoom = readWad(argv[2]);
 
     // The kind harness: one byte of kind, then the resource.
@@ -121,29 +174,18 @@ int main(int argc, char** argv) {
     }
     save(out / "dump_wad", "freedoom-graphics", graphics.build());
 
-    // The validator's harness: the whole-dump seeds, and textures with their patches.
-    std::filesystem::create_directories(out / "check");
+    // The validator's harness: the small WADs and the whole-dump seeds but freedoom's. In a
+    // minute's run, slices of freedoom (30 to 100 KB) added nothing the small seeds did not
+    // reach, and made every run several times slower: libFuzzer's length limit starts at the
+    // largest seed.
+    saveSmallWads(out / "check");
     for (const auto& seed : std::filesystem::directory_iterator(out / "dump_wad")) {
-        std::filesystem::copy_file(seed.path(), out / "check" / seed.path().filename(),
-                                   std::filesystem::copy_options::overwrite_existing);
-    }
-    WadBuilder textures;
-    for (const char* n : {"TEXTURE1", "PNAMES", "DEMO1", "DSPISTOL", "DPPISTOL", "D_E1M1"}) {
-        if (const Resource* r = find(freedoom, n)) {
-            textures.lump(n, r->bytes);
+        if (seed.path().filename().string().rfind("freedoom-", 0) != 0) {
+            std::filesystem::copy_file(seed.path(), out / "check" / seed.path().filename());
         }
     }
-    textures.lump("P_START", Bytes());
-    for (const char* n : {"WALL00_1", "WALL00_3", "SW1_1"}) {
-        if (const Resource* r = find(freedoom, n)) {
-            textures.lump(n, r->bytes);
-        }
-    }
-    textures.lump("P_END", Bytes());
-    save(out / "check", "freedoom-textures", textures.build());
-
     // The export plan's harness: small hand-made WADs, so that each input costs little.
-    std::filesystem::create_directories(out / "export_plan");
+    saveSmallWads(out / "export_plan");
     {
         // A 2x2 picture of one post a column, a 4x4 flat, PNAMES and a texture of it twice.
         Bytes picture = {2, 0, 2, 0, 0, 0, 0, 0, 16, 0, 0, 0, 23, 0, 0, 0};
@@ -225,7 +267,8 @@ int main(int argc, char** argv) {
     save(out / "undo", "freedoom-targets", sigilfix::encodeUndoFile(undo));
     // The graphics harness: an even byte before one picture lump, an odd one before PNAMES,
     // a texture lump and patches, each behind its length.
-    for (const char* n : {"STFST01", "TITLEPIC", "FLOOR0_1", "PLAYPAL"}) {
+    // The one small slice that adds coverage; TEXTURE2 below, large as it is, adds more.
+    for (const char* n : {"STFST01"}) {
         if (const Resource* r = find(freedoom, n)) {
             Bytes seed{0};
             seed.insert(seed.end(), r->bytes.begin(), r->bytes.end());
@@ -236,10 +279,25 @@ int main(int argc, char** argv) {
         testing_support::putU32(to, static_cast<std::uint32_t>(bytes.size()));
         to.insert(to.end(), bytes.begin(), bytes.end());
     };
+    check_tests::Lumps sound = check_tests::soundLumps();
+    for (const auto& [name, picture] :
+         {std::pair{"small-picture", check_tests::lumpNamed(sound, "PATCH1")},
+          {"small-posts", postsPicture()},
+          {"small-flat", check_tests::lumpNamed(sound, "FLAT1")}}) {
+        Bytes seed{0};
+        seed.insert(seed.end(), picture.begin(), picture.end());
+        save(out / "graphics", name, seed);
+    }
+    Bytes smallTexture{1};
+    piece(smallTexture, check_tests::lumpNamed(sound, "PNAMES"));
+    piece(smallTexture, check_tests::lumpNamed(sound, "TEXTURE1"));
+    piece(smallTexture, postsPicture());
+    save(out / "graphics", "small-texture", smallTexture);
     const Resource* pnames = find(freedoom, "PNAMES");
     const Resource* texture2 = find(freedoom, "TEXTURE2");
     if (pnames != nullptr && texture2 != nullptr && pnames->bytes.size() >= 4) {
-        // The first eight names and their patches; TEXTURE2 refers to many more.
+        // The first eight names and the first two of their patches; TEXTURE2 refers to many
+        // more.
         Bytes names;
         testing_support::putU32(names, 8);
         names.insert(names.end(), pnames->bytes.begin() + 4, pnames->bytes.begin() + 4 + 64);
@@ -255,23 +313,15 @@ int main(int argc, char** argv) {
                     patch = &r;
                 }
             }
-            piece(seed, patch != nullptr ? patch->bytes : Bytes());
+            // The other six would make the seed five times larger for no more coverage.
+            piece(seed, patch != nullptr && i < 2 ? patch->bytes : Bytes());
         }
         save(out / "graphics", "freedoom-texture2", seed);
     }
 
     // The catalog harness: maps of each format, namespaces, textures and content kinds.
-    if (haveLevel) {
-        save(out / "catalog", "freedoom-E1M1", levelWad.build());
-    }
-    WadBuilder contents;
-    for (const char* n :
-         {"PLAYPAL", "PNAMES", "TEXTURE1", "DSPISTOL", "DPPISTOL", "D_E1M1", "GENMIDI", "ENDOOM"}) {
-        if (const Resource* r = find(freedoom, n)) {
-            contents.lump(n, r->bytes);
-        }
-    }
-    save(out / "catalog", "freedoom-kinds", contents.build());
+    // Freedoom's slices are left out, as for the validator.
+    saveSmallWads(out / "catalog");
     save(out / "catalog", "formats",
          WadBuilder()
              .lump("MAP01", Bytes())

@@ -11,7 +11,7 @@ int applyCommand(const std::string& path) {
     wadlib::WadFile wad(path.c_str());
     // Opened for update first, so that a WAD that cannot be written is refused before an undo
     // file is written.
-    if (!openWad(wad, true)) {
+    if (!openWad(wad, true) || !lockWad(wad)) {
         return failed;
     }
     const std::string undo = undoPathOf(wad);

@@ -28,6 +28,18 @@ int writeBackup(wadlib::WadFile& wad) {
         return diagnose(undo, "an undo file exists already; it is kept and no new one was written");
     }
     sigilfix::UndoRecord record;
+    if (sigilfix::PatchFailure failure = sigilfix::locateTargets(wad, record)) {
+        return diagnose(wad.fileName(), failure);
+    }
+    // An undo file that undo would refuse to read is no backup: refused before the targets'
+    // bytes are even read.
+    if (const std::uint64_t size = sigilfix::undoFileSize(record); size > sigilfix::undoFileLimit) {
+        return diagnose(wad.fileName(),
+                        fmt::format("its targets would make an undo file of {} bytes, more than "
+                                    "the {} that `sigilguard undo` reads; no undo file was "
+                                    "written and nothing was changed",
+                                    size, sigilfix::undoFileLimit));
+    }
     if (sigilfix::PatchFailure failure = sigilfix::captureUndo(wad, record)) {
         return diagnose(wad.fileName(), failure);
     }
@@ -50,7 +62,7 @@ int writeBackup(wadlib::WadFile& wad) {
 }
 
 int backupCommand(const std::string& path) {
-    return onReadOnlyWad(path, writeBackup);
+    return onReadOnlyWad(path, writeBackup, true);
 }
 
 } // namespace sigilguard

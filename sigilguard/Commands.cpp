@@ -1,9 +1,12 @@
 // What sigilguard's commands share: the diagnostic, the opening of the WAD, its undo file's name.
 #include "sigilguard/Commands.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fmt/core.h>
+#include <sys/file.h>
 
 namespace sigilguard {
 
@@ -45,9 +48,41 @@ bool openWad(wadlib::WadFile& wad, bool forUpdate) {
     return true;
 }
 
-int onReadOnlyWad(const std::string& path, int (*command)(wadlib::WadFile&)) {
+bool lockWad(wadlib::WadFile& wad) {
+    const int fd = ::fileno(wad.stream());
+    // Another run on this WAD takes well under a second; one that holds the lock longer is
+    // stuck or interactive, and a player is better told than left waiting.
+    constexpr int waitMs = 3000;
+    constexpr int stepMs = 50;
+    for (int waited = 0;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            return true;
+        }
+        const int error = errno;
+        if (error == EINTR) {
+            continue;
+        }
+        if (error != EWOULDBLOCK) {
+            diagnose(wad.fileName(),
+                     fmt::format("locking failed: {}; nothing was changed", std::strerror(error)));
+        } else if (waited >= waitMs) {
+            diagnose(wad.fileName(), fmt::format("another sigilguard is working on {}; nothing "
+                                                 "was changed",
+                                                 wad.fileName()));
+        } else {
+            const timespec step{0, stepMs * 1'000'000L};
+            ::nanosleep(&step, nullptr);
+            waited += stepMs;
+            continue;
+        }
+        wad.discard();
+        return false;
+    }
+}
+
+int onReadOnlyWad(const std::string& path, int (*command)(wadlib::WadFile&), bool locked) {
     wadlib::WadFile wad(path.c_str());
-    if (!openWad(wad, false)) {
+    if (!openWad(wad, false) || (locked && !lockWad(wad))) {
         return failed;
     }
     const int status = command(wad);

@@ -27,8 +27,15 @@ int diagnose(std::string_view file, const sigilfix::PatchFailure& failure);
 // a WAD; on failure says why and returns false.
 bool openWad(wadlib::WadFile& wad, bool forUpdate);
 
-// Runs command on the WAD at path, opened for reading only, and closes it.
-int onReadOnlyWad(const std::string& path, int (*command)(wadlib::WadFile&));
+// Takes the advisory lock on the open wad that serialises the runs which write (backup,
+// apply, undo), waiting a few seconds for another run to finish; on failure says why, closes
+// wad and returns false. The lock is the WAD's own, not a file beside it, so that it follows
+// the file under any of its names and leaves nothing behind; it goes with the close.
+bool lockWad(wadlib::WadFile& wad);
+
+// Runs command on the WAD at path, opened for reading only (and locked when locked), and
+// closes it.
+int onReadOnlyWad(const std::string& path, int (*command)(wadlib::WadFile&), bool locked);
 
 // The undo file of an open WAD: its name as opened, with ".undo".
 std::string undoPathOf(const wadlib::WadFile& wad);

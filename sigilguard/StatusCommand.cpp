@@ -40,7 +40,8 @@ int printStatus(wadlib::WadFile& wad) {
 }
 
 int statusCommand(const std::string& path) {
-    return onReadOnlyWad(path, printStatus);
+    // Status writes nothing, so it neither waits for a run nor holds one up.
+    return onReadOnlyWad(path, printStatus, false);
 }
 
 } // namespace sigilguard

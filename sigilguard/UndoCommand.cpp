@@ -11,17 +11,10 @@
 
 namespace sigilguard {
 
-namespace {
-
-// An undo file holds eleven resources of a few kilobytes; anything far larger is not one.
-constexpr std::size_t undoFileLimit = std::size_t{256} << 20;
-
-} // namespace
-
 int loadMatchingUndo(wadlib::WadFile& wad, sigilfix::UndoRecord& saved) {
     const std::string undo = undoPathOf(wad);
     std::vector<unsigned char> bytes;
-    if (FileOutcome read = readWholeFile(undo, bytes, undoFileLimit); !read.ok) {
+    if (FileOutcome read = readWholeFile(undo, bytes, sigilfix::undoFileLimit); !read.ok) {
         return diagnose(undo, std::strerror(read.error));
     }
     std::string why;
@@ -42,7 +35,7 @@ int loadMatchingUndo(wadlib::WadFile& wad, sigilfix::UndoRecord& saved) {
 
 int undoCommand(const std::string& path) {
     wadlib::WadFile wad(path.c_str());
-    if (!openWad(wad, true)) {
+    if (!openWad(wad, true) || !lockWad(wad)) {
         return failed;
     }
     const std::string undo = undoPathOf(wad);

@@ -137,7 +137,7 @@ std::uint32_t crc32(const unsigned char* data, std::size_t n, std::uint32_t crc)
     return ~crc;
 }
 
-PatchFailure captureUndo(WadFile& f, UndoRecord& record) {
+PatchFailure locateTargets(WadFile& f, UndoRecord& record) {
     record = {};
     const std::int64_t size = f.size();
     if (size < 0) {
@@ -157,16 +157,37 @@ PatchFailure captureUndo(WadFile& f, UndoRecord& record) {
         t.name = upper(p.target);
         t.start = entry.diskStart;
         t.length = entry.diskLength;
+        record.targets.push_back(std::move(t));
+    }
+    return {};
+}
+
+PatchFailure captureUndo(WadFile& f, UndoRecord& record) {
+    if (PatchFailure failure = locateTargets(f, record)) {
+        return failure;
+    }
+    for (SavedTarget& t : record.targets) {
+        wadlib::WadDirEntry entry;
+        entry.diskStart = t.start;
+        entry.diskLength = t.length;
         if (PatchFailure failure = readResource(f, entry, t.bytes)) {
             return failure;
         }
         t.checksum = crc32(t.bytes.data(), t.bytes.size());
-        record.targets.push_back(std::move(t));
     }
     if (PatchFailure failure = directoryChecksum(f, record.wadSize, record.directoryChecksum)) {
         return failure;
     }
     return restChecksum(f, record.wadSize, record.targets, record.restChecksum);
+}
+
+std::uint64_t undoFileSize(const UndoRecord& record) {
+    const std::uint64_t n = record.targets.size();
+    std::uint64_t size = headerSize + recordHead + recordPerTarget * n + 4 + entrySize * (n + 1);
+    for (const SavedTarget& t : record.targets) {
+        size += t.length;
+    }
+    return size;
 }
 
 std::vector<unsigned char> encodeUndoFile(const UndoRecord& record) {

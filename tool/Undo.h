@@ -35,9 +35,21 @@ struct UndoRecord {
     std::vector<SavedTarget> targets; // in list order; a target the WAD lacks is left out
 };
 
+// The largest undo file the reader takes. The writer refuses a record whose file would be
+// larger, so that every undo file written can be read back.
+inline constexpr std::uint64_t undoFileLimit = std::uint64_t{256} << 20;
+
+// The record of f (open) as it is now, without the targets' bytes and checksums: what is
+// known from the directory alone.
+PatchFailure locateTargets(wadlib::WadFile& f, UndoRecord& record);
+
 // The record of f (open) as it is now. A target that reaches past the end of the file is a
 // failed read.
 PatchFailure captureUndo(wadlib::WadFile& f, UndoRecord& record);
+
+// The size of the undo file of record, from the targets' lengths; encodeUndoFile writes
+// exactly as many bytes.
+std::uint64_t undoFileSize(const UndoRecord& record);
 
 // The undo file: a small PWAD whose first lump, UNDOINFO, holds the record (sizes and
 // checksums, itself checksummed), followed by each saved target under its own name.

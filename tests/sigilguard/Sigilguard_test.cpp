@@ -253,6 +253,38 @@ TEST(Sigilguard, RefusalsLeaveEveryByteAsItWas) {
     }
 }
 
+// Eleven targets that all name one 24 MiB lump would make an undo file of 264 MiB, more than
+// undo reads: backup and apply refuse it before anything is written, rather than leave a
+// backup that cannot be restored.
+TEST(Sigilguard, AnUndoFileTooLargeForUndoIsNeverWritten) {
+    const std::uint32_t big = 24u << 20;
+    WadBuilder builder;
+    builder.lump("GATE1", Bytes(big, 7));
+    std::size_t index = 1;
+    for (const sigilfix::PatchPair& p : sigilfix::patchList) {
+        const std::string target = testing_support::upper(p.target);
+        if (target != "GATE1") {
+            builder.lump(target, Bytes()).entryStart(index, builder.offsetOf(0));
+            builder.entryLength(index++, big);
+        }
+    }
+    const Bytes wad = builder.build();
+    for (const char* command : {"backup", "apply"}) {
+        TempDir dir;
+        writeFile(dir.file("doom.wad"), wad);
+        RunResult r = guard(dir, {command});
+        EXPECT_EQ(r.status, 1) << command;
+        EXPECT_EQ(r.out, "") << command;
+        // The header, the record, eleven copies of the lump and twelve directory entries.
+        EXPECT_EQ(r.err, "sigilguard: doom.wad: its targets would make an undo file of "
+                         "276824520 bytes, more than the 268435456 that `sigilguard undo` "
+                         "reads; no undo file was written and nothing was changed\n")
+            << command;
+        EXPECT_EQ(filesIn(dir), std::vector<std::string>{"doom.wad"}) << command;
+        EXPECT_TRUE(readFile(dir.file("doom.wad")) == wad) << command;
+    }
+}
+
 // Run as nobody, who may write the folder but not the WAD: refused before anything is
 // written, the undo file included.
 TEST(Sigilguard, ReadOnlyWadIsRefusedBeforeAnythingIsWritten) {

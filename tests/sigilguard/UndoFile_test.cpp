@@ -42,6 +42,14 @@ TEST(UndoFile, DecodesWhatIsEncoded) {
     }
 }
 
+// The writer's bound is measured on what is written: the size from the lengths alone is the
+// size of the file.
+TEST(UndoFile, SizeFromTheLengthsIsTheEncodedSize) {
+    for (const sigilfix::UndoRecord& record : {sigilfix::UndoRecord{}, sample()}) {
+        EXPECT_EQ(sigilfix::undoFileSize(record), sigilfix::encodeUndoFile(record).size());
+    }
+}
+
 TEST(UndoFile, EveryTruncationAndEveryChangedByteIsRefused) {
     const std::vector<unsigned char> sound = sigilfix::encodeUndoFile(sample());
     sigilfix::UndoRecord record;

@@ -177,7 +177,10 @@ std::size_t WadReader::read(std::uint64_t offset, std::span<unsigned char> out,
     }
     const std::size_t n = std::min<std::size_t>(
         out.size(), static_cast<std::size_t>(windowStart_ + windowLength_ - offset));
-    std::memcpy(out.data(), window_.get() + (offset - windowStart_), n);
+    // An empty out may have no storage, and memcpy takes none even for no bytes.
+    if (n != 0) {
+        std::memcpy(out.data(), window_.get() + (offset - windowStart_), n);
+    }
     return n;
 }
 
