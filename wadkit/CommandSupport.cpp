@@ -46,11 +46,12 @@ std::string shownName(std::string_view name) {
 int reportDamage(const wadlib::catalog::WadReader& reader,
                  const std::vector<wadlib::catalog::Damage>& damage) {
     for (const wadlib::catalog::Damage& d : damage) {
+        // A reason may quote the file's own bytes (its identification): escaped, as names are.
         if (d.index == wadlib::catalog::Damage::wholeFile) {
-            diagnose(reader.path(), d.reason);
+            diagnose(reader.path(), shownName(d.reason));
         } else {
-            diagnose(reader.path(),
-                     fmt::format("entry {} ({}): {}", d.index, shownName(d.name.view()), d.reason));
+            diagnose(reader.path(), fmt::format("entry {} ({}): {}", d.index,
+                                                shownName(d.name.view()), shownName(d.reason)));
         }
     }
     return damage.empty() ? 0 : 1;

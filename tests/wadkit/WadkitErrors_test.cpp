@@ -116,6 +116,15 @@ TEST(WadkitDamage, TruncatedWadListsWhatIsThereAndFails) {
     EXPECT_EQ(tiny.status, 1);
     EXPECT_NE(tiny.err.find(": the 12-byte header does not fit in the file's 3 bytes"),
               std::string::npos);
+
+    // An identification of terminal controls reaches the diagnostic escaped.
+    testing_support::WadBuilder().id("\x1b[2J").lump("A", Bytes(4, 1)).writeTo(dir.file("esc.wad"));
+    const auto esc = wadkit({"list", dir.file("esc.wad")});
+    EXPECT_EQ(esc.status, 1);
+    EXPECT_NE(esc.err.find(": identification \\x1b[2J is neither IWAD nor PWAD\n"),
+              std::string::npos)
+        << esc.err;
+    EXPECT_EQ(esc.err.find('\x1b'), std::string::npos);
 }
 
 TEST(WadkitDamage, RecordsReportLeftOverBytesAndMissingLumps) {
