@@ -280,8 +280,11 @@ void Catalog::judgeByContent(CatalogEntry& out) {
         head_ = std::make_unique_for_overwrite<unsigned char[]>(maxContentBytes);
     }
     const std::span<unsigned char> head(head_.get(), maxContentBytes);
-    std::size_t got = reader_.readLump(
-        out.entry, 0, head.first(std::min<std::size_t>(probeSize, size)), readAheadFor(out.entry));
+    const std::size_t probe = std::min<std::size_t>(probeSize, size);
+    // The read-ahead matters only to a read that misses what is buffered.
+    const std::size_t ahead =
+        reader_.buffered(out.entry.offset, probe) ? 0 : readAheadFor(out.entry);
+    std::size_t got = reader_.readLump(out.entry, 0, head.first(probe), ahead);
     const std::size_t needed = contentBytesNeeded(head.first(got), size);
     if (needed > got) {
         got += reader_.readLump(out.entry, got, head.subspan(got, needed - got));
