@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,11 +36,18 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", "wadkit (wadlib) " WADKIT_VERSION);
     app.require_subcommand(1);
 
+    // Only a command named first can run, so only its options are built: building every
+    // command's costs more than listing a WAD's directory. The help of wadkit itself names
+    // the commands and shows none of their options.
+    const std::string_view first = argc > 1 ? argv[1] : "";
+    const std::span<const wadkit::Command> commands = wadkit::registeredCommands();
+    const bool named = std::any_of(commands.begin(), commands.end(),
+                                   [&](const wadkit::Command& c) { return first == c.name; });
     std::vector<std::pair<CLI::App*, const wadkit::Command*>> subs;
     std::vector<wadkit::Runner> runners;
-    for (const wadkit::Command& c : wadkit::registeredCommands()) {
+    for (const wadkit::Command& c : commands) {
         CLI::App* sub = app.add_subcommand(c.name, c.summary);
-        runners.push_back(c.define(*sub));
+        runners.push_back(!named || first == c.name ? c.define(*sub) : wadkit::Runner());
         subs.emplace_back(sub, &c);
     }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -351,6 +352,57 @@ TEST(Catalog, KindsByNameAndContent) {
         } else {
             EXPECT_NE(e.note.find(c.note), std::string::npos) << c.name << ": " << e.note;
         }
+    }
+}
+
+// Names are looked up as folded words: letter case is ignored, every other byte (one above
+// 0x7f whose low bits spell a letter, a NUL, a ninth byte) counts.
+TEST(Catalog, NamesAreLookedUpByEveryByte) {
+    using cat::LumpKind;
+    const std::pair<std::string, LumpKind> mapLumps[] = {
+        {"THINGS", LumpKind::Things},
+        {"things", LumpKind::Things},
+        {"tHiNgS", LumpKind::Things},
+        {"SEGS", LumpKind::Segs},
+        {"segs", LumpKind::Segs},
+        {"GL_PVS", LumpKind::GlPvs},
+        {"gl_ssect", LumpKind::GlSsect},
+        {"BLOCKMAP", LumpKind::Blockmap},
+        {std::string("THINGS\0", 7), LumpKind::Unknown},
+        {std::string("SEGS\0\0\0\0", 8), LumpKind::Unknown},
+        {"\xd4HINGS", LumpKind::Unknown}, // 'T' | 0x80
+        {"THINGS ", LumpKind::Unknown},
+        {"THING", LumpKind::Unknown},
+        {"BLOCKMAPS", LumpKind::Unknown},
+        {"SEG", LumpKind::Unknown},
+        {"", LumpKind::Unknown},
+        {"PLAYPAL", LumpKind::Unknown},
+    };
+    for (const auto& [name, kind] : mapLumps) {
+        EXPECT_EQ(cat::mapLumpKind(name), kind) << name;
+    }
+    const std::pair<std::string, LumpKind> named[] = {
+        {"PLAYPAL", LumpKind::Playpal},
+        {"playpal", LumpKind::Playpal},
+        {"DMXGUSC", LumpKind::Dmxgus},
+        {"texture2", LumpKind::Texture},
+        {std::string("PNAMES\0", 7), LumpKind::Unknown},
+        {"\xd0LAYPAL", LumpKind::Unknown}, // 'P' | 0x80
+        {"PLAYPALS", LumpKind::Unknown},
+        {"demo1", LumpKind::Demo},
+        {"DEMO", LumpKind::Unknown},
+        {"DEMO1X", LumpKind::Unknown},
+        {"d_runnin", LumpKind::Music},
+        {"D_", LumpKind::Unknown},
+        {"dspistol", LumpKind::Sound},
+        {"DP", LumpKind::Unknown},
+        {"DPPISTOL", LumpKind::PcSound},
+        {"D_RUNNIN_LONGER", LumpKind::Music},
+        {"THINGS", LumpKind::Unknown},
+        {"", LumpKind::Unknown},
+    };
+    for (const auto& [name, kind] : named) {
+        EXPECT_EQ(cat::kindByName(name), kind) << name;
     }
 }
 

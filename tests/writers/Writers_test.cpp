@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -104,6 +105,74 @@ TEST(Writers, EmptyDocumentsAndExtremeNumbers) {
     };
     EXPECT_EQ(render(Format::Text, extremes), "-9223372036854775808\n9223372036854775807\n");
     EXPECT_EQ(nlohmann::json::parse(render(Format::Json, extremes))["t"][0]["n"], INT64_MIN);
+}
+
+// Numbers are written by hand: every length of digits, both sides of each power of ten, in
+// each format that shows them, against the standard library's text.
+TEST(Writers, NumbersOfEveryLength) {
+    std::vector<std::int64_t> values = {
+        0,          INT64_MIN,  INT64_MAX, INT64_MIN + 1, 999999999999999999, 1000000000000000000,
+        0xffffffff, 0x100000000};
+    for (std::int64_t p = 1; p <= INT64_MAX / 10; p *= 10) {
+        for (const std::int64_t v : {p - 1, p, p + 1, 10 * p - 1}) {
+            values.push_back(v);
+            values.push_back(-v);
+        }
+    }
+    for (const std::int64_t v : values) {
+        std::string appended;
+        wadkit::appendNumber(appended, v);
+        EXPECT_EQ(appended, std::to_string(v));
+        EXPECT_EQ(wadkit::numberLength(v), appended.size()) << v;
+        const auto row = [v](Writer& w) {
+            const Column c[] = {{"n", 24, true}, {"m", 0}};
+            w.beginTable("t", c, false);
+            const Cell cell[] = {Cell::number(v), Cell::number(v)};
+            w.row(cell);
+            w.endTable();
+        };
+        const std::string text = std::to_string(v);
+        EXPECT_EQ(render(Format::Text, row),
+                  std::string(24 - text.size(), ' ') + text + "  " + text + "\n");
+        EXPECT_EQ(render(Format::Tsv, row), "n\tm\n" + text + "\t" + text + "\n");
+    }
+}
+
+// Text cells are checked for bytes to escape a word at a time: each awkward byte at each place
+// of texts of every length up to three words, against the byte-at-a-time rendering.
+TEST(Writers, TextCellsOfEveryLengthAndAwkwardByte) {
+    const std::string awkward = std::string("\0\x01\x1f\x7f\x80\xff\\, ~", 10);
+    for (std::size_t length = 0; length <= 24; ++length) {
+        for (std::size_t at = 0; at <= length; ++at) {
+            for (const char b : awkward) {
+                std::string bytes(length, 'a');
+                if (at < length) {
+                    bytes[at] = b;
+                }
+                for (const bool inList : {false, true}) {
+                    std::string expected;
+                    for (const char ch : bytes) {
+                        const auto c = static_cast<unsigned char>(ch);
+                        if (c >= ' ' && c <= '~' && c != '\\' && !(inList && c == ',')) {
+                            expected.push_back(ch);
+                        } else {
+                            char hex[8];
+                            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+                            expected += hex;
+                        }
+                    }
+                    const std::string_view item = bytes;
+                    const Cell cell = inList ? Cell::items({&item, 1}) : Cell::text(bytes);
+                    std::string appended;
+                    wadkit::appendPlainCell(appended, cell);
+                    EXPECT_EQ(appended, expected);
+                    std::vector<char> put(wadkit::plainCellBound(cell) + 1);
+                    EXPECT_EQ(std::string(put.data(), wadkit::putPlainCell(put.data(), cell)),
+                              expected);
+                }
+            }
+        }
+    }
 }
 
 // A finding as a compiler's diagnostic: every piece's framing goes with its cell, and the

@@ -62,19 +62,50 @@ void TextWriter::row(std::span<const Cell> cells) {
         return;
     }
     const std::size_t n = std::min(cells.size(), columns_.size());
+    // The row is built whole, then appended once: a cell costs no call into the string.
+    std::size_t bound = 1;
     for (std::size_t i = 0; i < n; ++i) {
-        cell_.clear();
-        appendPlainCell(cell_, cells[i]);
-        if (cell_.empty()) {
-            if (i + 1 == n) {
+        bound +=
+            2 + std::max(columns_[i].width, std::max<std::size_t>(1, plainCellBound(cells[i])));
+    }
+    char local[1024];
+    if (bound > sizeof local) {
+        spill_.resize(bound);
+    }
+    char* const start = bound <= sizeof local ? local : spill_.data();
+    // One fill gives every gap and pad its blanks; cells are written over them.
+    std::memset(start, ' ', bound);
+    char* p = start;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Column& c = columns_[i];
+        const Cell& cell = cells[i];
+        const bool last = i + 1 == n;
+        char* const at = i != 0 ? p + 2 : p;
+        if (c.right && cell.type == Cell::Type::Integer) {
+            const std::size_t length = numberLength(cell.integer);
+            p = putNumber(at + (c.width > length ? c.width - length : 0), cell.integer);
+            continue;
+        }
+        char* end = putPlainCell(at, cell);
+        if (end == at) {
+            if (last) {
                 break; // no trailing blanks
             }
-            cell_.push_back('-');
+            *end++ = '-';
         }
-        appendPadded(line, cell_, i, i + 1 == n);
+        const auto length = static_cast<std::size_t>(end - at);
+        if (c.width > length && !(last && !c.right)) {
+            const std::size_t pad = c.width - length;
+            if (c.right) {
+                std::memmove(at + pad, at, length);
+                std::memset(at, ' ', pad);
+            }
+            end += pad;
+        }
+        p = end;
     }
-    line.push_back('\n');
-    sink_.settle();
+    *p++ = '\n';
+    sink_.append(std::string_view(start, static_cast<std::size_t>(p - start)));
 }
 
 void TextWriter::endTable() {}

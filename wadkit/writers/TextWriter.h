@@ -30,7 +30,7 @@ private:
     Sink& sink_;
     std::vector<Column> columns_;
     std::vector<Piece> pieces_; // a sentence table's; empty for aligned columns
-    std::string cell_;
+    std::string spill_;         // a row too long for the stack
     bool anyTable_ = false;
 };
 

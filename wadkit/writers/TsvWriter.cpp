@@ -21,15 +21,25 @@ void TsvWriter::beginTable(std::string_view, std::span<const Column> columns, bo
 }
 
 void TsvWriter::row(std::span<const Cell> cells) {
-    std::string& line = sink_.buffer();
+    // The row is built whole, then appended once: a cell costs no call into the string.
+    std::size_t bound = cells.size() + 1;
+    for (const Cell& c : cells) {
+        bound += plainCellBound(c);
+    }
+    char local[1024];
+    if (bound > sizeof local) {
+        spill_.resize(bound);
+    }
+    char* const start = bound <= sizeof local ? local : spill_.data();
+    char* p = start;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (i != 0) {
-            line.push_back('\t');
+            *p++ = '\t';
         }
-        appendPlainCell(line, cells[i]);
+        p = putPlainCell(p, cells[i]);
     }
-    line.push_back('\n');
-    sink_.settle();
+    *p++ = '\n';
+    sink_.append(std::string_view(start, static_cast<std::size_t>(p - start)));
 }
 
 void TsvWriter::endTable() {}

@@ -5,6 +5,7 @@
 #include "wadkit/writers/Writer.h"
 
 #include <cstddef>
+#include <string>
 
 namespace wadkit {
 
@@ -21,6 +22,7 @@ public:
 
 private:
     Sink& sink_;
+    std::string spill_; // a row too long for the stack
     bool anyTable_ = false;
 };
 

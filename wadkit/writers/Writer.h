@@ -48,5 +48,33 @@ std::unique_ptr<Writer> makeWriter(Format format, Sink& sink);
 // Text and TSV share these cell renderings; JSON shares the numbers.
 void appendPlainCell(std::string& out, const Cell& cell);
 void appendNumber(std::string& out, std::int64_t v);
+// The same written in place, for rows built whole before one append: at most
+// plainCellBound(cell) bytes (20 for a number) at p; each returns the end.
+char* putPlainCell(char* p, const Cell& cell);
+char* putNumber(char* p, std::int64_t v);
+// The length of v's decimal text.
+std::size_t numberLength(std::int64_t v);
+
+inline std::size_t plainCellBound(const Cell& cell) {
+    switch (cell.type) {
+    case Cell::Type::Integer:
+        return 20;
+    case Cell::Type::Bytes:
+    case Cell::Type::Path:
+        return 4 * cell.bytes.size();
+    case Cell::Type::Boolean:
+        return 3;
+    case Cell::Type::List: {
+        std::size_t n = cell.list.size();
+        for (const std::string_view item : cell.list) {
+            n += 4 * item.size();
+        }
+        return n;
+    }
+    case Cell::Type::Empty:
+        break;
+    }
+    return 0;
+}
 
 } // namespace wadkit

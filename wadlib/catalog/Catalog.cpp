@@ -29,7 +29,7 @@ template <std::size_t N> int placeIn(const std::array<LumpKind, N>& order, LumpK
 
 // Takes from ahead[i...] the lumps that follow one another in order; returns the new i.
 template <std::size_t N>
-std::size_t takeInOrder(const std::deque<LumpEntry>& ahead, std::size_t i,
+std::size_t takeInOrder(std::span<const LumpEntry> ahead, std::size_t i,
                         const std::array<LumpKind, N>& order, std::vector<LumpEntry>& lumps) {
     int last = -1;
     for (; i < ahead.size(); ++i) {
@@ -45,7 +45,7 @@ std::size_t takeInOrder(const std::deque<LumpEntry>& ahead, std::size_t i,
 
 // Takes from ahead[i...] a binary map's lumps, each at most once and in any order (the check
 // judges their order); returns the new i.
-std::size_t takeDistinct(const std::deque<LumpEntry>& ahead, std::size_t i,
+std::size_t takeDistinct(std::span<const LumpEntry> ahead, std::size_t i,
                          std::vector<LumpEntry>& lumps) {
     std::array<bool, binaryMapOrder.size()> taken{};
     for (; i < ahead.size(); ++i) {
@@ -79,24 +79,30 @@ std::string byteCount(std::uint32_t n) {
 Catalog::Catalog(WadReader& reader, CatalogOptions options) : reader_(reader), options_(options) {}
 
 bool Catalog::fill(std::size_t count) {
-    while (pending_.size() < count && nextToRead_ < reader_.entryCount()) {
-        std::array<LumpEntry, block> got;
-        const std::size_t n = reader_.readEntries(nextToRead_, got);
+    while (pending_.size() - front_ < count && nextToRead_ < reader_.entryCount()) {
+        if (front_ >= block) {
+            pending_.erase(pending_.begin(),
+                           pending_.begin() + static_cast<std::ptrdiff_t>(front_));
+            front_ = 0;
+        }
+        const std::size_t had = pending_.size();
+        pending_.resize(had + block);
+        const std::size_t n = reader_.readEntries(nextToRead_, std::span(pending_).subspan(had));
+        pending_.resize(had + n);
         if (n == 0) {
             break;
         }
-        pending_.insert(pending_.end(), got.begin(), got.begin() + static_cast<std::ptrdiff_t>(n));
         // Fits: n is at most block.
         nextToRead_ += static_cast<std::uint32_t>(n);
     }
-    return pending_.size() >= count;
+    return pending_.size() - front_ >= count;
 }
 
 bool Catalog::startsMap(const LumpEntry& marker) {
     if (!fill(1)) {
         return false;
     }
-    const LumpName& after = pending_.front().name;
+    const LumpName after = ahead().front().name; // a copy: fill moves the entries
     const bool binary = after.equalsCaseless("THINGS");
     if (!binary && !after.equalsCaseless("TEXTMAP")) {
         return false;
@@ -108,26 +114,27 @@ bool Catalog::startsMap(const LumpEntry& marker) {
         return false;
     }
     fill(1 + maxUdmfLumps + glOrder.size());
+    const std::span<const LumpEntry> pending = ahead();
     map_ = MapInfo{};
     map_.marker = marker;
     if (binary) {
-        std::size_t i = takeDistinct(pending_, 0, map_.lumps);
+        std::size_t i = takeDistinct(pending, 0, map_.lumps);
         if (map_.find("BEHAVIOR") != nullptr) {
             map_.format = MapFormat::Hexen;
         }
-        if (i < pending_.size() && isGlMarkerFor(pending_[i].name, marker.name)) {
-            map_.lumps.push_back(pending_[i]);
+        if (i < pending.size() && isGlMarkerFor(pending[i].name, marker.name)) {
+            map_.lumps.push_back(pending[i]);
             map_.glNodes = true;
-            takeInOrder(pending_, i + 1, glOrder, map_.lumps);
+            takeInOrder(pending, i + 1, glOrder, map_.lumps);
         }
     } else {
         map_.format = MapFormat::Udmf;
-        const std::size_t limit = std::min(pending_.size(), maxUdmfLumps);
+        const std::size_t limit = std::min(pending.size(), maxUdmfLumps);
         // ENDMAP ends it, unless the next map's TEXTMAP or THINGS comes first.
         std::size_t end = 0;
         bool ended = false;
         for (; end < limit; ++end) {
-            const LumpKind k = mapLumpKind(pending_[end].name.view());
+            const LumpKind k = mapLumpKind(pending[end].name.view());
             if (k == LumpKind::Endmap) {
                 ended = true;
                 break;
@@ -137,14 +144,14 @@ bool Catalog::startsMap(const LumpEntry& marker) {
             }
         }
         if (ended) {
-            map_.lumps.assign(pending_.begin(),
-                              pending_.begin() + static_cast<std::ptrdiff_t>(end) + 1);
+            map_.lumps.assign(pending.begin(),
+                              pending.begin() + static_cast<std::ptrdiff_t>(end) + 1);
         } else {
             // No ENDMAP near: the map keeps the lumps it is known to hold.
-            map_.lumps.push_back(pending_.front());
+            map_.lumps.push_back(pending.front());
             for (std::size_t i = 1;
-                 i < limit && mapLumpKind(pending_[i].name.view()) != LumpKind::Unknown; ++i) {
-                map_.lumps.push_back(pending_[i]);
+                 i < limit && mapLumpKind(pending[i].name.view()) != LumpKind::Unknown; ++i) {
+                map_.lumps.push_back(pending[i]);
             }
         }
     }
@@ -181,14 +188,15 @@ bool Catalog::startsGlNodes(const LumpEntry& marker) {
     const LumpName& name = marker.name;
     if (name.length() <= 3 || !caselessStartsWith(name.view(), "GL_") ||
         mapLumpKind(name.view()) != LumpKind::Unknown || !fill(1) ||
-        placeIn(glOrder, mapLumpKind(pending_.front().name.view())) < 0) {
+        placeIn(glOrder, mapLumpKind(ahead().front().name.view())) < 0) {
         return false;
     }
     fill(glOrder.size());
+    const std::span<const LumpEntry> pending = ahead();
     map_ = MapInfo{};
     map_.marker = marker;
     map_.glNodes = true;
-    takeInOrder(pending_, 0, glOrder, map_.lumps);
+    takeInOrder(pending, 0, glOrder, map_.lumps);
     mapLumpsLeft_ = map_.lumps.size();
     // GL_LEVEL names no map (its text does, for names longer than five bytes).
     lumpsMap_ = name.equalsCaseless("GL_LEVEL") ? name : LumpName::fromText(name.view().substr(3));
@@ -200,8 +208,7 @@ bool Catalog::next(CatalogEntry& out) {
         return false;
     }
     out = CatalogEntry{};
-    out.entry = pending_.front();
-    pending_.pop_front();
+    out.entry = pending_[front_++];
     out.ns = open_.empty() ? Namespace::None : open_.back();
 
     if (mapLumpsLeft_ > 0) {
@@ -288,16 +295,20 @@ void Catalog::judgeByContent(CatalogEntry& out) {
         }
         return;
     }
-    head_.resize(probeSize);
-    std::size_t got = reader_.readLump(
-        out.entry, 0, std::span(head_).first(std::min<std::size_t>(probeSize, size)),
-        readAheadFor(out.entry));
-    const std::size_t needed = contentBytesNeeded(std::span(head_).first(got), size);
-    if (needed > got) {
-        head_.resize(needed);
-        got += reader_.readLump(out.entry, got, std::span(head_).subspan(got, needed - got));
+    if (!head_) {
+        head_ = std::make_unique_for_overwrite<unsigned char[]>(maxContentBytes);
     }
-    Judgement j = judgeLump(out.byName, std::span(head_).first(got), size, out.ns);
+    const std::span<unsigned char> head(head_.get(), maxContentBytes);
+    const std::size_t probe = std::min<std::size_t>(probeSize, size);
+    // The read-ahead matters only to a read that misses what is buffered.
+    const std::size_t ahead =
+        reader_.buffered(out.entry.offset, probe) ? 0 : readAheadFor(out.entry);
+    std::size_t got = reader_.readLump(out.entry, 0, head.first(probe), ahead);
+    const std::size_t needed = contentBytesNeeded(head.first(got), size);
+    if (needed > got) {
+        got += reader_.readLump(out.entry, got, head.subspan(got, needed - got));
+    }
+    Judgement j = judgeLump(out.byName, head.first(got), size, out.ns);
     out.kind = j.kind;
     out.byContent = j.byContent;
     out.note = std::move(j.note);
@@ -306,9 +317,9 @@ void Catalog::judgeByContent(CatalogEntry& out) {
 std::size_t Catalog::readAheadFor(const LumpEntry& e) const {
     // The next lumps whose first bytes lie close behind this one's come in the same read, and
     // so does the column table of the last of them (of this one, when none is close).
-    std::uint64_t ahead = std::min<std::uint32_t>(e.size, columnTableAhead);
+    std::uint64_t want = std::min<std::uint32_t>(e.size, columnTableAhead);
     std::size_t looked = 0;
-    for (const LumpEntry& p : pending_) {
+    for (const LumpEntry& p : ahead()) {
         if (++looked > 16 || p.offset < e.offset) {
             break;
         }
@@ -316,9 +327,9 @@ std::size_t Catalog::readAheadFor(const LumpEntry& e) const {
         if (start + std::min<std::uint32_t>(p.size, probeSize) > WadReader::windowSize) {
             break;
         }
-        ahead = std::max(ahead, start + std::min<std::uint32_t>(p.size, columnTableAhead));
+        want = std::max(want, start + std::min<std::uint32_t>(p.size, columnTableAhead));
     }
-    return static_cast<std::size_t>(std::min<std::uint64_t>(ahead, WadReader::windowSize));
+    return static_cast<std::size_t>(std::min<std::uint64_t>(want, WadReader::windowSize));
 }
 
 void Catalog::recordDamage(const CatalogEntry& out) {

@@ -6,7 +6,8 @@
 #include "wadlib/catalog/WadReader.h"
 
 #include <cstddef>
-#include <deque>
+#include <memory>
+#include <span>
 #include <vector>
 
 namespace wadlib::catalog {
@@ -62,7 +63,11 @@ private:
 
     WadReader& reader_;
     CatalogOptions options_;
-    std::deque<LumpEntry> pending_;
+    // The entries read and not yet returned: pending_[front_...]. Those returned are dropped
+    // a block at a time, which keeps the look-ahead contiguous and its length bounded.
+    std::span<const LumpEntry> ahead() const { return std::span(pending_).subspan(front_); }
+    std::vector<LumpEntry> pending_;
+    std::size_t front_ = 0;
     std::uint32_t nextToRead_ = 0;
 
     MapInfo map_;
@@ -70,8 +75,8 @@ private:
     std::size_t mapLumpsLeft_ = 0;
     LumpName lumpsMap_; // the map column of the lumps left
 
-    std::vector<Namespace> open_; // namespaces started and not yet ended, innermost last
-    std::vector<unsigned char> head_;
+    std::vector<Namespace> open_;           // namespaces started and not yet ended, innermost last
+    std::unique_ptr<unsigned char[]> head_; // maxContentBytes, never zero-filled
     std::vector<Damage> entryDamage_;
     std::size_t omittedDamage_ = 0;
 };

@@ -60,13 +60,15 @@ bool isPicture(std::span<const unsigned char> head, std::uint32_t size) {
     if (w == 0 || head.size() < tableEnd) {
         return false;
     }
+    // Each offset less tableEnd must be under the room left (one below wraps past it): no
+    // branch a column, so that the compiler tests several columns at once.
+    const std::uint32_t room = size - tableEnd;
+    const unsigned char* column = head.data() + pictureHeaderSize;
+    std::uint32_t outside = 0;
     for (std::uint32_t c = 0; c < w; ++c) {
-        const std::uint32_t at = loadU32(head.data() + pictureHeaderSize + 4 * c);
-        if (at < tableEnd || at >= size) {
-            return false;
-        }
+        outside |= static_cast<std::uint32_t>(loadU32(column + 4 * c) - tableEnd >= room);
     }
-    return true;
+    return outside == 0;
 }
 
 // Format 3, a sample rate a sound card plays, and as many samples as the lump holds.

@@ -19,6 +19,9 @@ inline constexpr std::size_t probeSize = 64;
 inline constexpr std::uint32_t maxPictureWidth = 4096;
 inline constexpr std::uint32_t maxPictureHeight = 4096;
 std::size_t contentBytesNeeded(std::span<const unsigned char> head, std::uint32_t size);
+// The most contentBytesNeeded asks for.
+inline constexpr std::size_t maxContentBytes = 8 + 4 * std::size_t{maxPictureWidth};
+static_assert(maxContentBytes >= probeSize);
 
 // The kind the bytes show by themselves: a MUS or MIDI header, a PNG signature, a GENMIDI
 // header, a DMX sound or PC-speaker header that agrees with the size and holds a sample, a

@@ -2,6 +2,7 @@
 
 #include "wadlib/AsciiFold.h"
 
+#include <algorithm>
 #include <array>
 
 namespace wadlib::catalog {
@@ -45,6 +46,39 @@ constexpr NamedKind knownNames[] = {
     {"PNAMES", LumpKind::Pnames},    {"DEHACKED", LumpKind::Dehacked},
 };
 
+// A table's names as caseless words, sorted for a binary search: a lookup costs a few
+// comparisons of numbers instead of one comparison of text per name.
+struct KeyedKind {
+    std::uint64_t key;
+    LumpKind kind;
+};
+
+template <std::size_t N> constexpr std::array<KeyedKind, N> keyed(const NamedKind (&table)[N]) {
+    std::array<KeyedKind, N> out{};
+    for (std::size_t i = 0; i < N; ++i) {
+        out[i] = {caselessWord(table[i].name), table[i].kind};
+    }
+    std::sort(out.begin(), out.end(),
+              [](const KeyedKind& a, const KeyedKind& b) { return a.key < b.key; });
+    return out;
+}
+
+constexpr auto mapLumpKeys = keyed(mapLumps);
+constexpr auto knownNameKeys = keyed(knownNames);
+
+template <std::size_t N>
+LumpKind lookUp(const std::array<KeyedKind, N>& keys, std::string_view name) {
+    // Every name of the tables is 1 to 8 bytes long and ends in no NUL, so a longer name, or
+    // one whose word could equal a shorter name's by trailing NULs, is none of them.
+    if (name.empty() || name.size() > 8 || name.back() == '\0') {
+        return LumpKind::Unknown;
+    }
+    const std::uint64_t key = caselessWord(name);
+    const auto at = std::lower_bound(keys.begin(), keys.end(), key,
+                                     [](const KeyedKind& k, std::uint64_t v) { return k.key < v; });
+    return at != keys.end() && at->key == key ? at->kind : LumpKind::Unknown;
+}
+
 } // namespace
 
 std::string_view kindName(LumpKind kind) {
@@ -53,17 +87,7 @@ std::string_view kindName(LumpKind kind) {
 }
 
 LumpKind mapLumpKind(std::string_view name) {
-    // Every map lump's name is 4 to 8 bytes long and starts with one of these.
-    if (name.size() < 4 ||
-        std::string_view("TLSVNRBZDEGtlsvnrbzdeg").find(name[0]) == std::string_view::npos) {
-        return LumpKind::Unknown;
-    }
-    for (const NamedKind& k : mapLumps) {
-        if (caselessEqual(name, k.name)) {
-            return k.kind;
-        }
-    }
-    return LumpKind::Unknown;
+    return lookUp(mapLumpKeys, name);
 }
 
 std::string_view mapLumpName(LumpKind kind) {
@@ -76,10 +100,12 @@ std::string_view mapLumpName(LumpKind kind) {
 }
 
 LumpKind kindByName(std::string_view name) {
-    for (const NamedKind& k : knownNames) {
-        if (caselessEqual(name, k.name)) {
-            return k.kind;
-        }
+    if (const LumpKind k = lookUp(knownNameKeys, name); k != LumpKind::Unknown) {
+        return k;
+    }
+    // Each name left that has a kind starts with D.
+    if (name.size() <= 2 || upperAscii(name[0]) != 'D') {
+        return LumpKind::Unknown;
     }
     // DEMO1 to DEMO4 in the games; any digits in ports.
     if (caselessStartsWith(name, "DEMO") && name.size() > 4 &&

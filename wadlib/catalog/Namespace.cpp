@@ -36,7 +36,9 @@ std::string_view namespaceName(Namespace ns) {
 
 NamespaceMarker namespaceMarker(std::string_view name) {
     char up[8] = {};
-    if (name.size() > sizeof up) {
+    // Every marker ends in START or END: most names are told apart by their last byte.
+    if (name.size() > sizeof up || name.size() < 4 ||
+        (upperAscii(name.back()) != 'T' && upperAscii(name.back()) != 'D')) {
         return {};
     }
     for (std::size_t i = 0; i < name.size(); ++i) {

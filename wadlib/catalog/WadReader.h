@@ -62,6 +62,10 @@ public:
                          std::size_t readAhead = 0);
 
     static constexpr std::size_t windowSize = 16 * 1024;
+    // Whether a read of n bytes at offset would be served without a system call.
+    bool buffered(std::uint64_t offset, std::size_t n) const {
+        return holding_ || (offset >= windowStart_ && offset + n <= windowStart_ + windowLength_);
+    }
 
     // Reads the whole file into memory in one read; every later read is served from it, so
     // that a reader walked many times (the report's) reads each byte of the file once. False
