@@ -223,6 +223,7 @@ TEST(WadkitFailures, UnreadableInputUnwritableOutputAndReadErrors) {
     // which cannot run under strace, is off, here and below, so that the status is the
     // program's.
     std::filesystem::create_directory(dir.file("o"));
+#ifndef WADKIT_TESTS_SANITIZED
     const auto noSpace = testing_support::run(
         {"/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0", "/usr/bin/strace", "-f", "-qq", "-o",
          "/dev/null", "-e", "inject=write:error=ENOSPC:when=1", WADKIT_EXE, "extract", wad,
@@ -231,6 +232,7 @@ TEST(WadkitFailures, UnreadableInputUnwritableOutputAndReadErrors) {
     EXPECT_EQ(noSpace.err, "wadkit: " + dir.file("o/p.lmp") +
                                ": entry 396 (PLAYPAL): No space left on device\n");
     EXPECT_TRUE(std::filesystem::is_empty(dir.file("o")));
+#endif
 
     // The fifth positioned read fails: the listing stops there, and says why.
     const auto eio = testing_support::run(

@@ -283,7 +283,9 @@ TEST(WadkitExport, FailedWritesAreReportedByPath) {
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.file("out/pictures/FULL.png"))));
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
 
-    // The first write of the process is the PNG's.
+#ifndef WADKIT_TESTS_SANITIZED
+    // The first write of the process is the PNG's (a full disk under the sanitizers is
+    // WadkitOutputFiles' small file system).
     const RunResult full = testing_support::runUnderStrace(
         {"-o", "/dev/null", "-e", "inject=write:error=ENOSPC:when=1"},
         {WADKIT_EXE, "export", "-j", "1", wad, "FULL", "-d", dir.file("full")});
@@ -291,6 +293,7 @@ TEST(WadkitExport, FailedWritesAreReportedByPath) {
     EXPECT_EQ(full.err, "wadkit: " + dir.file("full") +
                             "/pictures/FULL.png: No space left on device; 1 file not written\n");
     EXPECT_TRUE(fs::is_empty(dir.file("full/pictures")));
+#endif
 
     fs::create_directories(dir.file("locked"));
     RunOptions nobody;
