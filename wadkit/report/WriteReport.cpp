@@ -289,8 +289,10 @@ int writeReport(const LoadedWad& wad, const std::string& folder, const std::stri
             m.geometry = mapGeometry(wad, wad.maps[k]);
         }
         const std::string page = mapPage(report, m);
-        m.geometry.lines = {};
-        m.geometry.things = {};
+        // Assigning {} would keep the vectors' memory.
+        wadlib::catalog::MapGeometry kept;
+        kept.undrawnLinedefs = m.geometry.undrawnLinedefs;
+        m.geometry = std::move(kept);
         drawn += std::min<std::uint64_t>(page.size(), pageBudget - drawn);
         if (!stagePage(out, m.page, page)) {
             diagnoseUnwritten(out, images.size() + pageCount);
