@@ -6,7 +6,10 @@
 // for MIB, a directory that makes check and diff examine far more than the file:
 // aliased-picture (N entries naming one 2048 x 2048 picture of 60,201 bytes whose walk passes
 // its own budget), distinct-pictures (N such pictures of 16,393 bytes, each walking its
-// budget of about 5 MiB of posts) or aliased-lump (N entries naming one 4 MiB lump).
+// budget of about 5 MiB of posts) or aliased-lump (N entries naming one 4 MiB lump); or a
+// directory that makes export and report make far more than the file: aliased-map (N map
+// markers naming the lumps of one map of 100,000 linedefs) or big-textures (N textures of
+// 2048 x 2048 over one 8 x 8 patch, each named apart).
 #include "support/CraftedWads.h"
 
 #include <cstdio>
@@ -18,7 +21,7 @@ int main(int argc, char** argv) {
     if (argc != 3 && argc != 4) {
         std::fprintf(stderr, "usage: make_crafted_wad blockmap|texture|picture OUT [MIB]\n"
                              "       make_crafted_wad aliased-picture|distinct-pictures|"
-                             "aliased-lump OUT N\n");
+                             "aliased-lump|aliased-map|big-textures OUT N\n");
         return 2;
     }
     const std::string kind = argv[1];
@@ -46,6 +49,10 @@ int main(int argc, char** argv) {
             lump[k] = static_cast<unsigned char>(k * 2654435761u >> 24);
         }
         wad = testing_support::aliasedLump("DATA", lump, count);
+    } else if (kind == "aliased-map") {
+        wad = testing_support::aliasedMap(100000, count);
+    } else if (kind == "big-textures") {
+        wad = testing_support::bigTextures(count);
     } else {
         std::fprintf(stderr, "make_crafted_wad: unknown kind %s\n", argv[1]);
         return 2;

@@ -70,9 +70,14 @@ int exportFrom(const ExportRequest& request, cat::WadReader& reader,
                    : fmt::format("{} (#{})", shownName(name), image.index);
     };
     auto failure = run.failures().begin();
+    auto past = run.pastBudget().begin();
     for (std::size_t i = 0; i < plan.images.size(); ++i) {
         const ex::PlannedImage& image = plan.images[i];
         const std::string_view name = image.lump.name.view();
+        if (past != run.pastBudget().end() && *past == i) {
+            ++past;
+            continue;
+        }
         if (failure != run.failures().end() && failure->image == i) {
             diagnose(request.wad, fmt::format("{}: skipped, {}", what(image), failure->problem));
             status = 1;
@@ -90,14 +95,26 @@ int exportFrom(const ExportRequest& request, cat::WadReader& reader,
                                 plan.patchNames(image), size.width, size.height});
         }
     }
+    const std::size_t pastBudget = run.pastBudget().size();
+    if (pastBudget > 0) {
+        const std::string note = budgetNote(pastBudget, pastBudget == 1 ? "image" : "images",
+                                            run.budget(), "pixels and PNG bytes");
+        diagnose(request.wad, note);
+        status = 1;
+        if (skips != nullptr) {
+            skips->pastBudget = pastBudget;
+            skips->budgetNote = note;
+        }
+    }
     // A failed write places nothing: every file it would have made is counted.
     if (!out.reason().empty()) {
         out.abandon();
-        diagnoseUnwritten(out, plan.images.size() - run.failures().size() + later);
+        diagnoseUnwritten(out, plan.images.size() - run.failures().size() - pastBudget + later);
         return 1;
     }
     if (target == nullptr && !own.place()) {
-        diagnoseUnwritten(own, plan.images.size() - run.failures().size() - own.placed());
+        diagnoseUnwritten(own,
+                          plan.images.size() - run.failures().size() - pastBudget - own.placed());
         return 1;
     }
     if (!finished) {
@@ -115,6 +132,13 @@ int exportFrom(const ExportRequest& request, cat::WadReader& reader,
 }
 
 } // namespace
+
+std::string budgetNote(std::size_t count, std::string_view things, std::uint64_t budget,
+                       std::string_view spent) {
+    return fmt::format("{} {} not written: past the budget of {} {} (64 times the file's size "
+                       "and 256 MiB)",
+                       count, things, budget, spent);
+}
 
 void addJobsOption(CLI::App& sub, unsigned& jobs) {
     sub.add_option("-j,--jobs", jobs, "Threads that export the pictures (default: every core)")

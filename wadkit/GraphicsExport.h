@@ -24,6 +24,11 @@ namespace wadkit {
 using wadlib::exporting::imageFolder;
 using wadlib::exporting::ImageKind;
 
+// The line that says `count` things (images, map pages) were left out, past a budget of
+// `budget` units of `spent`.
+std::string budgetNote(std::size_t count, std::string_view things, std::uint64_t budget,
+                       std::string_view spent);
+
 // -j,--jobs N: the threads that make the images (N >= 1; every core when it is not given).
 void addJobsOption(CLI::App& sub, unsigned& jobs);
 
@@ -68,6 +73,9 @@ struct ExportSkips {
     std::vector<Image> images;
     std::vector<std::string> notes;
     bool planned = true; // false: no image could be made, the notes say why
+    // The images past the export's budget, not made, and the line that says so.
+    std::size_t pastBudget = 0;
+    std::string budgetNote;
 };
 
 // A WAD already open and catalogued, as the report holds it (its reader holding the file):

@@ -27,4 +27,11 @@ WadBuilder aliasedLump(std::string_view name, const Bytes& lump, std::uint32_t e
 WadBuilder overlappingLumps(std::string_view prefix, const Bytes& run, std::uint32_t size,
                             std::uint32_t count);
 
+// A WAD of one DOOM map of `linedefs` linedefs (a fan over as many vertexes, one sidedef,
+// 64 things) whose lumps `markers` map markers, all MAP01, name again.
+WadBuilder aliasedMap(std::uint32_t linedefs, std::uint32_t markers);
+// A WAD of a PLAYPAL, one 8 x 8 patch and a TEXTURE1 of `count` textures BIGnnnnn of
+// side x side pixels, each drawing the patch once.
+WadBuilder bigTextures(std::uint32_t count, std::uint16_t side = 2048);
+
 } // namespace testing_support

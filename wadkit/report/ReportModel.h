@@ -70,10 +70,11 @@ struct TextureView {
 
 struct MapView {
     std::string name;
-    std::string page; // relative to the report's folder
+    std::string page; // relative to the report's folder; empty when it was not written
     // Record counts by lump name, in the order the lumps follow the marker.
     std::vector<std::pair<std::string, std::size_t>> counts;
     bool drawable = false; // binary records (DOOM's or Hexen's), not UDMF text
+    // Only while its page is drawn; the index needs only undrawnLinedefs.
     wadlib::catalog::MapGeometry geometry;
 };
 
@@ -94,6 +95,8 @@ struct WadReport {
     std::optional<ImageFile> colorMap;
     std::vector<Omitted> palettesOmitted; // PLAYPAL or COLORMAP
     std::vector<MapView> maps;
+    // What the budget left out, one line each.
+    std::vector<std::string> budgetNotes;
 };
 
 // One before/after pair of the diff page.

@@ -180,6 +180,9 @@ void summary(Markup& page, const WadReport& r) {
         page.open("p", {{"class", "omitted"}}).text("No pictures, flats or textures shown: ");
         page.text(r.noImages).close();
     }
+    for (const std::string& note : r.budgetNotes) {
+        page.open("p", {{"class", "omitted"}}).text(note).close();
+    }
     page.open("ul", {{"class", "counts"}});
     for (const auto& [kind, count] : r.kindCounts) {
         page.open("li").element("b", kind).text(" ").number(static_cast<std::int64_t>(count));
@@ -336,7 +339,11 @@ void mapList(Markup& page, const WadReport& r) {
     page.close().close().open("tbody");
     for (const MapView& m : r.maps) {
         page.open("tr").open("td");
-        page.element("a", {{"href", urlOf(m.page)}}, m.name).close();
+        if (m.page.empty()) {
+            page.text(m.name).close();
+        } else {
+            page.element("a", {{"href", urlOf(m.page)}}, m.name).close();
+        }
         for (const auto& [lump, count] : m.counts) {
             numberCell(page, static_cast<std::int64_t>(count));
         }

@@ -13,6 +13,7 @@
 #include "wadlib/catalog/RecordReader.h"
 #include "wadlib/catalog/TextureReader.h"
 #include "wadlib/export/ExportPlan.h"
+#include "wadlib/export/ExportRun.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -34,6 +35,7 @@ namespace {
 constexpr std::string_view countedLumps[] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES",
                                              "SEGS",   "SSECTORS", "NODES",    "SECTORS"};
 
+// A map's name and record counts; its geometry is read as its page is drawn.
 MapView mapView(const LoadedWad& wad, const MapInfo& map) {
     MapView view;
     view.name = std::string(map.marker.name.view());
@@ -46,15 +48,30 @@ MapView mapView(const LoadedWad& wad, const MapInfo& map) {
                                                         : 0);
     }
     view.drawable = map.format != MapFormat::Udmf;
-    if (view.drawable) {
-        const auto bytesOf = [&](std::string_view lump) {
-            const wadlib::catalog::LumpEntry* e = map.find(lump);
-            return e != nullptr ? wad.lump(*e) : std::span<const unsigned char>{};
-        };
-        view.geometry = wadlib::catalog::mapGeometry(map.format, bytesOf("LINEDEFS"),
-                                                     bytesOf("VERTEXES"), bytesOf("THINGS"));
-    }
     return view;
+}
+
+wadlib::catalog::MapGeometry mapGeometry(const LoadedWad& wad, const MapInfo& map) {
+    const auto bytesOf = [&](std::string_view lump) {
+        const wadlib::catalog::LumpEntry* e = map.find(lump);
+        return e != nullptr ? wad.lump(*e) : std::span<const unsigned char>{};
+    };
+    return wadlib::catalog::mapGeometry(map.format, bytesOf("LINEDEFS"), bytesOf("VERTEXES"),
+                                        bytesOf("THINGS"));
+}
+
+// The most bytes a map page can take: each line and thing of its drawing at its longest,
+// and the rest of the page.
+std::uint64_t mapPageBound(const MapView& view) {
+    const auto count = [&](std::string_view lump) -> std::uint64_t {
+        for (const auto& [name, n] : view.counts) {
+            if (name == lump) {
+                return n;
+            }
+        }
+        return 0;
+    };
+    return 128 * count("LINEDEFS") + 96 * count("THINGS") + (std::uint64_t{64} << 10);
 }
 
 std::string upper(std::string_view name) {
@@ -239,6 +256,9 @@ int writeReport(const LoadedWad& wad, const std::string& folder, const std::stri
         }
     }
     addOmissions(wad, skips, report);
+    if (skips.pastBudget > 0) {
+        report.budgetNotes.push_back(skips.budgetNote);
+    }
     std::erase_if(report.galleries,
                   [](const Gallery& g) { return g.items.empty() && g.omitted.empty(); });
 
@@ -253,11 +273,38 @@ int writeReport(const LoadedWad& wad, const std::string& folder, const std::stri
         }
         report.maps.push_back(std::move(view));
     }
-    for (const MapView& m : report.maps) {
-        if (!stagePage(out, m.page, mapPage(report, m))) {
+    // Each page is drawn, staged and its drawing let go before the next: the report holds
+    // one map's geometry at a time, and draws no more than the budget allows in all.
+    const std::uint64_t pageBudget = wadlib::exporting::exportBudget(wad.bytes.size());
+    std::uint64_t drawn = 0;
+    std::size_t pagesPast = 0;
+    for (std::size_t k = 0; k < report.maps.size(); ++k) {
+        MapView& m = report.maps[k];
+        if (m.drawable && mapPageBound(m) > pageBudget - drawn) {
+            m.page.clear();
+            ++pagesPast;
+            continue;
+        }
+        if (m.drawable) {
+            m.geometry = mapGeometry(wad, wad.maps[k]);
+        }
+        const std::string page = mapPage(report, m);
+        // Assigning {} would keep the vectors' memory.
+        wadlib::catalog::MapGeometry kept;
+        kept.undrawnLinedefs = m.geometry.undrawnLinedefs;
+        m.geometry = std::move(kept);
+        drawn += std::min<std::uint64_t>(page.size(), pageBudget - drawn);
+        if (!stagePage(out, m.page, page)) {
             diagnoseUnwritten(out, images.size() + pageCount);
             return 1;
         }
+    }
+    if (pagesPast > 0) {
+        const std::string note =
+            budgetNote(pagesPast, pagesPast == 1 ? "map page" : "map pages", pageBudget, "bytes");
+        diagnose(wad.path, note);
+        report.budgetNotes.push_back(note);
+        status = 1;
     }
     if (!stagePage(out, "index.html", indexPage(report))) {
         diagnoseUnwritten(out, images.size() + pageCount);

@@ -6,10 +6,15 @@
 #include "wadlib/graphics/TextureComposer.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <condition_variable>
+#include <iterator>
 #include <mutex>
+#include <numeric>
 #include <system_error>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 
 namespace wadlib::exporting {
@@ -123,10 +128,14 @@ bool encode(const ExportPlan& plan, const PlannedImage& image, std::span<const s
 
 // A worker's decoded patches, kept while they fit: textures share most of theirs, and a
 // texture draws one patch many times. Past the bound it starts again, so a worker holds at
-// most that much and one patch more.
+// most that much and one patch more. The workers share one bound, so more of them hold no
+// more in all.
 class PatchCache {
 public:
-    static constexpr std::size_t maxPixels = std::size_t{1} << 20;
+    static constexpr std::size_t allPixels = std::size_t{8} << 20;
+    static constexpr std::size_t leastPixels = std::size_t{64} << 10;
+
+    std::size_t maxPixels = 0;
 
     const Picture* find(std::uint32_t lump) const {
         const auto it = byLump_.find(lump);
@@ -146,7 +155,67 @@ private:
     std::size_t pixels_ = 0;
 };
 
+// Bytes of images being made, shared by the workers: one waits while the others hold too
+// much, and an image larger than the whole bound is made alone.
+class MemoryGate {
+public:
+    static constexpr std::uint64_t bound = std::uint64_t{96} << 20;
+
+    void acquire(std::uint64_t bytes) {
+        std::unique_lock<std::mutex> hold(lock_);
+        freed_.wait(hold, [&] { return held_ == 0 || held_ + bytes <= bound; });
+        held_ += bytes;
+    }
+    void release(std::uint64_t bytes) {
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            held_ -= bytes;
+        }
+        freed_.notify_all();
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable freed_;
+    std::uint64_t held_ = 0;
+};
+
+// The memory an image takes while it is made: its lump, the picture's two planes, an RGBA
+// copy when it is written so, and the PNG.
+std::uint64_t workingBytes(std::uint64_t pixels, std::uint64_t lumpSize) {
+    return 11 * pixels + lumpSize;
+}
+
+// The most bytes a PNG of so many pixels takes: RGBA, each row's filter byte, deflate's
+// stored blocks, the chunks and the palette.
+std::uint64_t pngBound(std::uint64_t pixels) {
+    return 5 * pixels + 4096;
+}
+
+bool sameDefinition(const catalog::Texture& a, const catalog::Texture& b) {
+    return a.width == b.width && a.height == b.height &&
+           std::equal(a.patches.begin(), a.patches.end(), b.patches.begin(), b.patches.end(),
+                      [](const catalog::TexturePatch& p, const catalog::TexturePatch& q) {
+                          return p.x == q.x && p.y == q.y && p.pnamesIndex == q.pnamesIndex;
+                      });
+}
+
+bool definitionBefore(const catalog::Texture& a, const catalog::Texture& b) {
+    if (a.width != b.width || a.height != b.height) {
+        return std::pair(a.width, a.height) < std::pair(b.width, b.height);
+    }
+    return std::lexicographical_compare(
+        a.patches.begin(), a.patches.end(), b.patches.begin(), b.patches.end(),
+        [](const catalog::TexturePatch& p, const catalog::TexturePatch& q) {
+            return std::tuple(p.x, p.y, p.pnamesIndex) < std::tuple(q.x, q.y, q.pnamesIndex);
+        });
+}
+
 } // namespace
+
+std::uint64_t exportBudget(std::uint64_t fileSize) {
+    return 64 * fileSize + (std::uint64_t{256} << 20);
+}
 
 ExportRun::ExportRun(const ExportPlan& plan, catalog::WadReader& reader)
     : plan_(plan), reader_(reader) {}
@@ -198,6 +267,114 @@ bool ExportRun::run(outdir::OutputFolder& out, const std::string& sub, unsigned 
         out = std::span<const std::uint8_t>(bytes).first(got);
         return true;
     };
+    // Images of one lump's bytes (or textures of one definition) form a group, made once
+    // by its first image and written under every name.
+    const std::size_t n = plan_.images.size();
+    const auto sameImage = [&](std::uint32_t a, std::uint32_t b) {
+        const PlannedImage& x = plan_.images[a];
+        const PlannedImage& y = plan_.images[b];
+        if (x.kind != y.kind) {
+            return false;
+        }
+        return x.kind == ImageKind::Texture
+                   ? sameDefinition(plan_.textures[x.texture], plan_.textures[y.texture])
+                   : x.lump.offset == y.lump.offset && x.lump.size == y.lump.size;
+    };
+    std::vector<std::uint32_t> order(n);
+    std::iota(order.begin(), order.end(), std::uint32_t{0});
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const PlannedImage& x = plan_.images[a];
+        const PlannedImage& y = plan_.images[b];
+        if (x.kind != y.kind) {
+            return x.kind < y.kind;
+        }
+        if (x.kind == ImageKind::Texture) {
+            const catalog::Texture& tx = plan_.textures[x.texture];
+            const catalog::Texture& ty = plan_.textures[y.texture];
+            if (definitionBefore(tx, ty) || definitionBefore(ty, tx)) {
+                return definitionBefore(tx, ty);
+            }
+        } else if (x.lump.offset != y.lump.offset || x.lump.size != y.lump.size) {
+            return std::pair(x.lump.offset, x.lump.size) < std::pair(y.lump.offset, y.lump.size);
+        }
+        return a < b;
+    });
+    struct Group {
+        std::uint32_t from = 0; // its images: order[from, to)
+        std::uint32_t to = 0;
+        std::uint32_t admitted = 0; // of them, those within the budget
+        std::uint64_t pixels = 0;
+    };
+    std::vector<Group> groups;
+    for (std::uint32_t k = 0; k < n; ++k) {
+        if (k == 0 || !sameImage(order[k - 1], order[k])) {
+            groups.push_back({k, k, 0, 0});
+        }
+        groups.back().to = k + 1;
+    }
+    // In plan order, so that what the budget leaves out depends on the WAD alone.
+    std::sort(groups.begin(), groups.end(),
+              [&](const Group& a, const Group& b) { return order[a.from] < order[b.from]; });
+
+    // The pixels of each group's image, from its definition or its lump's header.
+    const auto pixelsOf = [&](const PlannedImage& image) -> std::uint64_t {
+        switch (image.kind) {
+        case ImageKind::Texture: {
+            const catalog::Texture& t = plan_.textures[image.texture];
+            return std::uint64_t{t.width} * t.height;
+        }
+        case ImageKind::Flat:
+            return std::uint64_t{flatSide} * flatSide;
+        case ImageKind::Palette:
+            return std::uint64_t{256} * (image.lump.size / 768);
+        case ImageKind::ColorMap:
+            return std::uint64_t{256} * (image.lump.size / 256);
+        case ImageKind::Picture:
+            break;
+        }
+        std::array<std::uint8_t, 4> header{};
+        std::size_t got = 0;
+        if (!file.empty()) {
+            const std::size_t from = std::min<std::size_t>(image.lump.offset, file.size());
+            got = std::min<std::size_t>({header.size(), image.lump.size, file.size() - from});
+            std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(from), got, header.begin());
+        } else {
+            const std::size_t want = std::min<std::size_t>(header.size(), image.lump.size);
+            got = reader_.readLump(image.lump, 0, std::span(header).first(want));
+        }
+        return got < header.size()
+                   ? 0
+                   : std::uint64_t{static_cast<std::uint16_t>(header[0] | header[1] << 8)} *
+                         static_cast<std::uint16_t>(header[2] | header[3] << 8);
+    };
+    budget_ = exportBudget(reader_.fileSize());
+    std::uint64_t spent = 0;
+    for (Group& g : groups) {
+        g.pixels = pixelsOf(plan_.images[order[g.from]]);
+        if (g.pixels > budget_ - spent) {
+            continue;
+        }
+        spent += g.pixels;
+        const std::uint64_t each = pngBound(g.pixels);
+        while (g.from + g.admitted < g.to && each <= budget_ - spent) {
+            spent += each;
+            ++g.admitted;
+        }
+    }
+    for (const Group& g : groups) {
+        for (std::uint32_t k = g.from + g.admitted; k < g.to; ++k) {
+            pastBudget_.push_back(order[k]);
+        }
+    }
+    std::sort(pastBudget_.begin(), pastBudget_.end());
+
+    const unsigned cores = threads != 0 ? threads : std::thread::hardware_concurrency();
+    const std::size_t workers =
+        std::max<std::size_t>(1, std::min<std::size_t>(cores, groups.size()));
+    const std::size_t cachePixels =
+        std::max(PatchCache::leastPixels, PatchCache::allPixels / workers);
+    MemoryGate gate;
+
     // A worker's buffers serve all its images: the lump's bytes, a patch's and the PNG file.
     struct Buffers {
         Bytes bytes;
@@ -205,19 +382,40 @@ bool ExportRun::run(outdir::OutputFolder& out, const std::string& sub, unsigned 
         Bytes png;
         PatchCache patches;
     };
-    parallelFor<Buffers>(plan_.images.size(), threads, [&](std::size_t i, Buffers& buffers) {
-        if (stopped) {
+    parallelFor<Buffers>(groups.size(), threads, [&](std::size_t gi, Buffers& buffers) {
+        const Group& g = groups[gi];
+        if (stopped || g.admitted == 0) {
             return;
         }
+        buffers.patches.maxPixels = cachePixels;
+        const std::size_t i = order[g.from];
         const PlannedImage& image = plan_.images[i];
+        const std::uint64_t working =
+            workingBytes(g.pixels, image.kind == ImageKind::Texture ? 0 : image.lump.size);
+        gate.acquire(working);
+        struct Release {
+            MemoryGate& gate;
+            std::uint64_t bytes;
+            Buffers& buffers;
+            ~Release() {
+                // A large image's buffers are not kept for the next: they would stay out of
+                // the gate's count.
+                for (Bytes* b : {&buffers.bytes, &buffers.patch, &buffers.png}) {
+                    if (b->capacity() > (std::size_t{4} << 20)) {
+                        Bytes().swap(*b);
+                    }
+                }
+                gate.release(bytes);
+            }
+        } release{gate, working, buffers};
         std::span<const std::uint8_t> lump;
-        Failure failure{i, {}, {}};
+        std::string problem;
         if (image.kind != ImageKind::Texture) {
             if (!lumpBytes(image.lump, i, buffers.bytes, lump)) {
                 return;
             }
             if (lump.size() != image.lump.size) {
-                failure.problem = "its bytes could not be read";
+                problem = "its bytes could not be read";
             }
         }
         bool readFailed = false;
@@ -238,25 +436,32 @@ bool ExportRun::run(outdir::OutputFolder& out, const std::string& sub, unsigned 
             return p->valid() && p->area() > 0 ? p : nullptr;
         };
         Bytes& png = buffers.png;
-        if (failure.problem.empty() && encode(plan_, image, lump, patchOf, png, failure.problem) &&
-            !readFailed) {
-            const std::string file = plan_.fileOf(image);
-            const std::string_view name = std::string_view(file).substr(file.find('/') + 1);
-            if (!out.stage(folderOf(image.kind), name, png)) {
-                // The first failure to write ends the run: a full disk takes every later file.
-                if (!stopped.exchange(true)) {
-                    stop_ = {i, out.reason(), out.failedPath()};
-                }
-                return;
-            }
-            sizes_[i] = pngSize(png);
-        }
+        const bool made =
+            problem.empty() && encode(plan_, image, lump, patchOf, png, problem) && !readFailed;
         if (readFailed) {
             return;
         }
-        if (!failure.problem.empty()) {
+        std::vector<Failure> failed;
+        for (std::uint32_t k = g.from; k < g.from + g.admitted; ++k) {
+            const std::size_t member = order[k];
+            if (!made) {
+                failed.push_back({member, problem, {}});
+                continue;
+            }
+            const std::string path = plan_.fileOf(plan_.images[member]);
+            const std::string_view name = std::string_view(path).substr(path.find('/') + 1);
+            if (!out.stage(folderOf(image.kind), name, png)) {
+                // The first failure to write ends the run: a full disk takes every later file.
+                if (!stopped.exchange(true)) {
+                    stop_ = {member, out.reason(), out.failedPath()};
+                }
+                return;
+            }
+            sizes_[member] = pngSize(png);
+        }
+        if (!failed.empty()) {
             const std::lock_guard<std::mutex> hold(failureLock);
-            failures_.push_back(std::move(failure));
+            std::move(failed.begin(), failed.end(), std::back_inserter(failures_));
         }
     });
     std::sort(failures_.begin(), failures_.end(),

@@ -1,7 +1,9 @@
 #pragma once
 
 // The export's run: reads, decodes, colours, encodes and writes every image of a plan, on
-// worker threads, each lump's bytes held only while its image is made.
+// worker threads, each lump's bytes held only while its image is made. Images of the same
+// bytes (or textures of the same definition) are made once and written under each name;
+// all of it within a budget of the file's size, and the workers within one of memory.
 
 #include "wadlib/catalog/WadReader.h"
 #include "wadlib/export/ExportPlan.h"
@@ -13,6 +15,10 @@
 #include <vector>
 
 namespace wadlib::exporting {
+
+// What a run may spend for a file of `fileSize` bytes: the pixels of each image it makes
+// once, and for each file written the most bytes its PNG can take.
+std::uint64_t exportBudget(std::uint64_t fileSize);
 
 class ExportRun {
 public:
@@ -44,6 +50,9 @@ public:
         std::int32_t height = 0;
     };
     const std::vector<Size>& sizes() const { return sizes_; }
+    // The images left unmade because they would pass exportBudget, in plan order.
+    const std::vector<std::uint32_t>& pastBudget() const { return pastBudget_; }
+    std::uint64_t budget() const { return budget_; }
 
 private:
     const ExportPlan& plan_;
@@ -51,6 +60,8 @@ private:
     std::vector<Failure> failures_;
     Failure stop_;
     std::vector<Size> sizes_;
+    std::vector<std::uint32_t> pastBudget_;
+    std::uint64_t budget_ = 0;
 };
 
 } // namespace wadlib::exporting
