@@ -1,5 +1,7 @@
 #include "wadkit/report/Markup.h"
 
+#include "wadkit/writers/Escape.h"
+
 #include "wadlib/NumberText.h"
 
 #include <array>
@@ -18,34 +20,9 @@ void appendNumber(std::string& out, std::int64_t n) {
 }
 
 // The length of the well-formed UTF-8 sequence at s[i], or 0 when there is none.
-std::size_t utf8Length(std::string_view s, std::size_t i) {
-    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char b = at(i);
-    std::size_t n = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xbf;
-    if (b >= 0xc2 && b <= 0xdf) {
-        n = 2;
-    } else if (b >= 0xe0 && b <= 0xef) {
-        n = 3;
-        low = b == 0xe0 ? 0xa0 : 0x80;  // no overlong forms
-        high = b == 0xed ? 0x9f : 0xbf; // no surrogates
-    } else if (b >= 0xf0 && b <= 0xf4) {
-        n = 4;
-        low = b == 0xf0 ? 0x90 : 0x80;
-        high = b == 0xf4 ? 0x8f : 0xbf;
-    } else {
-        return 0;
-    }
-    if (i + n > s.size() || at(i + 1) < low || at(i + 1) > high) {
-        return 0;
-    }
-    for (std::size_t k = i + 2; k < i + n; ++k) {
-        if (at(k) < 0x80 || at(k) > 0xbf) {
-            return 0;
-        }
-    }
-    return n;
+std::size_t wellFormedAt(std::string_view s, std::size_t i) {
+    std::size_t bad = 0;
+    return utf8Sequence(s.substr(i), bad);
 }
 
 } // namespace
@@ -75,7 +52,7 @@ void escapeInto(std::string& out, std::string_view s) {
         }
         if (b >= 0x20 && b < 0x7f) {
             out += c;
-        } else if (const std::size_t n = b >= 0x80 ? utf8Length(s, i) : 0; n > 0) {
+        } else if (const std::size_t n = b >= 0x80 ? wellFormedAt(s, i) : 0; n > 0) {
             out.append(s.substr(i, n));
             i += n - 1;
         } else if (b >= 0xa0) {

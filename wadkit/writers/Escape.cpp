@@ -18,8 +18,21 @@ bool isPlain(unsigned char c) {
     return c >= 0x20 && c < 0x7f;
 }
 
-// The length of the well-formed UTF-8 sequence that starts s, or 0 with bad set to the
-// length of its maximal invalid part (at least 1).
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+} // namespace
+
 std::size_t utf8Sequence(std::string_view s, std::size_t& bad) {
     const auto first = static_cast<unsigned char>(s[0]);
     if (first < 0x80) {
@@ -57,21 +70,6 @@ std::size_t utf8Sequence(std::string_view s, std::size_t& bad) {
     bad = i;
     return 0;
 }
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-} // namespace
 
 void appendTextEscaped(std::string& out, std::string_view bytes, bool inList) {
     wadlib::appendTextEscaped(out, bytes, inList);

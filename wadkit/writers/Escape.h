@@ -3,6 +3,7 @@
 // The escaping of output bytes: in text and TSV cells, in JSON strings, in file names; and
 // the reading back of the text form.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,10 @@ void appendHex(std::string& out, std::string_view bytes);
 // Text or TSV cell (or list item) back to its bytes: every \xNN (hex digits of either case)
 // to its byte, anything else as itself, so that a name as list prints it finds the lump.
 std::string unescapeText(std::string_view text);
+
+// The length of the well-formed UTF-8 sequence that starts s (not empty), or 0 with bad set
+// to the length of its maximal invalid part (at least 1), as Unicode counts replacements.
+std::size_t utf8Sequence(std::string_view s, std::size_t& bad);
 
 // File names: '/', '%', spaces and bytes that are not printable ASCII become %HH (two
 // upper-case hex digits), and so does a leading '.' (no name is ".", ".." or hidden) and the
