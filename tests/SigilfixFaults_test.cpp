@@ -2,6 +2,7 @@
 // bytes reached the file, then one error line, and nothing lands where it was not meant to.
 #include "support/PatchModel.h"
 #include "support/Process.h"
+#include "support/SmallFileSystem.h"
 #include "support/TempDir.h"
 #include "support/WadBuilder.h"
 
@@ -12,9 +13,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
-#include <sched.h>
 #include <string>
-#include <sys/mount.h>
 #include <unistd.h>
 #include <vector>
 
@@ -138,44 +137,11 @@ TEST(SigilfixFaults, EveryFailedCallIsReportedAndWritesNothingElsewhere) {
     }
 }
 
-// A small file system, mounted for the test, that is full: a target whose pages are holes
-// cannot be written. Needs the right to mount (CI runs as root).
-class FullFileSystem {
-public:
-    // In a mount namespace of the test's own, so that the mount goes with the process even
-    // when a crash skips the unmount.
-    explicit FullFileSystem(const std::string& dir) : path(dir) {
-        mounted = ::unshare(CLONE_NEWNS) == 0 &&
-                  ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-                  ::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=256k") == 0;
-    }
-    ~FullFileSystem() {
-        if (mounted) {
-            ::umount(path.c_str());
-        }
-    }
-    FullFileSystem(const FullFileSystem&) = delete;
-    FullFileSystem& operator=(const FullFileSystem&) = delete;
-
-    bool ok() const { return mounted; }
-    // Fills what is left with a file of its own.
-    void fill() const {
-        std::ofstream out(path + "/filler", std::ios::binary);
-        const std::string block(4096, 'x');
-        while (out.write(block.data(), block.size()) && out.flush()) {
-        }
-    }
-
-private:
-    std::string path;
-    bool mounted = false;
-};
-
 TEST(SigilfixFaults, FullFileSystemFailsThePairWhoseBytesCannotBeWritten) {
     TempDir dir;
     const std::string mountPoint = dir.file("fs");
     std::filesystem::create_directory(mountPoint);
-    FullFileSystem fs(mountPoint);
+    testing_support::SmallFileSystem fs(mountPoint, "256k");
     if (!fs.ok()) {
         GTEST_SKIP() << "mounting a tmpfs is not allowed here: " << std::strerror(errno);
     }

@@ -3,13 +3,12 @@
 // reused report folder without the pages of another WAD.
 #include "WadkitTest.h"
 
+#include "support/SmallFileSystem.h"
 #include "support/WadBuilder.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 namespace {
@@ -69,35 +68,12 @@ void expectOneUnwrittenLine(const RunResult& r, const std::string& dir, const st
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << what << r.err;
 }
 
-// A 3 MB file system for the test, in a mount namespace of its own so that the mount goes
-// with the process. Needs the right to mount (CI runs as root).
-class SmallFileSystem {
-public:
-    explicit SmallFileSystem(const std::string& dir) : path(dir) {
-        mounted = ::unshare(CLONE_NEWNS) == 0 &&
-                  ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-                  ::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=3m") == 0;
-    }
-    ~SmallFileSystem() {
-        if (mounted) {
-            ::umount(path.c_str());
-        }
-    }
-    SmallFileSystem(const SmallFileSystem&) = delete;
-    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
-    bool ok() const { return mounted; }
-
-private:
-    std::string path;
-    bool mounted = false;
-};
-
 TEST(WadkitOutputFiles, FullDiskLeavesNoFileAndOneLine) {
     TempDir dir;
     const std::string wad = copyInto(dir, FREEDOOM1_WAD, "freedoom1.wad");
     const std::string small = dir.file("small");
     fs::create_directory(small);
-    SmallFileSystem fsys(small);
+    testing_support::SmallFileSystem fsys(small, "3m");
     if (!fsys.ok()) {
         GTEST_SKIP() << "no right to mount a tmpfs";
     }
