@@ -1,19 +1,24 @@
 // The check's bounds whatever a directory claims: entries naming the same bytes are judged
 // once and each gets the same findings; the work past the budget is one budget-exceeded
 // finding.
+#include "SoundWad.h"
+
 #include "support/CraftedWads.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
 #include "wadlib/check/WadCheck.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace check_tests {
 
 namespace {
 
 using testing_support::Bytes;
+using testing_support::putU16;
 using testing_support::TempDir;
 using testing_support::WadBuilder;
 using namespace wadlib::check;
@@ -55,6 +60,152 @@ TEST(CheckBudget, EntriesNamingTheSameBytesAreJudgedOnce) {
             EXPECT_EQ(many.findings[k].message, one.findings[0].message) << s.name;
         }
     }
+}
+
+// The sound WAD's map, changed by damage, then `aliases` more markers naming its lumps.
+WadBuilder aliasedMaps(const std::function<void(Lumps&)>& damage, std::uint32_t aliases) {
+    const Lumps sound = soundLumps();
+    const std::size_t marker = indexOf(sound, "E1M1");
+    Lumps map(sound.begin() + static_cast<std::ptrdiff_t>(marker),
+              sound.begin() + static_cast<std::ptrdiff_t>(indexOf(sound, "BLOCKMAP")) + 1);
+    damage(map);
+    WadBuilder wad;
+    for (const NamedLump& l : map) {
+        wad.lump(l.name, l.bytes);
+    }
+    for (std::uint32_t m = 1; m <= aliases; ++m) {
+        wad.lump("E1M1", Bytes{});
+        for (std::size_t k = 1; k < map.size(); ++k) {
+            wad.lump(map[k].name, Bytes{})
+                .entryStart(m * map.size() + k, wad.offsetOf(k))
+                .entryLength(m * map.size() + k, static_cast<std::uint32_t>(map[k].bytes.size()));
+        }
+    }
+    return wad;
+}
+
+std::function<void(Lumps&)> word(const char* name, std::size_t k, std::uint16_t v) {
+    return [=](Lumps& l) { setU16(lumpNamed(l, name), 2 * k, v); };
+}
+
+// A map of one finding and 300 markers naming its lumps: the records are examined once, and
+// each map has the finding at its own lump (at its own marker for what the marker says).
+TEST(CheckBudget, MapsOfTheSameBytesAreJudgedOnce) {
+    struct Shape {
+        const char* what;
+        std::function<void(Lumps&)> damage;
+        const char* check;
+        const char* lump;
+    };
+    const Shape shapes[] = {
+        {"a sidedef's sector", word("SIDEDEFS", 14, 1), "sidedef-sector-range", "SIDEDEFS"},
+        {"a seg's linedef", word("SEGS", 3, 4), "seg-linedef-range", "SEGS"},
+        {"the node tree, two findings", word("NODES", 13, 0x8000), "node-tree", "NODES"},
+        {"a block's linedef", word("BLOCKMAP", 9, 4), "blockmap-linedef-range", "BLOCKMAP"},
+        {"REJECT's size", [](Lumps& l) { lumpNamed(l, "REJECT").clear(); }, "reject-size",
+         "REJECT"},
+        {"no NODES", [](Lumps& l) { l.erase(l.begin() + indexOf(l, "NODES")); }, "map-lump-missing",
+         "E1M1"},
+    };
+    const std::uint32_t aliases = 300;
+    for (const Shape& s : shapes) {
+        const CheckResult one = checkBuilt(aliasedMaps(s.damage, 0));
+        const CheckResult many = checkBuilt(aliasedMaps(s.damage, aliases));
+        ASSERT_FALSE(one.findings.empty()) << s.what;
+        const std::size_t n = one.findings.size();
+        EXPECT_EQ(one.findings[0].check, s.check) << s.what;
+        EXPECT_EQ(one.findings[0].lump, s.lump) << s.what;
+        EXPECT_GT(one.examined, 0u) << s.what;
+        EXPECT_EQ(many.examined, one.examined) << s.what;
+        const std::uint32_t stride = s.lump == std::string("E1M1") ? 10 : 11;
+        ASSERT_EQ(many.findings.size(), n * (aliases + 1)) << s.what;
+        for (std::uint32_t k = 0; k <= aliases; ++k) {
+            for (std::size_t j = 0; j < n; ++j) {
+                const Finding& f = one.findings[j];
+                const Finding& g = many.findings[k * n + j];
+                EXPECT_EQ(g.index, *f.index + k * stride) << s.what << " " << k;
+                EXPECT_EQ(g.check, f.check) << s.what;
+                EXPECT_EQ(g.lump, f.lump) << s.what;
+                EXPECT_EQ(g.message, f.message) << s.what;
+            }
+        }
+    }
+}
+
+// A map with one lump of bytes of its own is judged on its own; compressed nodes, which
+// nothing judges, get their note at each map.
+TEST(CheckBudget, MapsOfOtherBytesAreJudgedEach) {
+    WadBuilder wad = aliasedMaps(word("SIDEDEFS", 14, 1), 1);
+    // The second map's SIDEDEFS names a copy, after the maps.
+    const std::uint32_t sidedefs = 11 + 3;
+    Lumps map = soundLumps();
+    Bytes copy = lumpNamed(map, "SIDEDEFS");
+    setU16(copy, 2 * 14, 1);
+    wad.lump("SIDECOPY", copy).entryStart(sidedefs, wad.offsetOf(22));
+    const CheckResult one = checkBuilt(aliasedMaps(word("SIDEDEFS", 14, 1), 0));
+    const CheckResult two = checkBuilt(wad);
+    EXPECT_EQ(two.examined, 2 * one.examined);
+    ASSERT_EQ(two.findings.size(), 2u);
+    EXPECT_EQ(two.findings[1].index, sidedefs);
+
+    Bytes compressed(16, 0);
+    compressed[0] = 'Z', compressed[1] = 'N', compressed[2] = 'O', compressed[3] = 'D';
+    const CheckResult notes =
+        checkBuilt(aliasedMaps([&](Lumps& l) { lumpNamed(l, "NODES") = compressed; }, 2));
+    ASSERT_EQ(notes.notes.size(), 3u);
+    for (std::uint32_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(notes.notes[k].index, 7 + 11 * k);
+        EXPECT_EQ(notes.notes[k].message, "its ZNOD nodes are compressed, and not checked");
+    }
+}
+
+// Findings given again to maps keep each check's limit and its count.
+TEST(CheckBudget, MapFindingsGivenAgainStopAtTheLimit) {
+    const CheckResult r = checkBuilt(aliasedMaps(word("SIDEDEFS", 14, 1), 1199));
+    ASSERT_EQ(r.findings.size(), findingsPerCheck + 1);
+    EXPECT_EQ(r.findings.back().message,
+              "200 more findings of sidedef-sector-range are not listed, the first of them here");
+    EXPECT_EQ(r.findings.back().index, 3 + 11 * 1000u);
+}
+
+// 100 maps whose LINEDEFS are 1 MiB from successive records of one run: each is other bytes,
+// and reading them passes the budget at one of them.
+TEST(CheckBudget, MapRecordsReadDrawOnTheBudget) {
+    const std::uint32_t lines = 1u << 20;
+    WadBuilder wad;
+    wad.lump("MAP01", Bytes{})
+        .lump("THINGS", Bytes(10, 0))
+        .lump("LINEDEFS", Bytes(lines + 14 * 100, 0))
+        .lump("SIDEDEFS", Bytes(30, 0))
+        .lump("VERTEXES", Bytes(4, 0));
+    for (std::uint32_t m = 1; m < 100; ++m) {
+        wad.lump("MAP01", Bytes{});
+        for (std::uint32_t k = 1; k < 5; ++k) {
+            wad.lump(k == 1   ? "THINGS"
+                     : k == 2 ? "LINEDEFS"
+                     : k == 3 ? "SIDEDEFS"
+                              : "VERTEXES",
+                     Bytes{})
+                .entryStart(5 * m + k, wad.offsetOf(k) + (k == 2 ? 14 * m : 0));
+        }
+    }
+    for (std::uint32_t m = 0; m < 100; ++m) {
+        wad.entryLength(5 * m + 1, 10)
+            .entryLength(5 * m + 2, lines)
+            .entryLength(5 * m + 3, 30)
+            .entryLength(5 * m + 4, 4);
+    }
+    const CheckResult r = checkBuilt(wad);
+    std::vector<Finding> over;
+    for (const Finding& f : r.findings) {
+        if (f.check == "budget-exceeded") {
+            over.push_back(f);
+        }
+    }
+    ASSERT_EQ(over.size(), 1u);
+    EXPECT_EQ(over[0].lump, "LINEDEFS");
+    EXPECT_GT(*over[0].index, 5 * 50u);
+    EXPECT_LT(*over[0].index, 5 * 99u);
 }
 
 // Findings given again keep the limit of each check's listed findings and its count.

@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace wadlib::check {
 
@@ -92,8 +95,12 @@ struct Tree {
 class MapChecker {
 public:
     MapChecker(Context& ctx, const MapLumps& m) : c(ctx), map(m) {}
-    // lines and b are the buffers of every map, so that lumps are read without allocating.
-    bool run(LumpBytes& lines, LumpBytes& b);
+    // What the marker and the places of the lumps say: cheap, so judged for every map.
+    void layout();
+    // What the lumps' bytes say, the same for every map of those bytes. lines and b are the
+    // buffers of every map, so that lumps are read without allocating. False when a read
+    // failed; true when the budget stopped it.
+    bool contents(LumpBytes& lines, LumpBytes& b);
 
 private:
     using enum LumpKind;
@@ -109,7 +116,9 @@ private:
     std::size_t recordSize(LumpKind k) const { return records(k)->size; }
     // Records in the lump of kind k (0 when absent); reports a size that is no multiple.
     std::uint32_t count(LumpKind k) const;
+    // False when the budget cannot give the lump's bytes or reading them failed.
     bool load(LumpKind k, LumpBytes& buf);
+    bool loadLump(std::uint32_t index, LumpBytes& buf);
     void linedefs(std::span<const unsigned char> b);
     void sidedefs(std::span<const unsigned char> b);
     void segs(std::span<const unsigned char> b, std::span<const unsigned char> lines);
@@ -144,7 +153,11 @@ std::uint32_t MapChecker::count(LumpKind k) const {
 
 bool MapChecker::load(LumpKind k, LumpBytes& buf) {
     buf.clear();
-    return !lump(k) || c.load(*lump(k), buf);
+    return !lump(k) || loadLump(*lump(k), buf);
+}
+
+bool MapChecker::loadLump(std::uint32_t index, LumpBytes& buf) {
+    return c.spend(c.entries[index].inFile, index) && c.load(index, buf);
 }
 
 void MapChecker::linedefs(std::span<const unsigned char> b) {
@@ -362,10 +375,6 @@ template <typename Child> void MapChecker::tree(const Tree& t, Child child) {
 void MapChecker::extendedNodes(const catalog::ExtendedLump& x, std::span<const unsigned char> b,
                                std::span<const unsigned char> lines) {
     const std::string_view name = catalog::nodeFormatName(x.format);
-    if (catalog::isCompressed(x.format)) {
-        c.note(x.index, cat("its ", name, " nodes are compressed, and not checked"));
-        return;
-    }
     // The catalog saw the magic, but the bytes in the file may be fewer.
     const catalog::ExtendedNodes n =
         catalog::decodeExtendedNodes(x.format, b.size() < 4 ? b.subspan(0, 0) : b.subspan(4));
@@ -502,7 +511,7 @@ void MapChecker::blockmap(std::span<const unsigned char> b) {
     }
 }
 
-bool MapChecker::run(LumpBytes& lines, LumpBytes& b) {
+void MapChecker::layout() {
     std::optional<std::uint32_t> previous;
     for (std::size_t s = 0; s < slotCount; ++s) {
         const std::string_view name = catalog::mapLumpName(kindAt(s));
@@ -529,8 +538,17 @@ bool MapChecker::run(LumpBytes& lines, LumpBytes& b) {
             }
         }
     }
+    for (const catalog::ExtendedLump& x : map.extended) {
+        if (catalog::isCompressed(x.format)) {
+            c.note(x.index, cat("its ", catalog::nodeFormatName(x.format),
+                                " nodes are compressed, and not checked"));
+        }
+    }
+}
+
+bool MapChecker::contents(LumpBytes& lines, LumpBytes& b) {
     if (!load(Linedefs, lines)) {
-        return false;
+        return c.exhausted();
     }
     if (lump(Linedefs)) {
         linedefs(lines);
@@ -540,7 +558,7 @@ bool MapChecker::run(LumpBytes& lines, LumpBytes& b) {
             continue;
         }
         if (!load(k, b)) {
-            return false;
+            return c.exhausted();
         }
         switch (k) {
         case Sidedefs:
@@ -561,8 +579,11 @@ bool MapChecker::run(LumpBytes& lines, LumpBytes& b) {
         }
     }
     for (const catalog::ExtendedLump& x : map.extended) {
-        if (!c.load(x.index, b)) {
-            return false;
+        if (catalog::isCompressed(x.format)) {
+            continue;
+        }
+        if (!loadLump(x.index, b)) {
+            return c.exhausted();
         }
         extendedNodes(x, b, lines);
     }
@@ -573,8 +594,44 @@ bool MapChecker::run(LumpBytes& lines, LumpBytes& b) {
 } // namespace
 
 bool checkMaps(Context& c) {
+    // Maps whose standard lumps are the same bytes (by name, start and length, in order) have
+    // their records judged once: the first map's findings are kept, and each later map gets
+    // them again at its own lumps. How many maps share each key says when to drop them.
+    struct Shared {
+        std::uint32_t left = 0;
+        bool judged = false;
+        std::vector<std::uint32_t> lumps; // the first map's standard lumps
+        Judged found;
+    };
+    std::unordered_map<std::string, Shared> shared;
+    std::vector<std::uint32_t> standard;
+    auto keyOf = [&](const catalog::MapInfo& info) {
+        std::string key;
+        standard.clear();
+        for (const catalog::LumpEntry& e : info.lumps) {
+            if (slotOf(e.name.view())) {
+                key += e.name.view();
+                key += '\0';
+                for (const std::uint32_t v : {e.offset, e.size}) {
+                    for (int k = 0; k < 4; ++k) {
+                        key += static_cast<char>(v >> (8 * k));
+                    }
+                }
+                standard.push_back(e.index);
+            }
+        }
+        return key;
+    };
+    for (const catalog::MapInfo& info : c.maps) {
+        if (info.format != catalog::MapFormat::Udmf) {
+            ++shared[keyOf(info)].left;
+        }
+    }
     LumpBytes lines, b;
     for (const catalog::MapInfo& info : c.maps) {
+        if (c.exhausted()) {
+            break;
+        }
         if (info.format == catalog::MapFormat::Udmf) {
             continue; // text maps: nothing here decodes them
         }
@@ -588,7 +645,31 @@ bool checkMaps(Context& c) {
         map.hexen = info.format == catalog::MapFormat::Hexen;
         map.extended = info.extended;
         MapChecker checker(c, map);
-        if (!checker.run(lines, b)) {
+        checker.layout();
+        const auto at = shared.find(keyOf(info));
+        Shared& s = at->second;
+        const bool last = --s.left == 0;
+        bool ok = true;
+        if (s.judged) {
+            // Standard lumps stand in directory order: a finding's place among the first
+            // map's is its place among this one's.
+            c.repeat(s.found, [&](std::uint32_t index) {
+                const auto p = std::lower_bound(s.lumps.begin(), s.lumps.end(), index);
+                return p != s.lumps.end() && *p == index ? standard[p - s.lumps.begin()] : index;
+            });
+        } else if (last) {
+            ok = checker.contents(lines, b);
+        } else {
+            s.judged = true;
+            s.lumps = standard;
+            c.keepIn(&s.found);
+            ok = checker.contents(lines, b);
+            c.keepIn(nullptr);
+        }
+        if (last) {
+            shared.erase(at);
+        }
+        if (!ok) {
             return false;
         }
     }
