@@ -57,7 +57,13 @@ TEST(ReportPages, WadNamesAreEscapedEverywhere) {
     wadkit::WadReport r;
     r.file = "<b>.wad";
     r.type = "PWAD";
-    r.lumps = {{0, "<i>", "picture", 10, 12}, {1, "VILE\\1", "picture", 10, 22}};
+    std::vector<wadlib::catalog::CatalogEntry> lumps(2);
+    lumps[0].entry = {0, wadlib::LumpName::fromText("<i>"), 12, 10};
+    lumps[1].entry = {1, wadlib::LumpName::fromText("VILE\\1"), 22, 10};
+    for (auto& e : lumps) {
+        e.kind = wadlib::catalog::LumpKind::Picture;
+    }
+    r.lumps = lumps;
     r.galleries = {{"sprites",
                     "Sprites",
                     {{0, "<i>", {"pictures/<i>.png", 8, 8}},
@@ -109,7 +115,8 @@ TEST(ReportPages, CountsAgreeInNumber) {
          [](std::size_t n) {
              wadkit::WadReport r;
              r.type = "PWAD";
-             r.lumps.resize(n);
+             const std::vector<wadlib::catalog::CatalogEntry> lumps(n);
+             r.lumps = lumps;
              r.textures.resize(n);
              for (std::size_t i = 0; i < n; ++i) {
                  r.maps.push_back(squareMap());

@@ -98,14 +98,31 @@ LoadedSource source(const LoadedWad& wad) {
     return {*wad.reader, wad.entries, wad.damage};
 }
 
-// Stages a page at `file`, relative to the output folder ("maps/E1M1.html").
-bool stagePage(wadlib::outdir::OutputFolder& out, const std::string& file,
-               const std::string& page) {
+// Stages a page at `file`, relative to the output folder ("maps/E1M1.html"), as `write` makes
+// it: each chunk goes to the temporary as it comes, so that no page is held whole. `bytes`
+// counts what was made.
+template <typename Write>
+bool stagePage(wadlib::outdir::OutputFolder& out, const std::string& file, Write write,
+               std::uint64_t* bytes = nullptr) {
     const std::size_t slash = file.rfind('/');
     std::size_t folder = 0;
-    return out.folder(slash == std::string::npos ? "" : file.substr(0, slash), folder) &&
-           out.stage(folder, slash == std::string::npos ? file : file.substr(slash + 1),
-                     std::span(reinterpret_cast<const unsigned char*>(page.data()), page.size()));
+    std::size_t handle = 0;
+    if (!out.folder(slash == std::string::npos ? "" : file.substr(0, slash), folder) ||
+        !out.begin(folder, slash == std::string::npos ? file : file.substr(slash + 1), handle)) {
+        return false;
+    }
+    std::uint64_t made = 0;
+    // A failed write discards the temporary and records why; the page stops there.
+    const MarkupSink sink = [&](std::string_view chunk) {
+        made += chunk.size();
+        return out.write(
+            handle, std::span(reinterpret_cast<const unsigned char*>(chunk.data()), chunk.size()));
+    };
+    const bool written = write(sink);
+    if (bytes != nullptr) {
+        *bytes = made;
+    }
+    return written && out.end(handle);
 }
 
 // Places what was staged, index.html last. When that fails after some were placed, an
@@ -203,10 +220,8 @@ int writeReport(const LoadedWad& wad, const std::string& folder, const std::stri
     report.file = std::filesystem::path(wad.path).filename().string();
     report.type = wad.identification;
     std::map<LumpKind, std::size_t> kinds;
+    report.lumps = wad.entries;
     for (const CatalogEntry& e : wad.entries) {
-        report.lumps.push_back({e.entry.index, std::string(e.entry.name.view()),
-                                std::string(wadlib::catalog::kindName(e.kind)), e.entry.size,
-                                e.entry.offset});
         ++kinds[e.kind];
     }
     for (const auto& [kind, count] : kinds) {
@@ -288,13 +303,16 @@ int writeReport(const LoadedWad& wad, const std::string& folder, const std::stri
         if (m.drawable) {
             m.geometry = mapGeometry(wad, wad.maps[k]);
         }
-        const std::string page = mapPage(report, m);
+        std::uint64_t size = 0;
+        const bool staged = stagePage(
+            out, m.page, [&](const MarkupSink& sink) { return writeMapPage(report, m, sink); },
+            &size);
         // Assigning {} would keep the vectors' memory.
         wadlib::catalog::MapGeometry kept;
         kept.undrawnLinedefs = m.geometry.undrawnLinedefs;
         m.geometry = std::move(kept);
-        drawn += std::min<std::uint64_t>(page.size(), pageBudget - drawn);
-        if (!stagePage(out, m.page, page)) {
+        drawn += std::min<std::uint64_t>(size, pageBudget - drawn);
+        if (!staged) {
             diagnoseUnwritten(out, images.size() + pageCount);
             return 1;
         }
@@ -306,7 +324,8 @@ int writeReport(const LoadedWad& wad, const std::string& folder, const std::stri
         report.budgetNotes.push_back(note);
         status = 1;
     }
-    if (!stagePage(out, "index.html", indexPage(report))) {
+    if (!stagePage(out, "index.html",
+                   [&](const MarkupSink& sink) { return writeIndexPage(report, sink); })) {
         diagnoseUnwritten(out, images.size() + pageCount);
         return 1;
     }
@@ -480,7 +499,8 @@ int writeDiffReport(const std::vector<wadlib::catalog::LumpDifference>& differen
         }
     }
     const std::size_t files = was.size() + is.size() + 1;
-    if (!stagePage(out, "index.html", diffPage(diff))) {
+    if (!stagePage(out, "index.html",
+                   [&](const MarkupSink& sink) { return writeDiffPage(diff, sink); })) {
         diagnoseUnwritten(out, files);
         return 1;
     }
