@@ -175,3 +175,34 @@ TEST(ReportPages, CountsAgreeInNumber) {
         EXPECT_EQ(one.find(c.two), std::string::npos) << c.what;
     }
 }
+
+// A page streamed in chunks is the page made in memory, byte for byte; a sink that refuses
+// a chunk ends it with false.
+TEST(ReportPages, StreamedPagesAreThePagesInMemory) {
+    wadkit::WadReport r;
+    r.file = "big.wad";
+    r.type = "PWAD";
+    std::vector<wadlib::catalog::CatalogEntry> lumps(20000);
+    for (std::size_t i = 0; i < lumps.size(); ++i) {
+        lumps[i].entry = {static_cast<std::uint32_t>(i), wadlib::LumpName::fromText("DATA"), 12, 4};
+    }
+    r.lumps = lumps;
+    r.maps.push_back(squareMap());
+    std::string streamed;
+    std::size_t chunks = 0;
+    ASSERT_TRUE(wadkit::writeIndexPage(r, [&](std::string_view chunk) {
+        streamed += chunk;
+        ++chunks;
+        return true;
+    }));
+    EXPECT_EQ(streamed, wadkit::indexPage(r));
+    EXPECT_GT(chunks, 1u);
+    std::string map;
+    ASSERT_TRUE(wadkit::writeMapPage(r, r.maps[0], [&](std::string_view chunk) {
+        map += chunk;
+        return true;
+    }));
+    EXPECT_EQ(map, wadkit::mapPage(r, r.maps[0]));
+    std::size_t offered = 0;
+    EXPECT_FALSE(wadkit::writeIndexPage(r, [&](std::string_view) { return ++offered > 1; }));
+}
