@@ -4,6 +4,7 @@
 #include "wadkit/GraphicsExport.h"
 #include "wadkit/report/LoadedWad.h"
 #include "wadkit/report/ReportPages.h"
+#include "wadkit/report/ReportPlan.h"
 #include "wadkit/writers/Diagnostic.h"
 #include "wadkit/writers/Escape.h"
 
@@ -31,49 +32,6 @@ using wadlib::catalog::Namespace;
 
 namespace {
 
-// The lumps whose record counts a map shows, in the order they follow the marker.
-constexpr std::string_view countedLumps[] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES",
-                                             "SEGS",   "SSECTORS", "NODES",    "SECTORS"};
-
-// A map's name and record counts; its geometry is read as its page is drawn.
-MapView mapView(const LoadedWad& wad, const MapInfo& map) {
-    MapView view;
-    view.name = std::string(map.marker.name.view());
-    for (const std::string_view lump : countedLumps) {
-        const wadlib::catalog::LumpEntry* e = map.find(lump);
-        const std::uint32_t recordSize =
-            wadlib::catalog::recordSizeFor(wadlib::catalog::mapLumpKind(lump), map.format);
-        view.counts.emplace_back(std::string(lump), e != nullptr && recordSize > 0
-                                                        ? wad.lump(*e).size() / recordSize
-                                                        : 0);
-    }
-    view.drawable = map.format != MapFormat::Udmf;
-    return view;
-}
-
-wadlib::catalog::MapGeometry mapGeometry(const LoadedWad& wad, const MapInfo& map) {
-    const auto bytesOf = [&](std::string_view lump) {
-        const wadlib::catalog::LumpEntry* e = map.find(lump);
-        return e != nullptr ? wad.lump(*e) : std::span<const unsigned char>{};
-    };
-    return wadlib::catalog::mapGeometry(map.format, bytesOf("LINEDEFS"), bytesOf("VERTEXES"),
-                                        bytesOf("THINGS"));
-}
-
-// The most bytes a map page can take: each line and thing of its drawing at its longest,
-// and the rest of the page.
-std::uint64_t mapPageBound(const MapView& view) {
-    const auto count = [&](std::string_view lump) -> std::uint64_t {
-        for (const auto& [name, n] : view.counts) {
-            if (name == lump) {
-                return n;
-            }
-        }
-        return 0;
-    };
-    return 128 * count("LINEDEFS") + 96 * count("THINGS") + (std::uint64_t{64} << 10);
-}
-
 std::string upper(std::string_view name) {
     std::string u(name);
     std::transform(u.begin(), u.end(), u.begin(), wadlib::upperAscii);
@@ -83,14 +41,6 @@ std::string upper(std::string_view name) {
 // An exported image as the pages show it.
 ImageFile imageFile(const ExportedImage& image) {
     return {image.file, image.width, image.height};
-}
-
-// A map page's path with a stem Windows keeps for a device ("maps/CON.html") given a '_'.
-std::string safeMapPage(const std::string& page) {
-    const std::size_t slash = page.find('/') + 1;
-    return isReservedFileName(std::string_view(page).substr(slash))
-               ? page.substr(0, slash) + "_" + page.substr(slash)
-               : page;
 }
 
 // The loaded WAD as the export takes it: no second opening or reading of the file.
@@ -216,17 +166,7 @@ int writeReport(const LoadedWad& wad, const std::string& folder, const std::stri
         return 1;
     }
 
-    WadReport report;
-    report.file = std::filesystem::path(wad.path).filename().string();
-    report.type = wad.identification;
-    std::map<LumpKind, std::size_t> kinds;
-    report.lumps = wad.entries;
-    for (const CatalogEntry& e : wad.entries) {
-        ++kinds[e.kind];
-    }
-    for (const auto& [kind, count] : kinds) {
-        report.kindCounts.emplace_back(std::string(wadlib::catalog::kindName(kind)), count);
-    }
+    WadReport report = reportOf(wad);
 
     // Pictures are grouped as the WAD's namespaces group them; a texture's patch links to
     // the last picture of its name, the one the game would use.
@@ -277,46 +217,18 @@ int writeReport(const LoadedWad& wad, const std::string& folder, const std::stri
     std::erase_if(report.galleries,
                   [](const Gallery& g) { return g.items.empty() && g.omitted.empty(); });
 
-    std::map<std::string, std::size_t> pages;
-    for (const MapInfo& m : wad.maps) {
-        MapView view = mapView(wad, m);
-        view.page = safeMapPage(mapPagePath(view.name));
-        // Two markers whose names give one file name (a repeated map) get the index too.
-        if (pages[view.page]++ > 0) {
-            view.page = view.page.substr(0, view.page.size() - 5) + "-" +
-                        std::to_string(m.marker.index) + ".html";
-        }
-        report.maps.push_back(std::move(view));
+    const MapPagesDrawn drawn =
+        drawMapPages(wad, report, [&](const MapView& m, std::uint64_t& size) {
+            return stagePage(
+                out, m.page, [&](const MarkupSink& sink) { return writeMapPage(report, m, sink); },
+                &size);
+        });
+    if (!drawn.staged) {
+        diagnoseUnwritten(out, images.size() + pageCount);
+        return 1;
     }
-    // Each page is drawn, staged and its drawing let go before the next: the report holds
-    // one map's geometry at a time, and draws no more than the budget allows in all.
-    const std::uint64_t pageBudget = wadlib::exporting::exportBudget(wad.bytes.size());
-    std::uint64_t drawn = 0;
-    std::size_t pagesPast = 0;
-    for (std::size_t k = 0; k < report.maps.size(); ++k) {
-        MapView& m = report.maps[k];
-        if (m.drawable && mapPageBound(m) > pageBudget - drawn) {
-            m.page.clear();
-            ++pagesPast;
-            continue;
-        }
-        if (m.drawable) {
-            m.geometry = mapGeometry(wad, wad.maps[k]);
-        }
-        std::uint64_t size = 0;
-        const bool staged = stagePage(
-            out, m.page, [&](const MarkupSink& sink) { return writeMapPage(report, m, sink); },
-            &size);
-        // Assigning {} would keep the vectors' memory.
-        wadlib::catalog::MapGeometry kept;
-        kept.undrawnLinedefs = m.geometry.undrawnLinedefs;
-        m.geometry = std::move(kept);
-        drawn += std::min<std::uint64_t>(size, pageBudget - drawn);
-        if (!staged) {
-            diagnoseUnwritten(out, images.size() + pageCount);
-            return 1;
-        }
-    }
+    const std::size_t pagesPast = drawn.pastBudget;
+    const std::uint64_t pageBudget = drawn.budget;
     if (pagesPast > 0) {
         const std::string note =
             budgetNote(pagesPast, pagesPast == 1 ? "map page" : "map pages", pageBudget, "bytes");
