@@ -235,6 +235,19 @@ int main(int argc, char** argv) {
     }
     save(out / "map_geometry", "empty", Bytes(4));
 
+    // The report's harness: the small WADs, and freedoom's first map whole when it is small.
+    saveSmallWads(out / "report_plan");
+    if (lines != nullptr && points != nullptr && things != nullptr &&
+        lines->bytes.size() + points->bytes.size() + things->bytes.size() <= 60000) {
+        save(out / "report_plan", "freedoom-E1M1",
+             WadBuilder()
+                 .lump("E1M1", Bytes())
+                 .lump("THINGS", things->bytes)
+                 .lump("LINEDEFS", lines->bytes)
+                 .lump("VERTEXES", points->bytes)
+                 .build());
+    }
+
     // The patch harness: the eleven pairs, and pairs that must be skipped.
     WadBuilder pairs;
     for (const char* n :

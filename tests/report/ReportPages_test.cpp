@@ -57,7 +57,13 @@ TEST(ReportPages, WadNamesAreEscapedEverywhere) {
     wadkit::WadReport r;
     r.file = "<b>.wad";
     r.type = "PWAD";
-    r.lumps = {{0, "<i>", "picture", 10, 12}, {1, "VILE\\1", "picture", 10, 22}};
+    std::vector<wadlib::catalog::CatalogEntry> lumps(2);
+    lumps[0].entry = {0, wadlib::LumpName::fromText("<i>"), 12, 10};
+    lumps[1].entry = {1, wadlib::LumpName::fromText("VILE\\1"), 22, 10};
+    for (auto& e : lumps) {
+        e.kind = wadlib::catalog::LumpKind::Picture;
+    }
+    r.lumps = lumps;
     r.galleries = {{"sprites",
                     "Sprites",
                     {{0, "<i>", {"pictures/<i>.png", 8, 8}},
@@ -109,7 +115,8 @@ TEST(ReportPages, CountsAgreeInNumber) {
          [](std::size_t n) {
              wadkit::WadReport r;
              r.type = "PWAD";
-             r.lumps.resize(n);
+             const std::vector<wadlib::catalog::CatalogEntry> lumps(n);
+             r.lumps = lumps;
              r.textures.resize(n);
              for (std::size_t i = 0; i < n; ++i) {
                  r.maps.push_back(squareMap());
@@ -167,4 +174,35 @@ TEST(ReportPages, CountsAgreeInNumber) {
         EXPECT_NE(two.find(c.two), std::string::npos) << c.what << "\n" << two;
         EXPECT_EQ(one.find(c.two), std::string::npos) << c.what;
     }
+}
+
+// A page streamed in chunks is the page made in memory, byte for byte; a sink that refuses
+// a chunk ends it with false.
+TEST(ReportPages, StreamedPagesAreThePagesInMemory) {
+    wadkit::WadReport r;
+    r.file = "big.wad";
+    r.type = "PWAD";
+    std::vector<wadlib::catalog::CatalogEntry> lumps(20000);
+    for (std::size_t i = 0; i < lumps.size(); ++i) {
+        lumps[i].entry = {static_cast<std::uint32_t>(i), wadlib::LumpName::fromText("DATA"), 12, 4};
+    }
+    r.lumps = lumps;
+    r.maps.push_back(squareMap());
+    std::string streamed;
+    std::size_t chunks = 0;
+    ASSERT_TRUE(wadkit::writeIndexPage(r, [&](std::string_view chunk) {
+        streamed += chunk;
+        ++chunks;
+        return true;
+    }));
+    EXPECT_EQ(streamed, wadkit::indexPage(r));
+    EXPECT_GT(chunks, 1u);
+    std::string map;
+    ASSERT_TRUE(wadkit::writeMapPage(r, r.maps[0], [&](std::string_view chunk) {
+        map += chunk;
+        return true;
+    }));
+    EXPECT_EQ(map, wadkit::mapPage(r, r.maps[0]));
+    std::size_t offered = 0;
+    EXPECT_FALSE(wadkit::writeIndexPage(r, [&](std::string_view) { return ++offered > 1; }));
 }

@@ -46,6 +46,8 @@ bool loadWad(wadlib::catalog::WadReader& reader, LoadedWad& wad, std::string& re
         return false;
     }
     wadlib::catalog::Catalog catalog(reader);
+    // Reserved, so that a long directory is not held twice while the vector grows.
+    wad.entries.reserve(reader.entryCount());
     for (CatalogEntry e; catalog.next(e);) {
         wad.entries.push_back(e);
     }

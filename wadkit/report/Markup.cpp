@@ -108,6 +108,7 @@ Markup& Markup::open(std::string_view tag, Attrs attrs) {
     if (tag == "svg") {
         svg = true;
     }
+    spill();
     return *this;
 }
 
@@ -123,6 +124,7 @@ Markup& Markup::close() {
     if (tag == "svg") {
         svg = false;
     }
+    spill();
     return *this;
 }
 
@@ -131,6 +133,7 @@ Markup& Markup::leaf(std::string_view tag, Attrs attrs) {
     // Inside SVG an element without content must close itself; HTML's void elements must not
     // have an end tag.
     out += svg ? "/>" : ">";
+    spill();
     return *this;
 }
 
@@ -141,22 +144,42 @@ Markup& Markup::element(std::string_view tag, Attrs attrs, std::string_view cont
     out += "</";
     out += tag;
     out += '>';
+    spill();
     return *this;
 }
 
 Markup& Markup::text(std::string_view content) {
     escapeInto(out, content);
+    spill();
     return *this;
 }
 
 Markup& Markup::number(std::int64_t n) {
     appendNumber(out, n);
+    spill();
     return *this;
 }
 
 Markup& Markup::trusted(std::string_view markup) {
     out += markup;
+    spill();
     return *this;
+}
+
+void Markup::handOn() {
+    handed_ += out.size();
+    // After a refusal the page is lost: the rest is only counted.
+    if (!refused_ && !sink_(out)) {
+        refused_ = true;
+    }
+    out.clear();
+}
+
+bool Markup::finish() {
+    if (sink_ && !out.empty()) {
+        handOn();
+    }
+    return !refused_;
 }
 
 } // namespace wadkit

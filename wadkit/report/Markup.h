@@ -2,6 +2,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -34,12 +35,20 @@ struct Attr {
     AttrValue value;
 };
 
-// HTML (and inline SVG) built in memory. Elements open and close in order, so a page is
-// well formed by construction, and every piece of text and every attribute value passes
-// through the one escaping routine, whatever bytes a WAD's names hold.
+// Where a page goes as it is made, a chunk at a time; false when it cannot take it.
+using MarkupSink = std::function<bool(std::string_view)>;
+
+// HTML (and inline SVG) built in memory, or handed to a sink in chunks. Elements open and close in
+// order, so a page is well formed by construction, and every piece of text and every attribute
+// value passes through the one escaping routine, whatever bytes a WAD's names hold.
 class Markup {
 public:
     using Attrs = std::initializer_list<Attr>;
+
+    Markup() = default;
+    // The markup goes to sink whenever a chunk has gathered, and at finish(), so that a page
+    // of any size costs one chunk of memory.
+    explicit Markup(MarkupSink sink) : sink_(std::move(sink)) {}
 
     Markup& open(std::string_view tag, Attrs attrs = {});
     // Closes the innermost open element; its end tag is written here.
@@ -55,16 +64,33 @@ public:
     Markup& trusted(std::string_view markup);
 
     std::size_t depth() const { return openTags.size(); }
-    // The markup so far; complete once depth() is 0.
+    // The markup so far not handed to the sink; complete once depth() is 0.
     const std::string& str() const { return out; }
+    std::string take() { return std::move(out); }
+    // Every byte made, handed on or not.
+    std::uint64_t size() const { return handed_ + out.size(); }
+    // Hands the rest to the sink; false when the sink refused any chunk (the rest was dropped).
+    bool finish();
 
 private:
     void startTag(std::string_view tag, Attrs attrs);
+    void spill() {
+        if (sink_ && out.size() >= chunkSize) {
+            handOn();
+        }
+    }
+    void handOn();
+
+    // Large enough that a write costs little per byte, small beside any page worth streaming.
+    static constexpr std::size_t chunkSize = 64 * 1024;
 
     std::string out;
     // Tag names are the program's own literals, never WAD data, so views of them stay valid.
     std::vector<std::string_view> openTags;
     bool svg = false;
+    MarkupSink sink_;
+    std::uint64_t handed_ = 0;
+    bool refused_ = false;
 };
 
 // Appends s to out with every character that could end a text run or an attribute value

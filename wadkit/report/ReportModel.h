@@ -1,10 +1,12 @@
 #pragma once
 
+#include "wadlib/catalog/CatalogEntry.h"
 #include "wadlib/catalog/MapGeometry.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,14 +19,6 @@ struct ImageFile {
     std::string path;
     std::int32_t width = 0;
     std::int32_t height = 0;
-};
-
-struct LumpRow {
-    std::size_t index = 0;
-    std::string name;
-    std::string kind;
-    std::uint32_t size = 0;
-    std::uint32_t offset = 0;
 };
 
 // A picture or flat lump shown as its own image.
@@ -82,7 +76,9 @@ struct WadReport {
     std::string file; // as the user named it
     std::string type; // IWAD or PWAD as stored
     std::vector<std::pair<std::string, std::size_t>> kindCounts;
-    std::vector<LumpRow> lumps;
+    // The directory: the loaded WAD's entries themselves, whose rows the page writes as it
+    // goes, so that a directory of any length costs the report nothing of its own.
+    std::span<const wadlib::catalog::CatalogEntry> lumps;
     std::vector<Gallery> galleries;
     std::vector<TextureView> textures;
     std::vector<Omitted> texturesOmitted;

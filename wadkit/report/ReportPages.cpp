@@ -2,6 +2,8 @@
 
 #include "wadkit/report/MapSvg.h"
 
+#include "wadlib/catalog/LumpKind.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -86,11 +88,25 @@ void beginPage(Markup& page, std::string_view title) {
     page.open("body");
 }
 
-std::string endPage(Markup& page) {
+void endPage(Markup& page) {
     while (page.depth() > 0) {
         page.close();
     }
-    return page.str() + '\n';
+    page.trusted("\n");
+}
+
+std::string inMemory(void (*make)(Markup&, const WadReport&, const MapView*), const WadReport& r,
+                     const MapView* m) {
+    Markup page;
+    make(page, r, m);
+    return page.take();
+}
+
+bool streamed(void (*make)(Markup&, const WadReport&, const MapView*), const WadReport& r,
+              const MapView* m, const MarkupSink& sink) {
+    Markup page(sink);
+    make(page, r, m);
+    return page.finish();
 }
 
 void image(Markup& page, const ImageFile& file, std::string_view alt, std::int64_t box) {
@@ -216,19 +232,20 @@ void directory(Markup& page, const WadReport& r) {
     page.open("table");
     headerRow(page, {"index", "name", "kind", "size", "offset"}, 3);
     page.open("tbody");
-    for (const LumpRow& row : r.lumps) {
+    for (const wadlib::catalog::CatalogEntry& row : r.lumps) {
+        const std::size_t index = row.entry.index;
         page.open("tr");
-        numberCell(page, static_cast<std::int64_t>(row.index));
+        numberCell(page, static_cast<std::int64_t>(index));
         page.open("td");
-        if (row.index < shown.size() && shown[row.index]) {
-            page.element("a", {{"href", lumpLink(row.index)}}, row.name);
+        if (index < shown.size() && shown[index]) {
+            page.element("a", {{"href", lumpLink(index)}}, row.entry.name.view());
         } else {
-            page.text(row.name);
+            page.text(row.entry.name.view());
         }
         page.close();
-        page.element("td", row.kind);
-        numberCell(page, row.size);
-        numberCell(page, row.offset);
+        page.element("td", wadlib::catalog::kindName(row.kind));
+        numberCell(page, row.entry.size);
+        numberCell(page, row.entry.offset);
         page.close();
     }
     page.close().close().close();
@@ -389,8 +406,9 @@ std::string mapPagePath(std::string_view mapName) {
     return file + ".html";
 }
 
-std::string indexPage(const WadReport& r) {
-    Markup page;
+namespace {
+
+void makeIndexPage(Markup& page, const WadReport& r, const MapView*) {
     beginPage(page, r.file);
     page.element("h1", r.file);
     summary(page, r);
@@ -401,11 +419,11 @@ std::string indexPage(const WadReport& r) {
     textures(page, r);
     palettes(page, r);
     directory(page, r);
-    return endPage(page);
+    endPage(page);
 }
 
-std::string mapPage(const WadReport& r, const MapView& m) {
-    Markup page;
+void makeMapPage(Markup& page, const WadReport& r, const MapView* map) {
+    const MapView& m = *map;
     beginPage(page, m.name + " \xe2\x80\x94 " + r.file);
     page.open("p").element("a", {{"href", "../index.html#maps"}}, r.file).close();
     page.element("h1", m.name);
@@ -417,7 +435,8 @@ std::string mapPage(const WadReport& r, const MapView& m) {
     page.close();
     if (!m.drawable) {
         page.element("p", "This map is in UDMF, as text; it is not drawn.");
-        return endPage(page);
+        endPage(page);
+        return;
     }
     page.open("p", {{"class", "key"}});
     page.element("span", {{"class", "one"}}, "").text("one-sided");
@@ -430,11 +449,30 @@ std::string mapPage(const WadReport& r, const MapView& m) {
     }
     page.close();
     drawMap(page, m.geometry);
-    return endPage(page);
+    endPage(page);
 }
 
-std::string diffPage(const DiffReport& d) {
-    Markup page;
+} // namespace
+
+std::string indexPage(const WadReport& r) {
+    return inMemory(makeIndexPage, r, nullptr);
+}
+
+bool writeIndexPage(const WadReport& r, const MarkupSink& sink) {
+    return streamed(makeIndexPage, r, nullptr, sink);
+}
+
+std::string mapPage(const WadReport& r, const MapView& m) {
+    return inMemory(makeMapPage, r, &m);
+}
+
+bool writeMapPage(const WadReport& r, const MapView& m, const MarkupSink& sink) {
+    return streamed(makeMapPage, r, &m, sink);
+}
+
+namespace {
+
+void makeDiffPage(Markup& page, const DiffReport& d) {
     const std::string title = d.before + " \xe2\x86\x92 " + d.after;
     beginPage(page, title);
     page.element("h1", title);
@@ -465,7 +503,21 @@ std::string diffPage(const DiffReport& d) {
         }
         page.close().close();
     }
-    return endPage(page);
+    endPage(page);
+}
+
+} // namespace
+
+std::string diffPage(const DiffReport& d) {
+    Markup page;
+    makeDiffPage(page, d);
+    return page.take();
+}
+
+bool writeDiffPage(const DiffReport& d, const MarkupSink& sink) {
+    Markup page(sink);
+    makeDiffPage(page, d);
+    return page.finish();
 }
 
 } // namespace wadkit

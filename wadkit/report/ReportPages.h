@@ -1,5 +1,6 @@
 #pragma once
 
+#include "wadkit/report/Markup.h"
 #include "wadkit/report/ReportModel.h"
 
 #include <string>
@@ -12,6 +13,12 @@ namespace wadkit {
 std::string indexPage(const WadReport& report);
 std::string mapPage(const WadReport& report, const MapView& map);
 std::string diffPage(const DiffReport& diff);
+
+// The same pages handed to sink a chunk at a time as they are made, never held whole; false
+// when the sink refused a chunk.
+bool writeIndexPage(const WadReport& report, const MarkupSink& sink);
+bool writeMapPage(const WadReport& report, const MapView& map, const MarkupSink& sink);
+bool writeDiffPage(const DiffReport& diff, const MarkupSink& sink);
 
 // Where a map's page lies: "maps/NAME.html" with bytes a file name cannot hold replaced.
 std::string mapPagePath(std::string_view mapName);

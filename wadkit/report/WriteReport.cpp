@@ -4,6 +4,7 @@
 #include "wadkit/GraphicsExport.h"
 #include "wadkit/report/LoadedWad.h"
 #include "wadkit/report/ReportPages.h"
+#include "wadkit/report/ReportPlan.h"
 #include "wadkit/writers/Diagnostic.h"
 #include "wadkit/writers/Escape.h"
 
@@ -31,49 +32,6 @@ using wadlib::catalog::Namespace;
 
 namespace {
 
-// The lumps whose record counts a map shows, in the order they follow the marker.
-constexpr std::string_view countedLumps[] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES",
-                                             "SEGS",   "SSECTORS", "NODES",    "SECTORS"};
-
-// A map's name and record counts; its geometry is read as its page is drawn.
-MapView mapView(const LoadedWad& wad, const MapInfo& map) {
-    MapView view;
-    view.name = std::string(map.marker.name.view());
-    for (const std::string_view lump : countedLumps) {
-        const wadlib::catalog::LumpEntry* e = map.find(lump);
-        const std::uint32_t recordSize =
-            wadlib::catalog::recordSizeFor(wadlib::catalog::mapLumpKind(lump), map.format);
-        view.counts.emplace_back(std::string(lump), e != nullptr && recordSize > 0
-                                                        ? wad.lump(*e).size() / recordSize
-                                                        : 0);
-    }
-    view.drawable = map.format != MapFormat::Udmf;
-    return view;
-}
-
-wadlib::catalog::MapGeometry mapGeometry(const LoadedWad& wad, const MapInfo& map) {
-    const auto bytesOf = [&](std::string_view lump) {
-        const wadlib::catalog::LumpEntry* e = map.find(lump);
-        return e != nullptr ? wad.lump(*e) : std::span<const unsigned char>{};
-    };
-    return wadlib::catalog::mapGeometry(map.format, bytesOf("LINEDEFS"), bytesOf("VERTEXES"),
-                                        bytesOf("THINGS"));
-}
-
-// The most bytes a map page can take: each line and thing of its drawing at its longest,
-// and the rest of the page.
-std::uint64_t mapPageBound(const MapView& view) {
-    const auto count = [&](std::string_view lump) -> std::uint64_t {
-        for (const auto& [name, n] : view.counts) {
-            if (name == lump) {
-                return n;
-            }
-        }
-        return 0;
-    };
-    return 128 * count("LINEDEFS") + 96 * count("THINGS") + (std::uint64_t{64} << 10);
-}
-
 std::string upper(std::string_view name) {
     std::string u(name);
     std::transform(u.begin(), u.end(), u.begin(), wadlib::upperAscii);
@@ -85,27 +43,36 @@ ImageFile imageFile(const ExportedImage& image) {
     return {image.file, image.width, image.height};
 }
 
-// A map page's path with a stem Windows keeps for a device ("maps/CON.html") given a '_'.
-std::string safeMapPage(const std::string& page) {
-    const std::size_t slash = page.find('/') + 1;
-    return isReservedFileName(std::string_view(page).substr(slash))
-               ? page.substr(0, slash) + "_" + page.substr(slash)
-               : page;
-}
-
 // The loaded WAD as the export takes it: no second opening or reading of the file.
 LoadedSource source(const LoadedWad& wad) {
     return {*wad.reader, wad.entries, wad.damage};
 }
 
-// Stages a page at `file`, relative to the output folder ("maps/E1M1.html").
-bool stagePage(wadlib::outdir::OutputFolder& out, const std::string& file,
-               const std::string& page) {
+// Stages a page at `file`, relative to the output folder ("maps/E1M1.html"), as `write` makes
+// it: each chunk goes to the temporary as it comes, so that no page is held whole. `bytes`
+// counts what was made.
+template <typename Write>
+bool stagePage(wadlib::outdir::OutputFolder& out, const std::string& file, Write write,
+               std::uint64_t* bytes = nullptr) {
     const std::size_t slash = file.rfind('/');
     std::size_t folder = 0;
-    return out.folder(slash == std::string::npos ? "" : file.substr(0, slash), folder) &&
-           out.stage(folder, slash == std::string::npos ? file : file.substr(slash + 1),
-                     std::span(reinterpret_cast<const unsigned char*>(page.data()), page.size()));
+    std::size_t handle = 0;
+    if (!out.folder(slash == std::string::npos ? "" : file.substr(0, slash), folder) ||
+        !out.begin(folder, slash == std::string::npos ? file : file.substr(slash + 1), handle)) {
+        return false;
+    }
+    std::uint64_t made = 0;
+    // A failed write discards the temporary and records why; the page stops there.
+    const MarkupSink sink = [&](std::string_view chunk) {
+        made += chunk.size();
+        return out.write(
+            handle, std::span(reinterpret_cast<const unsigned char*>(chunk.data()), chunk.size()));
+    };
+    const bool written = write(sink);
+    if (bytes != nullptr) {
+        *bytes = made;
+    }
+    return written && out.end(handle);
 }
 
 // Places what was staged, index.html last. When that fails after some were placed, an
@@ -199,19 +166,7 @@ int writeReport(const LoadedWad& wad, const std::string& folder, const std::stri
         return 1;
     }
 
-    WadReport report;
-    report.file = std::filesystem::path(wad.path).filename().string();
-    report.type = wad.identification;
-    std::map<LumpKind, std::size_t> kinds;
-    for (const CatalogEntry& e : wad.entries) {
-        report.lumps.push_back({e.entry.index, std::string(e.entry.name.view()),
-                                std::string(wadlib::catalog::kindName(e.kind)), e.entry.size,
-                                e.entry.offset});
-        ++kinds[e.kind];
-    }
-    for (const auto& [kind, count] : kinds) {
-        report.kindCounts.emplace_back(std::string(wadlib::catalog::kindName(kind)), count);
-    }
+    WadReport report = reportOf(wad);
 
     // Pictures are grouped as the WAD's namespaces group them; a texture's patch links to
     // the last picture of its name, the one the game would use.
@@ -262,43 +217,18 @@ int writeReport(const LoadedWad& wad, const std::string& folder, const std::stri
     std::erase_if(report.galleries,
                   [](const Gallery& g) { return g.items.empty() && g.omitted.empty(); });
 
-    std::map<std::string, std::size_t> pages;
-    for (const MapInfo& m : wad.maps) {
-        MapView view = mapView(wad, m);
-        view.page = safeMapPage(mapPagePath(view.name));
-        // Two markers whose names give one file name (a repeated map) get the index too.
-        if (pages[view.page]++ > 0) {
-            view.page = view.page.substr(0, view.page.size() - 5) + "-" +
-                        std::to_string(m.marker.index) + ".html";
-        }
-        report.maps.push_back(std::move(view));
+    const MapPagesDrawn drawn =
+        drawMapPages(wad, report, [&](const MapView& m, std::uint64_t& size) {
+            return stagePage(
+                out, m.page, [&](const MarkupSink& sink) { return writeMapPage(report, m, sink); },
+                &size);
+        });
+    if (!drawn.staged) {
+        diagnoseUnwritten(out, images.size() + pageCount);
+        return 1;
     }
-    // Each page is drawn, staged and its drawing let go before the next: the report holds
-    // one map's geometry at a time, and draws no more than the budget allows in all.
-    const std::uint64_t pageBudget = wadlib::exporting::exportBudget(wad.bytes.size());
-    std::uint64_t drawn = 0;
-    std::size_t pagesPast = 0;
-    for (std::size_t k = 0; k < report.maps.size(); ++k) {
-        MapView& m = report.maps[k];
-        if (m.drawable && mapPageBound(m) > pageBudget - drawn) {
-            m.page.clear();
-            ++pagesPast;
-            continue;
-        }
-        if (m.drawable) {
-            m.geometry = mapGeometry(wad, wad.maps[k]);
-        }
-        const std::string page = mapPage(report, m);
-        // Assigning {} would keep the vectors' memory.
-        wadlib::catalog::MapGeometry kept;
-        kept.undrawnLinedefs = m.geometry.undrawnLinedefs;
-        m.geometry = std::move(kept);
-        drawn += std::min<std::uint64_t>(page.size(), pageBudget - drawn);
-        if (!stagePage(out, m.page, page)) {
-            diagnoseUnwritten(out, images.size() + pageCount);
-            return 1;
-        }
-    }
+    const std::size_t pagesPast = drawn.pastBudget;
+    const std::uint64_t pageBudget = drawn.budget;
     if (pagesPast > 0) {
         const std::string note =
             budgetNote(pagesPast, pagesPast == 1 ? "map page" : "map pages", pageBudget, "bytes");
@@ -306,7 +236,8 @@ int writeReport(const LoadedWad& wad, const std::string& folder, const std::stri
         report.budgetNotes.push_back(note);
         status = 1;
     }
-    if (!stagePage(out, "index.html", indexPage(report))) {
+    if (!stagePage(out, "index.html",
+                   [&](const MarkupSink& sink) { return writeIndexPage(report, sink); })) {
         diagnoseUnwritten(out, images.size() + pageCount);
         return 1;
     }
@@ -480,7 +411,8 @@ int writeDiffReport(const std::vector<wadlib::catalog::LumpDifference>& differen
         }
     }
     const std::size_t files = was.size() + is.size() + 1;
-    if (!stagePage(out, "index.html", diffPage(diff))) {
+    if (!stagePage(out, "index.html",
+                   [&](const MarkupSink& sink) { return writeDiffPage(diff, sink); })) {
         diagnoseUnwritten(out, files);
         return 1;
     }

@@ -149,6 +149,10 @@ bool ExportPlan::build(cat::WadReader& reader, const std::function<bool(cat::Cat
     cat::NameIndex last;
     std::vector<cat::LumpEntry> lumps;
     std::vector<bool> damaged;
+    // Reserved, so that a long directory is not held twice while these grow.
+    last.reserve(reader.entryCount());
+    lumps.reserve(reader.entryCount());
+    damaged.reserve(reader.entryCount());
     for (cat::CatalogEntry e; next(e);) {
         last.add(e.entry);
         lumps.push_back(e.entry);
