@@ -184,6 +184,10 @@ int writeReport(const LoadedWad& wad, const std::string& folder, const std::stri
     // A failure to open is told by the export, with every file counted.
     wadlib::outdir::OutputFolder out;
     out.open(folder);
+    // Files are placed in batches: an earlier run's index goes before the first, lest it
+    // pass a half-new folder off as whole.
+    out.removeBeforePlacing(0, "index.html");
+    out.keepPlacedNames();
     const std::size_t pageCount = wad.maps.size() + 1;
     std::vector<ExportedImage> images;
     ExportSkips skips;
@@ -195,7 +199,7 @@ int writeReport(const LoadedWad& wad, const std::string& folder, const std::stri
     // The folder of the map pages is made even when there are none, as it always was.
     std::size_t mapsFolder = 0;
     if (!out.folder("maps", mapsFolder)) {
-        diagnoseUnwritten(out, images.size() + pageCount);
+        diagnoseUnwritten(out, images.size() + pageCount - out.placed());
         return 1;
     }
 
@@ -295,7 +299,7 @@ int writeReport(const LoadedWad& wad, const std::string& folder, const std::stri
         m.geometry = std::move(kept);
         drawn += std::min<std::uint64_t>(page.size(), pageBudget - drawn);
         if (!stagePage(out, m.page, page)) {
-            diagnoseUnwritten(out, images.size() + pageCount);
+            diagnoseUnwritten(out, images.size() + pageCount - out.placed());
             return 1;
         }
     }
@@ -307,7 +311,7 @@ int writeReport(const LoadedWad& wad, const std::string& folder, const std::stri
         status = 1;
     }
     if (!stagePage(out, "index.html", indexPage(report))) {
-        diagnoseUnwritten(out, images.size() + pageCount);
+        diagnoseUnwritten(out, images.size() + pageCount - out.placed());
         return 1;
     }
     if (!placeAll(out, images.size() + pageCount)) {
