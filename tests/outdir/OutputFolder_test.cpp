@@ -165,4 +165,26 @@ TEST(OutputFolder, ManyFilesArePlacedInBatchesHoldingFew) {
     EXPECT_TRUE(fs::exists(dir.file("maps/0.txt")));
 }
 
+TEST(OutputFolder, AFailedBatchLeavesOnlyWholeFilesPlaced) {
+    TempDir dir;
+    // A file cannot be renamed over a folder: the second batch fails at its second file.
+    fs::create_directories(dir.file("blocked/inside"));
+    OutputFolder folder;
+    ASSERT_TRUE(folder.open(dir.path()));
+    folder.batch(4);
+    for (const char* name : {"a", "b", "c", "d", "e"}) {
+        ASSERT_TRUE(folder.stage(0, name, bytesOf(name)));
+    }
+    EXPECT_EQ(folder.placed(), 4u);
+    ASSERT_TRUE(folder.stage(0, "blocked", bytesOf("x")));
+    ASSERT_TRUE(folder.stage(0, "f", bytesOf("f")));
+    EXPECT_FALSE(folder.stage(0, "g", bytesOf("g")));
+    EXPECT_EQ(folder.failedPath(), dir.file("blocked"));
+    EXPECT_EQ(folder.placed(), 5u);
+    EXPECT_FALSE(folder.place());
+    EXPECT_EQ(folder.placed(), 5u);
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"a", "b", "blocked", "c", "d", "e"}));
+    EXPECT_EQ(readText(dir.file("e")), "e");
+}
+
 } // namespace
