@@ -437,6 +437,8 @@ int writeDiffReport(const std::vector<wadlib::catalog::LumpDifference>& differen
         diagnoseUnwritten(out, 1 + 2 * names.size());
         return 1;
     }
+    // As for a report: an old index goes before the first batch is placed.
+    out.removeBeforePlacing(0, "index.html");
     int status = 0;
     if (!names.empty()) {
         // The files not written when a side fails: at most one per name on each side.
@@ -485,7 +487,7 @@ int writeDiffReport(const std::vector<wadlib::catalog::LumpDifference>& differen
     }
     const std::size_t files = was.size() + is.size() + 1;
     if (!stagePage(out, "index.html", diffPage(diff))) {
-        diagnoseUnwritten(out, files);
+        diagnoseUnwritten(out, files - out.placed());
         return 1;
     }
     return placeAll(out, files) ? status : 1;
