@@ -383,7 +383,7 @@ int runExtract(const ExtractOptions& o, Sink& out) {
         }
         if (!stageLump(reader, e, folder, file)) {
             if (!folder.reason().empty()) {
-                diagnoseUnwritten(folder, count - skipped);
+                diagnoseUnwritten(folder, count - skipped - folder.placed());
                 return 1;
             }
             ++skipped;

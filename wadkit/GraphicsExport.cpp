@@ -106,10 +106,11 @@ int exportFrom(const ExportRequest& request, cat::WadReader& reader,
             skips->budgetNote = note;
         }
     }
-    // A failed write places nothing: every file it would have made is counted.
+    // After a failed write only the batches placed before it stay.
     if (!out.reason().empty()) {
         out.abandon();
-        diagnoseUnwritten(out, plan.images.size() - run.failures().size() - pastBudget + later);
+        diagnoseUnwritten(out, plan.images.size() - run.failures().size() - pastBudget + later -
+                                   out.placed());
         return 1;
     }
     if (target == nullptr && !own.place()) {

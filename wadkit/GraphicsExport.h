@@ -89,7 +89,8 @@ struct LoadedSource {
 // Writes a PNG for each candidate (see the man page's export section): pictures with a grAb
 // chunk of their offsets, flats, textures composed from TEXTURE1/2 and PNAMES, PLAYPAL's
 // swatches and COLORMAP's strip. A candidate that is not valid is skipped with a diagnostic.
-// Every file is placed whole, and none when one cannot be written (see OutputFolder).
+// Every file is placed whole; after a failure to write only those of batches placed before
+// it stay (see OutputFolder).
 // Returns 0, or 1 when something was skipped or could not be written; `written`, when given,
 // lists the files made, in directory order with the textures last.
 int exportImages(const ExportRequest& request, std::vector<ExportedImage>* written);

@@ -1,5 +1,6 @@
-// OutputFolder in process: files appear only when placed, links are replaced and never
-// followed, nothing temporary stays, and removeOthers takes only what this run did not place.
+// OutputFolder in process: files appear only when placed, in batches, links are replaced and
+// never followed, nothing temporary stays, and removeOthers takes only what this run did not
+// place.
 #include "support/TempDir.h"
 
 #include "wadlib/outdir/OutputFolder.h"
@@ -98,6 +99,7 @@ TEST(OutputFolder, RemoveOthersTakesOnlyOldFilesOfTheExtension) {
     }
     OutputFolder folder;
     ASSERT_TRUE(folder.open(dir.path()));
+    folder.keepPlacedNames();
     std::size_t maps = 0;
     ASSERT_TRUE(folder.folder("maps", maps));
     ASSERT_TRUE(folder.stage(maps, "KEEP.html", bytesOf("new")));
@@ -106,6 +108,83 @@ TEST(OutputFolder, RemoveOthersTakesOnlyOldFilesOfTheExtension) {
     ASSERT_TRUE(folder.removeOthers("absent", ".png"));
     EXPECT_EQ(namesIn(dir.file("maps")), (std::vector<std::string>{"KEEP.html", "notes.txt"}));
     EXPECT_EQ(readText(dir.file("maps/KEEP.html")), "new");
+}
+
+TEST(OutputFolder, RemoveOthersTakesNothingWithoutTheNamesPlaced) {
+    TempDir dir;
+    fs::create_directories(dir.file("maps"));
+    std::ofstream(dir.file("maps/OLD.html")) << "old";
+    OutputFolder folder;
+    ASSERT_TRUE(folder.open(dir.path()));
+    ASSERT_TRUE(folder.place());
+    ASSERT_TRUE(folder.removeOthers("maps", ".html"));
+    EXPECT_EQ(namesIn(dir.file("maps")), (std::vector<std::string>{"OLD.html"}));
+}
+
+TEST(OutputFolder, ManyFilesArePlacedInBatchesHoldingFew) {
+    TempDir dir;
+    std::ofstream(dir.file("index.html")) << "old";
+    OutputFolder folder;
+    ASSERT_TRUE(folder.open(dir.path()));
+    folder.batch(8);
+    folder.keepPlacedNames();
+    folder.removeBeforePlacing(0, "index.html");
+    std::size_t maps = 0;
+    ASSERT_TRUE(folder.folder("maps", maps));
+    // One file begun first and left open holds back every batch until it ends.
+    std::size_t first = 0;
+    ASSERT_TRUE(folder.begin(maps, "first.txt", first));
+    for (int k = 0; k < 20; ++k) {
+        ASSERT_TRUE(folder.stage(maps, std::to_string(k) + ".txt", bytesOf("x")));
+    }
+    EXPECT_EQ(folder.placed(), 0u);
+    EXPECT_EQ(readText(dir.file("index.html")), "old");
+    ASSERT_TRUE(folder.end(first));
+    EXPECT_EQ(folder.placed(), 21u);
+    EXPECT_EQ(folder.held(), 0u);
+    EXPECT_FALSE(fs::exists(dir.file("index.html")));
+    std::size_t most = 0;
+    for (int k = 20; k < 100; ++k) {
+        ASSERT_TRUE(folder.stage(maps, std::to_string(k) + ".txt", bytesOf(std::to_string(k))));
+        most = std::max(most, folder.held());
+    }
+    EXPECT_LT(most, 8u);
+    EXPECT_GE(folder.placed(), 21u + 72u);
+    ASSERT_TRUE(folder.stage(0, "index.html", bytesOf("new")));
+    ASSERT_TRUE(folder.place());
+    EXPECT_EQ(folder.placed(), 102u);
+    EXPECT_EQ(folder.held(), 0u);
+    EXPECT_EQ(readText(dir.file("maps/99.txt")), "99");
+    EXPECT_EQ(readText(dir.file("index.html")), "new");
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"index.html", "maps"}));
+    EXPECT_EQ(namesIn(dir.file("maps")).size(), 101u); // no temporary stays
+    // The names of every batch are kept for removeOthers.
+    std::ofstream(dir.file("maps/stale.txt")) << "old";
+    ASSERT_TRUE(folder.removeOthers("maps", ".txt"));
+    EXPECT_FALSE(fs::exists(dir.file("maps/stale.txt")));
+    EXPECT_TRUE(fs::exists(dir.file("maps/0.txt")));
+}
+
+TEST(OutputFolder, AFailedBatchLeavesOnlyWholeFilesPlaced) {
+    TempDir dir;
+    // A file cannot be renamed over a folder: the second batch fails at its second file.
+    fs::create_directories(dir.file("blocked/inside"));
+    OutputFolder folder;
+    ASSERT_TRUE(folder.open(dir.path()));
+    folder.batch(4);
+    for (const char* name : {"a", "b", "c", "d", "e"}) {
+        ASSERT_TRUE(folder.stage(0, name, bytesOf(name)));
+    }
+    EXPECT_EQ(folder.placed(), 4u);
+    ASSERT_TRUE(folder.stage(0, "blocked", bytesOf("x")));
+    ASSERT_TRUE(folder.stage(0, "f", bytesOf("f")));
+    EXPECT_FALSE(folder.stage(0, "g", bytesOf("g")));
+    EXPECT_EQ(folder.failedPath(), dir.file("blocked"));
+    EXPECT_EQ(folder.placed(), 5u);
+    EXPECT_FALSE(folder.place());
+    EXPECT_EQ(folder.placed(), 5u);
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"a", "b", "blocked", "c", "d", "e"}));
+    EXPECT_EQ(readText(dir.file("e")), "e");
 }
 
 } // namespace

@@ -151,6 +151,10 @@ int writeReport(const LoadedWad& wad, const std::string& folder, const std::stri
     // A failure to open is told by the export, with every file counted.
     wadlib::outdir::OutputFolder out;
     out.open(folder);
+    // Files are placed in batches: an earlier run's index goes before the first, lest it
+    // pass a half-new folder off as whole.
+    out.removeBeforePlacing(0, "index.html");
+    out.keepPlacedNames();
     const std::size_t pageCount = wad.maps.size() + 1;
     std::vector<ExportedImage> images;
     ExportSkips skips;
@@ -162,7 +166,7 @@ int writeReport(const LoadedWad& wad, const std::string& folder, const std::stri
     // The folder of the map pages is made even when there are none, as it always was.
     std::size_t mapsFolder = 0;
     if (!out.folder("maps", mapsFolder)) {
-        diagnoseUnwritten(out, images.size() + pageCount);
+        diagnoseUnwritten(out, images.size() + pageCount - out.placed());
         return 1;
     }
 
@@ -224,7 +228,7 @@ int writeReport(const LoadedWad& wad, const std::string& folder, const std::stri
                 &size);
         });
     if (!drawn.staged) {
-        diagnoseUnwritten(out, images.size() + pageCount);
+        diagnoseUnwritten(out, images.size() + pageCount - out.placed());
         return 1;
     }
     const std::size_t pagesPast = drawn.pastBudget;
@@ -238,7 +242,7 @@ int writeReport(const LoadedWad& wad, const std::string& folder, const std::stri
     }
     if (!stagePage(out, "index.html",
                    [&](const MarkupSink& sink) { return writeIndexPage(report, sink); })) {
-        diagnoseUnwritten(out, images.size() + pageCount);
+        diagnoseUnwritten(out, images.size() + pageCount - out.placed());
         return 1;
     }
     if (!placeAll(out, images.size() + pageCount)) {
@@ -364,6 +368,8 @@ int writeDiffReport(const std::vector<wadlib::catalog::LumpDifference>& differen
         diagnoseUnwritten(out, 1 + 2 * names.size());
         return 1;
     }
+    // As for a report: an old index goes before the first batch is placed.
+    out.removeBeforePlacing(0, "index.html");
     int status = 0;
     if (!names.empty()) {
         // The files not written when a side fails: at most one per name on each side.
@@ -413,7 +419,7 @@ int writeDiffReport(const std::vector<wadlib::catalog::LumpDifference>& differen
     const std::size_t files = was.size() + is.size() + 1;
     if (!stagePage(out, "index.html",
                    [&](const MarkupSink& sink) { return writeDiffPage(diff, sink); })) {
-        diagnoseUnwritten(out, files);
+        diagnoseUnwritten(out, files - out.placed());
         return 1;
     }
     return placeAll(out, files) ? status : 1;

@@ -1,5 +1,6 @@
 #include "wadlib/outdir/OutputFolder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -126,7 +127,12 @@ std::string OutputFolder::pathOf(std::size_t folder, std::string_view name) cons
 
 OutputFolder::Entry& OutputFolder::entry(std::size_t file) {
     const std::lock_guard<std::mutex> hold(lock_);
-    return entries_[file];
+    return entries_[file - base_];
+}
+
+std::size_t OutputFolder::held() const {
+    const std::lock_guard<std::mutex> hold(lock_);
+    return entries_.size();
 }
 
 bool OutputFolder::fail(std::string path, int error) {
@@ -158,7 +164,7 @@ bool OutputFolder::begin(std::size_t folder, std::string_view name, std::size_t&
             return fail(pathOf(folder, name), errno);
         }
         const std::lock_guard<std::mutex> hold(lock_);
-        file = entries_.size();
+        file = base_ + entries_.size();
         entries_.push_back({folder, std::string(name), std::move(temp), fd, State::Open});
         return true;
     }
@@ -168,8 +174,10 @@ bool OutputFolder::write(std::size_t file, std::span<const unsigned char> bytes)
     Entry& e = entry(file);
     if (!writeAll(e.fd, bytes)) {
         const int error = errno;
+        // Once discarded, a batch may drop the entry.
+        std::string path = pathOf(e.folder, e.name);
         discard(file);
-        return fail(pathOf(e.folder, e.name), error);
+        return fail(std::move(path), error);
     }
     return true;
 }
@@ -180,15 +188,53 @@ bool OutputFolder::end(std::size_t file) {
     e.fd = -1;
     if (::close(fd) != 0) {
         const int error = errno;
+        std::string path = pathOf(e.folder, e.name);
         discard(file);
-        return fail(pathOf(e.folder, e.name), error);
+        return fail(std::move(path), error);
     }
-    e.state = State::Ended;
-    return true;
+    return settle(e, State::Ended);
 }
 
 void OutputFolder::discard(std::size_t file) {
-    removeTemp(entry(file));
+    Entry& e = entry(file);
+    if (e.fd >= 0) {
+        ::close(e.fd);
+        e.fd = -1;
+    }
+    ::unlinkat(folders_[e.folder].fd, e.temp.c_str(), 0);
+    // A discard never places: a failure that follows it must find nothing more placed.
+    const std::lock_guard<std::mutex> hold(lock_);
+    e.state = State::Gone;
+    while (settled_ < entries_.size() && entries_[settled_].state != State::Open) {
+        ++settled_;
+    }
+}
+
+bool OutputFolder::settle(Entry& e, State state) {
+    {
+        const std::lock_guard<std::mutex> hold(lock_);
+        e.state = state;
+        while (settled_ < entries_.size() && entries_[settled_].state != State::Open) {
+            ++settled_;
+        }
+        if (settled_ < batch_ || !reason_.empty()) {
+            return true;
+        }
+    }
+    // A worker finding another placing goes on staging: the next end() tries again.
+    std::unique_lock<std::mutex> placing(placing_, std::try_to_lock);
+    if (!placing.owns_lock()) {
+        return true;
+    }
+    std::size_t count = 0;
+    {
+        const std::lock_guard<std::mutex> hold(lock_);
+        if (settled_ < batch_ || !reason_.empty()) {
+            return true;
+        }
+        count = settled_;
+    }
+    return placeFront(count);
 }
 
 void OutputFolder::removeTemp(Entry& e) {
@@ -208,31 +254,12 @@ bool OutputFolder::stage(std::size_t folder, std::string_view name,
     return begin(folder, name, file) && write(file, bytes) && end(file);
 }
 
-bool OutputFolder::place() {
-    if (!reason_.empty()) {
-        abandon();
-        return false;
-    }
-    // One sync of the file system for every temporary: a thousand fsyncs cost far more.
-    if (!entries_.empty() && ::syncfs(folders_[0].fd) != 0) {
-        fail(path_, errno);
-        abandon();
-        return false;
-    }
-    for (Entry& e : entries_) {
-        if (e.state != State::Ended) {
-            continue;
-        }
-        const int dir = folders_[e.folder].fd;
-        // A link standing at the name is replaced itself; its target is never touched.
-        if (::renameat(dir, e.temp.c_str(), dir, e.name.c_str()) != 0) {
-            fail(pathOf(e.folder, e.name), errno);
-            abandon();
-            return false;
-        }
-        e.state = State::Placed;
-        ++placed_;
-    }
+void OutputFolder::removeBeforePlacing(std::size_t folder, std::string_view name) {
+    removeFolder_ = folder;
+    removeName_ = name;
+}
+
+bool OutputFolder::syncFolders() {
     for (const Folder& f : folders_) {
         if (::fsync(f.fd) != 0) {
             return fail(path_ + (f.relative.empty() ? "" : "/" + f.relative), errno);
@@ -241,7 +268,85 @@ bool OutputFolder::place() {
     return true;
 }
 
+bool OutputFolder::placeFront(std::size_t count) {
+    // Other threads may add entries meanwhile: the deque's index is read under the lock.
+    std::vector<Entry*> front;
+    bool anyEnded = false;
+    {
+        const std::lock_guard<std::mutex> hold(lock_);
+        count = std::min(count, entries_.size());
+        front.reserve(count);
+        for (std::size_t k = 0; k < count; ++k) {
+            front.push_back(&entries_[k]);
+            anyEnded = anyEnded || entries_[k].state == State::Ended;
+        }
+    }
+    // One sync of the file system for a batch: a thousand fsyncs cost far more.
+    if (anyEnded && ::syncfs(folders_[0].fd) != 0) {
+        return fail(path_, errno);
+    }
+    for (Entry* e : front) {
+        if (e->state != State::Ended) {
+            continue;
+        }
+        const int dir = folders_[e->folder].fd;
+        if (placed_ == 0 && !removeName_.empty()) {
+            const int at = folders_[removeFolder_].fd;
+            if (::unlinkat(at, removeName_.c_str(), 0) != 0 && errno != ENOENT) {
+                return fail(pathOf(removeFolder_, removeName_), errno);
+            }
+            removeName_.clear();
+        }
+        // A link standing at the name is replaced itself; its target is never touched.
+        if (::renameat(dir, e->temp.c_str(), dir, e->name.c_str()) != 0) {
+            return fail(pathOf(e->folder, e->name), errno);
+        }
+        e->state = State::Placed;
+        ++placed_;
+        if (keepNames_) {
+            if (placedNames_.size() <= e->folder) {
+                placedNames_.resize(e->folder + 1);
+            }
+            placedNames_[e->folder].push_back(e->name);
+        }
+    }
+    if (!syncFolders()) {
+        return false;
+    }
+    const std::lock_guard<std::mutex> hold(lock_);
+    std::size_t dropped = 0;
+    while (dropped < count && entries_.front().state != State::Open) {
+        entries_.pop_front();
+        ++dropped;
+    }
+    base_ += dropped;
+    settled_ -= std::min(settled_, dropped);
+    return true;
+}
+
+bool OutputFolder::place() {
+    const std::lock_guard<std::mutex> placing(placing_);
+    bool failed = false;
+    std::size_t count = 0;
+    {
+        const std::lock_guard<std::mutex> hold(lock_);
+        failed = !reason_.empty();
+        count = entries_.size();
+    }
+    if (failed || !placeFront(count)) {
+        removeAll();
+        return false;
+    }
+    return true;
+}
+
 void OutputFolder::abandon() {
+    const std::lock_guard<std::mutex> placing(placing_);
+    removeAll();
+}
+
+void OutputFolder::removeAll() {
+    const std::lock_guard<std::mutex> hold(lock_);
     for (Entry& e : entries_) {
         removeTemp(e);
     }
@@ -265,18 +370,28 @@ bool OutputFolder::removeOthers(std::string_view relative, std::string_view exte
         ::close(fd);
         return fail(path_ + "/" + std::string(relative), errno);
     }
-    std::set<std::string> kept;
-    for (const Entry& e : entries_) {
-        if (e.state == State::Placed && folders_[e.folder].relative == relative) {
-            kept.insert(e.name);
+    // Without the names placed every file would look stale: then none is taken.
+    std::vector<std::string>* kept = nullptr;
+    std::vector<std::string> none;
+    for (std::size_t k = 0; k < folders_.size(); ++k) {
+        if (folders_[k].relative == relative) {
+            kept = k < placedNames_.size() ? &placedNames_[k] : &none;
         }
     }
+    if (!keepNames_) {
+        ::closedir(d);
+        return true;
+    }
+    if (kept == nullptr) {
+        kept = &none;
+    }
+    std::sort(kept->begin(), kept->end());
     std::vector<std::string> stale;
     while (const dirent* de = ::readdir(d)) {
         const std::string_view name = de->d_name;
         struct stat st {};
         if (name.size() > extension.size() && name.ends_with(extension) &&
-            !kept.contains(std::string(name)) &&
+            !std::binary_search(kept->begin(), kept->end(), name) &&
             ::fstatat(fd, de->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
             (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) {
             stale.emplace_back(name);
