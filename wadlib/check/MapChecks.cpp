@@ -126,8 +126,17 @@ private:
     void nodes(std::span<const unsigned char> b);
     template <typename Child> void tree(const Tree& t, Child child);
     // A seg of either format against the map's vertexes and linedefs.
+    // What every seg of a map is judged against, worked out once a map, not once a seg.
+    struct SegRules {
+        std::uint64_t vertexes;
+        std::uint32_t linedefs;
+        std::size_t lineSize;
+        std::uint16_t rightAt;
+        std::uint16_t leftAt;
+    };
+    SegRules segRules(std::uint64_t vertexes);
     void seg(std::uint32_t index, std::uint32_t n, std::uint64_t start, std::uint64_t end,
-             std::uint64_t line, std::uint32_t direction, std::uint64_t vertexes,
+             std::uint64_t line, std::uint32_t direction, const SegRules& rules,
              std::span<const unsigned char> lines);
     void extendedNodes(const catalog::ExtendedLump& x, std::span<const unsigned char> b,
                        std::span<const unsigned char> lines);
@@ -208,13 +217,20 @@ void MapChecker::sidedefs(std::span<const unsigned char> b) {
     }
 }
 
+MapChecker::SegRules MapChecker::segRules(std::uint64_t vertexes) {
+    return {vertexes, count(Linedefs), recordSize(Linedefs),
+            map.hexen ? hexenLineRight.offset : lineRight.offset,
+            map.hexen ? hexenLineLeft.offset : lineLeft.offset};
+}
+
 void MapChecker::seg(std::uint32_t index, std::uint32_t n, std::uint64_t start, std::uint64_t end,
-                     std::uint64_t line, std::uint32_t direction, std::uint64_t vertexes,
+                     std::uint64_t line, std::uint32_t direction, const SegRules& rules,
                      std::span<const unsigned char> lines) {
-    const std::uint32_t linedefs = count(Linedefs);
-    const std::size_t lineSize = recordSize(Linedefs);
-    const std::uint16_t rightAt = map.hexen ? hexenLineRight.offset : lineRight.offset;
-    const std::uint16_t leftAt = map.hexen ? hexenLineLeft.offset : lineLeft.offset;
+    const std::uint64_t vertexes = rules.vertexes;
+    const std::uint32_t linedefs = rules.linedefs;
+    const std::size_t lineSize = rules.lineSize;
+    const std::uint16_t rightAt = rules.rightAt;
+    const std::uint16_t leftAt = rules.leftAt;
     for (const bool isStart : {true, false}) {
         const std::uint64_t v = isStart ? start : end;
         if (v >= vertexes) {
@@ -241,11 +257,11 @@ void MapChecker::seg(std::uint32_t index, std::uint32_t n, std::uint64_t start, 
 
 void MapChecker::segs(std::span<const unsigned char> b, std::span<const unsigned char> lines) {
     const std::uint32_t index = *lump(Segs);
-    const std::uint32_t vertexes = count(Vertexes);
+    const SegRules rules = segRules(count(Vertexes));
     for (std::uint32_t n = 0; n < b.size() / segLayout.size; ++n) {
         const unsigned char* r = b.data() + n * segLayout.size;
-        seg(index, n, segStart.value(r), segEnd.value(r), segLine.value(r),
-            static_cast<std::uint32_t>(segDirection.value(r)), vertexes, lines);
+        seg(index, n, word(r, segStart), word(r, segEnd), word(r, segLine), word(r, segDirection),
+            rules, lines);
     }
 }
 
@@ -270,8 +286,7 @@ void MapChecker::nodes(std::span<const unsigned char> b) {
     const Tree t{*lump(Nodes), static_cast<std::uint32_t>(b.size() / nodeLayout.size),
                  count(Ssectors), subsectorBit, lump(Ssectors).has_value()};
     tree(t, [&](std::uint32_t n, int side) -> std::uint32_t {
-        return static_cast<std::uint16_t>(
-            (side == 0 ? nodeRight : nodeLeft).value(b.data() + n * nodeLayout.size));
+        return word(b.data() + n * nodeLayout.size, side == 0 ? nodeRight : nodeLeft);
     });
 }
 
@@ -387,13 +402,13 @@ void MapChecker::extendedNodes(const catalog::ExtendedLump& x, std::span<const u
               cat("its ", name, " nodes were built on ", n.originalVertexes,
                   " vertexes; the map has ", vertexes));
     }
-    const std::uint64_t allVertexes = std::uint64_t{n.originalVertexes} + n.newVertexes;
+    const SegRules rules = segRules(std::uint64_t{n.originalVertexes} + n.newVertexes);
     for (std::uint32_t k = 0; k < n.segs.size(); ++k) {
         const catalog::ExtendedSeg& s = n.segs[k];
         if (s.linedef == catalog::ExtendedNodes::noLinedef) {
             continue; // a miniseg of GL nodes, along no linedef
         }
-        seg(x.index, k, s.start, s.end, s.linedef, s.side, allVertexes, lines);
+        seg(x.index, k, s.start, s.end, s.linedef, s.side, rules, lines);
     }
     using Part = catalog::ExtendedNodes::Part;
     if (n.decoded < Part::Segs) {
