@@ -74,16 +74,11 @@ void appendTextEscaped(std::string& out, std::string_view bytes, bool inList) {
         out.append(bytes);
         return;
     }
-    for (const char ch : bytes) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (showsAsItself(c, inList)) {
-            out.push_back(ch);
-        } else {
-            out.append("\\x");
-            out.push_back(hexDigits[c >> 4]);
-            out.push_back(hexDigits[c & 0xf]);
-        }
-    }
+    // At most four bytes a byte, written in place, then cut to what was written.
+    const std::size_t at = out.size();
+    out.resize(at + 4 * bytes.size());
+    char* const end = putTextEscaped(out.data() + at, bytes, inList);
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 char* putTextEscaped(char* p, std::string_view bytes, bool inList) {
