@@ -1,36 +1,21 @@
-// The export's plan on an arbitrary file, and every image it plans made in memory (no file
-// written): file names stay inside their folder, images come in directory order, and each
-// texture composes from the patches the plan names.
+// The export's plan on an arbitrary file, with the program's escaping of file names, and every
+// image it plans made in memory (no file written): file names stay inside their folder, images
+// come in directory order, and each texture composes from the patches the plan names.
 #include "FuzzSupport.h"
 
+#include "wadkit/writers/Escape.h"
 #include "wadlib/catalog/Catalog.h"
 #include "wadlib/export/ExportPlan.h"
 #include "wadlib/graphics/Picture.h"
 #include "wadlib/graphics/TextureComposer.h"
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace cat = wadlib::catalog;
 namespace ex = wadlib::exporting;
 
 namespace {
-
-// As the program escapes names: every byte that could leave the folder is written %HH.
-void escape(std::string& out, std::string_view name) {
-    static const char hex[] = "0123456789ABCDEF";
-    for (const char ch : name) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c > 0x20 && c < 0x7f && c != '/' && c != '%' && c != '.') {
-            out.push_back(ch);
-        } else {
-            out.push_back('%');
-            out.push_back(hex[c >> 4]);
-            out.push_back(hex[c & 0xf]);
-        }
-    }
-}
 
 std::vector<std::uint8_t> lumpBytes(cat::WadReader& reader, const cat::LumpEntry& e) {
     std::vector<std::uint8_t> bytes(reader.bytesInFile(e));
@@ -54,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ex::ExportPlan plan;
     if (!plan.build(
             reader, [&](cat::CatalogEntry& e) { return catalog.next(e); },
-            [&] { return catalog.damage(); }, {{}, {}, escape})) {
+            [&] { return catalog.damage(); }, {{}, {}, wadkit::appendFileNameEscaped})) {
         return 0;
     }
     std::int64_t lastLump = -1;
@@ -80,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     }
                     bytes = lumpBytes(reader, *plan.patchLumps[i]);
                     picture = wadlib::decodePicture(bytes);
-                    return &picture;
+                    // As the export's run gives them: a damaged patch is one without a lump.
+                    return picture.valid() && picture.area() > 0 ? &picture : nullptr;
                 });
             const std::size_t area = std::size_t{composed.image.width} * composed.image.height;
             if (composed.image.pixels.size() != area && !composed.image.pixels.empty()) {
