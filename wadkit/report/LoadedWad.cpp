@@ -23,12 +23,15 @@ std::span<const unsigned char> LoadedWad::lump(const LumpEntry& e) const {
 }
 
 const CatalogEntry* LoadedWad::find(std::string_view name) const {
-    wadlib::catalog::NameIndex index;
-    for (const CatalogEntry& e : entries) {
-        index.add(e);
+    if (!names_) {
+        names_.emplace();
+        names_->reserve(entries.size());
+        for (const CatalogEntry& e : entries) {
+            names_->add(e);
+        }
+        names_->finish();
     }
-    index.finish();
-    const auto at = index.last(name);
+    const auto at = names_->last(name);
     return at ? &entries[*at] : nullptr;
 }
 

@@ -3,8 +3,10 @@
 #include "wadlib/catalog/CatalogEntry.h"
 #include "wadlib/catalog/Damage.h"
 #include "wadlib/catalog/MapInfo.h"
+#include "wadlib/catalog/NameIndex.h"
 #include "wadlib/catalog/WadReader.h"
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +30,11 @@ struct LoadedWad {
     std::span<const unsigned char> lump(const wadlib::catalog::LumpEntry& e) const;
     // The last entry called name (letter case ignored), as the game finds it; null if none.
     const wadlib::catalog::CatalogEntry* find(std::string_view name) const;
+
+private:
+    // Made at the first find, then kept: a report asks for PNAMES, TEXTURE1/2 and the patches
+    // of every texture it could not draw.
+    mutable std::optional<wadlib::catalog::NameIndex> names_;
 };
 
 // Reads the WAD open in reader whole, once, and catalogues it from memory; false with the
