@@ -40,7 +40,7 @@ int writeBackup(wadlib::WadFile& wad) {
                                     "written and nothing was changed",
                                     size, sigilfix::undoFileLimit));
     }
-    if (sigilfix::PatchFailure failure = sigilfix::captureUndo(wad, record)) {
+    if (sigilfix::PatchFailure failure = sigilfix::captureTargets(wad, record)) {
         return diagnose(wad.fileName(), failure);
     }
     const FileOutcome placed = placeNewFile(undo, sigilfix::encodeUndoFile(record));

@@ -166,6 +166,10 @@ PatchFailure captureUndo(WadFile& f, UndoRecord& record) {
     if (PatchFailure failure = locateTargets(f, record)) {
         return failure;
     }
+    return captureTargets(f, record);
+}
+
+PatchFailure captureTargets(WadFile& f, UndoRecord& record) {
     for (SavedTarget& t : record.targets) {
         wadlib::WadDirEntry entry;
         entry.diskStart = t.start;

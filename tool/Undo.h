@@ -43,8 +43,11 @@ inline constexpr std::uint64_t undoFileLimit = std::uint64_t{256} << 20;
 // known from the directory alone.
 PatchFailure locateTargets(wadlib::WadFile& f, UndoRecord& record);
 
-// The record of f (open) as it is now. A target that reaches past the end of the file is a
-// failed read.
+// Completes a record that locateTargets made of f: the targets' bytes and every checksum. A
+// target that reaches past the end of the file is a failed read.
+PatchFailure captureTargets(wadlib::WadFile& f, UndoRecord& record);
+
+// The record of f (open) as it is now: locateTargets, then captureTargets.
 PatchFailure captureUndo(wadlib::WadFile& f, UndoRecord& record);
 
 // The size of the undo file of record, from the targets' lengths; encodeUndoFile writes
