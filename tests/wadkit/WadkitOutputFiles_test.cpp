@@ -146,7 +146,7 @@ TEST(WadkitOutputFiles, DangerousLumpNamesBecomeSafeFileNames) {
     TempDir dir;
     const std::string wad = dir.file("names.wad");
     WadBuilder b;
-    for (const char* name : {"..", ".", ".X", "CON", "nul.x", "COM1", "LPT9", "COM0", "CONX"}) {
+    for (const char* name : {"..", ".", ".X", "CON", "nul.x", "COM1", "LPT9", "COM0", "CONX", ""}) {
         b.lump(name, Bytes{1});
     }
     b.writeTo(wad);
@@ -157,9 +157,9 @@ TEST(WadkitOutputFiles, DangerousLumpNamesBecomeSafeFileNames) {
         names.push_back(e.path().filename().string());
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"%2E..lmp", "%2E.lmp", "%2EX.lmp", "%43OM1.lmp",
-                                               "%43ON.lmp", "%4CPT9.lmp", "%6Eul.x.lmp", "COM0.lmp",
-                                               "CONX.lmp"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"%00.lmp", "%2E..lmp", "%2E.lmp", "%2EX.lmp",
+                                               "%43OM1.lmp", "%43ON.lmp", "%4CPT9.lmp",
+                                               "%6Eul.x.lmp", "COM0.lmp", "CONX.lmp"}));
 }
 
 // A folder that held the report of another WAD keeps none of its pages or images; a file of

@@ -56,7 +56,8 @@ const EscapeCase cases[] = {
     {"LPT10", "LPT10", "LPT10", "LPT10", "LPT10"},
     {"CONX", "CONX", "CONX", "CONX", "CONX"},
     {"XCON", "XCON", "XCON", "XCON", "XCON"},
-    {"", "", "", "", ""},
+    // An empty name (its field starts with NUL) names no hidden ".png".
+    {"", "", "", "", "%00"},
 };
 
 TEST(Escape, EachFormOnEdgeBytes) {

@@ -157,6 +157,11 @@ bool isReservedFileName(std::string_view name) {
 
 void appendFileNameEscaped(std::string& out, std::string_view bytes) {
     static constexpr char upperHex[] = "0123456789ABCDEF";
+    if (bytes.empty()) {
+        // A name whose field starts with NUL: with an extension it would be a hidden file.
+        out += "%00";
+        return;
+    }
     const bool reserved = isReservedFileName(bytes);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const char ch = bytes[i];

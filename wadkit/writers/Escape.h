@@ -42,8 +42,8 @@ std::size_t utf8Sequence(std::string_view s, std::size_t& bad);
 
 // File names: '/', '%', spaces and bytes that are not printable ASCII become %HH (two
 // upper-case hex digits), and so does a leading '.' (no name is ".", ".." or hidden) and the
-// first byte of a device name that Windows reserves (see isReservedFileName), so any lump
-// name gives one safe file name.
+// first byte of a device name that Windows reserves (see isReservedFileName), and an empty
+// name is "%00" (the name its NUL-first field held), so any lump name gives one safe file name.
 void appendFileNameEscaped(std::string& out, std::string_view bytes);
 
 // Whether a name is one that Windows keeps for a device, whatever follows its first '.':
