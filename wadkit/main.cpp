@@ -16,6 +16,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 std::string usageOf(const CLI::App& app) {
@@ -30,6 +34,12 @@ std::string usageOf(const CLI::App& app) {
 } // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // glibc gives each thread an arena of its own that keeps what its images freed: with
+    // every core exporting a large WAD, that grew the peak by a megabyte or two a worker.
+    // One arena keeps it to the workers' shared budget, at no cost measured in speed.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     CLI::App app{"Lists, reads, extracts and compares the lumps of DOOM WAD files "
                  "(DOOM, DOOM II, Final DOOM, Freedoom and PWADs).",
                  "wadkit"};

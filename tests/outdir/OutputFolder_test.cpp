@@ -5,9 +5,11 @@
 
 #include "wadlib/outdir/OutputFolder.h"
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -163,6 +165,41 @@ TEST(OutputFolder, ManyFilesArePlacedInBatchesHoldingFew) {
     ASSERT_TRUE(folder.removeOthers("maps", ".txt"));
     EXPECT_FALSE(fs::exists(dir.file("maps/stale.txt")));
     EXPECT_TRUE(fs::exists(dir.file("maps/0.txt")));
+}
+
+// Workers stage faster than one of them syncs a batch: they wait rather than pile up files.
+TEST(OutputFolder, ThreadsStagingHoldAtMostTwoBatches) {
+    TempDir dir;
+    OutputFolder folder;
+    ASSERT_TRUE(folder.open(dir.path()));
+    constexpr std::size_t batch = 8;
+    constexpr unsigned threads = 8;
+    constexpr int each = 150;
+    folder.batch(batch);
+    std::atomic<std::size_t> most{0};
+    std::atomic<bool> failed{false};
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t) {
+        pool.emplace_back([&, t] {
+            for (int k = 0; k < each; ++k) {
+                const std::string name = std::to_string(t) + "-" + std::to_string(k);
+                if (!folder.stage(0, name, bytesOf(name))) {
+                    failed = true;
+                }
+                std::size_t held = folder.held();
+                std::size_t seen = most;
+                while (held > seen && !most.compare_exchange_weak(seen, held)) {
+                }
+            }
+        });
+    }
+    for (std::thread& t : pool) {
+        t.join();
+    }
+    ASSERT_FALSE(failed);
+    ASSERT_TRUE(folder.place());
+    EXPECT_LE(most.load(), 2 * batch + threads);
+    EXPECT_EQ(namesIn(dir.path()).size(), std::size_t{threads} * each);
 }
 
 TEST(OutputFolder, AFailedBatchLeavesOnlyWholeFilesPlaced) {

@@ -211,6 +211,7 @@ void OutputFolder::discard(std::size_t file) {
 }
 
 bool OutputFolder::settle(Entry& e, State state) {
+    bool full = false;
     {
         const std::lock_guard<std::mutex> hold(lock_);
         e.state = state;
@@ -220,11 +221,17 @@ bool OutputFolder::settle(Entry& e, State state) {
         if (settled_ < batch_ || !reason_.empty()) {
             return true;
         }
+        full = entries_.size() >= 2 * batch_;
     }
-    // A worker finding another placing goes on staging: the next end() tries again.
+    // A worker finding another placing goes on staging, and the next end() tries again, until
+    // two batches are held: then it waits, or workers that stage faster than one thread syncs
+    // would pile up entries without bound.
     std::unique_lock<std::mutex> placing(placing_, std::try_to_lock);
     if (!placing.owns_lock()) {
-        return true;
+        if (!full) {
+            return true;
+        }
+        placing.lock();
     }
     std::size_t count = 0;
     {

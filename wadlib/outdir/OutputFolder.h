@@ -62,7 +62,8 @@ public:
     bool remove(std::size_t folder, std::string_view name);
 
     std::size_t placed() const { return placed_; }
-    // The files begun and not yet placed or gone in a batch: what is held for them.
+    // The files begun and not yet placed or gone in a batch: what is held for them. However
+    // many threads stage, at most two batches and one file per thread.
     std::size_t held() const;
     // The first failure: the path, as the user would name it, and the system's reason.
     const std::string& failedPath() const { return failedPath_; }
