@@ -178,6 +178,12 @@ void MapChecker::linedefs(std::span<const unsigned char> b) {
     const std::uint16_t leftAt = map.hexen ? hexenLineLeft.offset : lineLeft.offset;
     for (std::uint32_t n = 0; n < b.size() / size; ++n) {
         const unsigned char* r = b.data() + n * size;
+        const std::uint16_t right = loadU16(r + rightAt);
+        const std::uint16_t left = loadU16(r + leftAt);
+        if (word(r, lineStart) < vertexes && word(r, lineEnd) < vertexes && right < sidedefs &&
+            right != noSidedef && (left < sidedefs || left == noSidedef)) {
+            continue; // sound, as nearly every linedef is
+        }
         for (const RecordField* f : {&lineStart, &lineEnd}) {
             const auto v = word(r, *f);
             if (v >= vertexes) {
@@ -187,8 +193,6 @@ void MapChecker::linedefs(std::span<const unsigned char> b) {
                           " vertexes"));
             }
         }
-        const std::uint16_t right = loadU16(r + rightAt);
-        const std::uint16_t left = loadU16(r + leftAt);
         if (right == noSidedef) {
             c.add(CheckId::LinedefSidedefRange, index,
                   cat("linedef ", n, " has no right sidedef (65535)"));
@@ -260,8 +264,18 @@ void MapChecker::segs(std::span<const unsigned char> b, std::span<const unsigned
     const SegRules rules = segRules(count(Vertexes));
     for (std::uint32_t n = 0; n < b.size() / segLayout.size; ++n) {
         const unsigned char* r = b.data() + n * segLayout.size;
-        seg(index, n, word(r, segStart), word(r, segEnd), word(r, segLine), word(r, segDirection),
-            rules, lines);
+        const std::uint16_t start = word(r, segStart);
+        const std::uint16_t end = word(r, segEnd);
+        const std::uint16_t line = word(r, segLine);
+        const std::uint16_t direction = word(r, segDirection);
+        // Nearly every seg of a map is sound: only the others take seg()'s reporting.
+        if (start < rules.vertexes && end < rules.vertexes && line < rules.linedefs &&
+            direction <= 1 && lines.size() >= (std::size_t{line} + 1) * rules.lineSize &&
+            loadU16(lines.data() + std::size_t{line} * rules.lineSize +
+                    (direction == 0 ? rules.rightAt : rules.leftAt)) != noSidedef) {
+            continue;
+        }
+        seg(index, n, start, end, line, direction, rules, lines);
     }
 }
 
@@ -475,52 +489,51 @@ void MapChecker::blockmap(std::span<const unsigned char> b) {
     const std::uint32_t linedefs = count(Linedefs);
     const std::size_t words = size / 2;
     // Lists often share their tails, or are one list for many blocks: each word is walked
-    // once, and a walk that meets a walked word takes its outcome.
-    enum : std::uint8_t { Unwalked, Walking, Ends, Runs };
+    // once, and a walk that meets a walked word takes its outcome. A walk runs over words
+    // [offset, its end) in order, so no word of it is met again before it ends.
+    enum : std::uint8_t { Unwalked, Ends, Runs };
     std::vector<std::uint8_t> state(words, Unwalked);
-    std::vector<std::size_t> walked;
+    // Where a block lies, for its findings alone: the division costs more than the walk.
+    const auto where = [&](std::uint32_t block) {
+        return cat("block ", block, " (column ", block % columns, ", row ", block / columns, ")");
+    };
     for (std::uint32_t block = 0; block < blocks; ++block) {
         const std::size_t offset = u16(b, 8 + 2 * std::size_t{block});
-        const std::uint32_t column = block % columns;
-        const std::uint32_t row = block / columns;
         if (offset >= words) {
             c.add(CheckId::BlockmapOffsetRange, index,
-                  cat("block ", block, " (column ", column, ", row ", row,
-                      ") starts at word offset ", offset, ", past the lump's ", words, " words"));
+                  cat(where(block), " starts at word offset ", offset, ", past the lump's ", words,
+                      " words"));
             continue;
         }
         if (state[offset] != Unwalked) {
             continue;
         }
-        walked.clear();
         std::size_t w = offset;
+        std::size_t walkedEnd = words;
         std::uint8_t outcome = Runs;
-        while (w < words) {
-            if (state[w] == Ends || state[w] == Runs) {
+        for (; w < words; ++w) {
+            if (state[w] != Unwalked) {
                 outcome = state[w];
+                walkedEnd = w;
                 break;
             }
-            state[w] = Walking;
-            walked.push_back(w);
             const std::uint16_t v = u16(b, 2 * w);
             if (v == 0xffff) {
                 outcome = Ends;
+                walkedEnd = w + 1;
                 break;
             }
             if (haveLines && v >= linedefs) {
                 c.add(CheckId::BlockmapLinedefRange, index,
-                      cat("block ", block, " (column ", column, ", row ", row, ") names linedef ",
-                          v, " at word offset ", w, "; the map has ", linedefs, " linedefs"));
+                      cat(where(block), " names linedef ", v, " at word offset ", w,
+                          "; the map has ", linedefs, " linedefs"));
             }
-            ++w;
         }
-        for (std::size_t k : walked) {
-            state[k] = outcome;
-        }
+        std::fill(state.begin() + static_cast<std::ptrdiff_t>(offset),
+                  state.begin() + static_cast<std::ptrdiff_t>(walkedEnd), outcome);
         if (outcome == Runs) {
             c.add(CheckId::BlockmapListUnterminated, index,
-                  cat("block ", block, " (column ", column, ", row ", row,
-                      ") has a list from word offset ", offset,
+                  cat(where(block), " has a list from word offset ", offset,
                       " that reaches the lump's end without 65535"));
         }
     }

@@ -66,9 +66,10 @@ public:
             if (row == endOfColumn) {
                 return true;
             }
+            // A count byte past the lump counts as 0.
             const std::size_t count = p + 1 < size ? bytes[p + 1] : 0;
             const std::size_t end = p + postOverhead + count;
-            if (p + 1 >= size || end > size) {
+            if (end > size) {
                 report(PictureProblemKind::postPastLump, c, static_cast<std::uint32_t>(p), end,
                        size);
                 return true;
@@ -182,8 +183,14 @@ void walkPicture(std::span<const std::uint8_t> lump, Picture& picture, Draw& dra
     }
     std::vector<PictureProblem>& problems = picture.problems;
     ColumnWalker<Draw> walker(lump, picture.height, problems, draw, shared);
+    if (rising) {
+        for (std::uint32_t c = 0; c < width && walker.walk(c, startOf(c)); ++c) {
+        }
+        walker.settle();
+        return;
+    }
     for (std::uint32_t c = 0; c < width; ++c) {
-        if (!columns.empty() && columns[c].first != c) {
+        if (columns[c].first != c) {
             const Walked& w = columns[columns[c].first];
             draw.copy(columns[c].first, c);
             for (std::size_t k = w.firstProblem; k < w.endProblem; ++k) {
@@ -197,10 +204,8 @@ void walkPicture(std::span<const std::uint8_t> lump, Picture& picture, Draw& dra
         if (!walker.walk(c, startOf(c))) {
             break;
         }
-        if (!columns.empty()) {
-            columns[c].firstProblem = before;
-            columns[c].endProblem = problems.size();
-        }
+        columns[c].firstProblem = before;
+        columns[c].endProblem = problems.size();
     }
     walker.settle();
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -165,7 +166,8 @@ bool OutputFolder::begin(std::size_t folder, std::string_view name, std::size_t&
         }
         const std::lock_guard<std::mutex> hold(lock_);
         file = base_ + entries_.size();
-        entries_.push_back({folder, std::string(name), std::move(temp), fd, State::Open});
+        entries_.push_back({folder, std::string(name), std::move(temp), fd, State::Open,
+                            std::this_thread::get_id()});
         return true;
     }
 }
@@ -205,43 +207,52 @@ void OutputFolder::discard(std::size_t file) {
     // A discard never places: a failure that follows it must find nothing more placed.
     const std::lock_guard<std::mutex> hold(lock_);
     e.state = State::Gone;
+    advanceSettled();
+}
+
+void OutputFolder::advanceSettled() {
     while (settled_ < entries_.size() && entries_[settled_].state != State::Open) {
         ++settled_;
     }
+    room_.notify_all();
 }
 
 bool OutputFolder::settle(Entry& e, State state) {
-    bool full = false;
-    {
-        const std::lock_guard<std::mutex> hold(lock_);
-        e.state = state;
-        while (settled_ < entries_.size() && entries_[settled_].state != State::Open) {
-            ++settled_;
-        }
-        if (settled_ < batch_ || !reason_.empty()) {
+    std::unique_lock<std::mutex> hold(lock_);
+    e.state = state;
+    advanceSettled();
+    // Past two batches held, a stager waits for the one placing, or for the first file still
+    // open to end, so that workers staging faster than a batch is synced do not pile up
+    // entries. Never for a file of its own: the thread that left it open goes on.
+    for (;;) {
+        if (!reason_.empty()) {
             return true;
         }
-        full = entries_.size() >= 2 * batch_;
-    }
-    // A worker finding another placing goes on staging, and the next end() tries again, until
-    // two batches are held: then it waits, or workers that stage faster than one thread syncs
-    // would pile up entries without bound.
-    std::unique_lock<std::mutex> placing(placing_, std::try_to_lock);
-    if (!placing.owns_lock()) {
-        if (!full) {
+        if (settled_ >= batch_ && !placingNow_) {
+            placingNow_ = true;
+            const std::size_t count = settled_;
+            hold.unlock();
+            bool ok = false;
+            {
+                const std::lock_guard<std::mutex> placing(placing_);
+                ok = placeFront(count);
+            }
+            hold.lock();
+            placingNow_ = false;
+            room_.notify_all();
+            if (!ok) {
+                return false;
+            }
+            continue;
+        }
+        if (entries_.size() < 2 * batch_) {
             return true;
         }
-        placing.lock();
-    }
-    std::size_t count = 0;
-    {
-        const std::lock_guard<std::mutex> hold(lock_);
-        if (settled_ < batch_ || !reason_.empty()) {
+        if (!placingNow_ && entries_[settled_].owner == std::this_thread::get_id()) {
             return true;
         }
-        count = settled_;
+        room_.wait(hold);
     }
-    return placeFront(count);
 }
 
 void OutputFolder::removeTemp(Entry& e) {
@@ -328,6 +339,7 @@ bool OutputFolder::placeFront(std::size_t count) {
     }
     base_ += dropped;
     settled_ -= std::min(settled_, dropped);
+    room_.notify_all();
     return true;
 }
 

@@ -4,12 +4,14 @@
 // and renamed into place in batches of files, so that what is held for them stays bounded;
 // nothing that stands in the folder is followed.
 
+#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace wadlib::outdir {
@@ -79,6 +81,7 @@ private:
         std::string temp;
         int fd = -1;
         State state = State::Open;
+        std::thread::id owner; // the thread that began it
     };
     struct Folder {
         std::string relative;
@@ -88,8 +91,10 @@ private:
     Entry& entry(std::size_t file);
     bool fail(std::string path, int error);
     void removeTemp(Entry& e);
-    // Marks e no longer open, and places a batch when enough have ended.
+    // Marks e no longer open, and places a batch when enough have ended; under lock_,
+    // advanceSettled counts the front entries no longer open.
     bool settle(Entry& e, State state);
+    void advanceSettled();
     // Places the front entries up to `count`, dropping them; under placing_.
     bool placeFront(std::size_t count);
     bool syncFolders();
@@ -100,6 +105,10 @@ private:
     mutable std::mutex lock_;
     // One placer at a time; taken before lock_, never while holding it.
     std::mutex placing_;
+    // Under lock_: a stager is placing a batch; room_ tells waiting stagers of entries
+    // settled or placed.
+    bool placingNow_ = false;
+    std::condition_variable room_;
     // File id - base_ indexes entries_: placed entries leave from the front, and popping
     // the front keeps references to the others good.
     std::deque<Entry> entries_;
