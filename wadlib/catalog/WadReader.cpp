@@ -66,7 +66,12 @@ bool WadReader::open(const std::string& path, std::string& reason) {
     *this = WadReader();
     path_ = path;
     // Positioned reads of a plain descriptor: one system call per read, no stream buffer.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without updating the access time where the owner may ask that: the check of it costs
+    // each of a thousand small reads as much as a twentieth of its copying.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOATIME);
+    if (fd_ < 0 && errno == EPERM) {
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    }
     if (fd_ < 0) {
         reason = systemReason(errno);
         return false;
