@@ -113,15 +113,23 @@ int runBuild(const BuildOptions& o) {
         }
         plan.lumps.push_back(std::move(p));
     }
-    for (const ManifestExtra& x : manifest.extras) {
-        wr::ExtraPlan p;
-        p.path = pathIn(o.directory, x.file);
-        p.offset = x.offset;
-        if (!sizeOf(p.path, x.file, p.size, reason)) {
-            diagnose(atLine(x.line), reason);
+    if (!manifest.extrasFile.empty()) {
+        const std::string path = pathIn(o.directory, manifest.extrasFile);
+        std::uint64_t held = 0;
+        if (!sizeOf(path, manifest.extrasFile, held, reason)) {
+            diagnose(atLine(manifest.extrasLine), reason);
             return 1;
         }
-        plan.extras.push_back(std::move(p));
+        std::uint64_t start = 0;
+        for (const ManifestExtra& x : manifest.extras) {
+            if (start + x.size > held) {
+                diagnose(atLine(x.line), fmt::format("{} holds {} bytes, too few for this extra",
+                                                     manifest.extrasFile, held));
+                return 1;
+            }
+            plan.extras.push_back({path, start, x.size, x.offset});
+            start += x.size;
+        }
     }
     const auto failed = [&](const wr::WriteFailure& f) {
         using Where = wr::WriteFailure::Where;

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -248,7 +249,7 @@ bool extractTo(cat::WadReader& reader, const cat::LumpEntry& e, const std::strin
 
 // Stages the extras and the manifest of an extract of every lump: the directory as stored,
 // raw names and all, each entry naming the file written for it (files, by index), and every
-// byte outside the header, the lumps and the directory in an extra file, so that build can
+// byte outside the header, the lumps and the directory in the extras file, so that build can
 // give the WAD back byte for byte. The manifest is staged last, so it is placed last.
 bool stageManifest(cat::WadReader& reader, const std::vector<std::string>& files,
                    wadlib::outdir::OutputFolder& folder) {
@@ -289,37 +290,47 @@ bool stageManifest(cat::WadReader& reader, const std::vector<std::string>& files
         }
     }
     std::sort(covered.begin(), covered.end());
-    std::vector<unsigned char> buf;
-    const auto stageExtra = [&](std::uint64_t from, std::uint64_t to) {
-        const std::string name = fmt::format("extra-{}.bin", from);
-        std::size_t file = 0;
-        if (!folder.begin(0, name, file)) {
-            return false;
-        }
-        buf.resize(std::min<std::uint64_t>(to - from, 256 * 1024));
-        for (std::uint64_t at = from; at < to;) {
-            const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(buf.size(), to - at));
-            if (reader.read(at, std::span(buf).first(n)) != n) {
-                folder.discard(file);
-                diagnose(reader.path(), fmt::format("cannot read the bytes at {}", at));
-                return false;
-            }
-            if (!folder.write(file, std::span(buf).first(n))) {
-                return false;
-            }
-            at += n;
-        }
-        appendManifestExtra(text, name, static_cast<std::uint32_t>(from));
-        return folder.end(file);
-    };
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> gaps;
     std::uint64_t reached = 0;
     covered.emplace_back(reader.fileSize(), reader.fileSize());
     for (const auto& [from, to] : covered) {
         const std::uint64_t end = std::min(from, reader.fileSize());
-        if (end > reached && !stageExtra(reached, end)) {
-            return false;
+        if (end > reached) {
+            gaps.emplace_back(reached, end);
         }
         reached = std::max(reached, to);
+    }
+    if (!gaps.empty()) {
+        if (gaps.back().second > std::numeric_limits<std::uint32_t>::max()) {
+            diagnose(reader.path(), "bytes past 4 GiB lie outside every lump; no manifest");
+            return false;
+        }
+        appendManifestExtras(text, extrasFileName);
+        std::size_t file = 0;
+        if (!folder.begin(0, extrasFileName, file)) {
+            return false;
+        }
+        std::vector<unsigned char> buf(256 * 1024);
+        for (const auto& [from, to] : gaps) {
+            for (std::uint64_t at = from; at < to;) {
+                const auto n =
+                    static_cast<std::size_t>(std::min<std::uint64_t>(buf.size(), to - at));
+                if (reader.read(at, std::span(buf).first(n)) != n) {
+                    folder.discard(file);
+                    diagnose(reader.path(), fmt::format("cannot read the bytes at {}", at));
+                    return false;
+                }
+                if (!folder.write(file, std::span(buf).first(n))) {
+                    return false;
+                }
+                at += n;
+            }
+            appendManifestExtra(text, static_cast<std::uint32_t>(from),
+                                static_cast<std::uint32_t>(to - from));
+        }
+        if (!folder.end(file)) {
+            return false;
+        }
     }
     return folder.stage(
         0, manifestFileName,

@@ -102,10 +102,14 @@ void appendManifestLump(std::string& out, const std::array<unsigned char, 8>& fi
     out += '\n';
 }
 
-void appendManifestExtra(std::string& out, std::string_view file, std::uint32_t offset) {
-    out += "extra ";
+void appendManifestExtras(std::string& out, std::string_view file) {
+    out += "extras ";
     out += file;
-    out += " at " + std::to_string(offset) + "\n";
+    out += '\n';
+}
+
+void appendManifestExtra(std::string& out, std::uint32_t offset, std::uint32_t size) {
+    out += "extra " + std::to_string(offset) + " " + std::to_string(size) + "\n";
 }
 
 bool parseManifest(std::string_view text, Manifest& manifest, ManifestError& error) {
@@ -184,18 +188,26 @@ bool parseManifest(std::string_view text, Manifest& manifest, ManifestError& err
                 }
             }
             manifest.lumps.push_back(std::move(l));
+        } else if (key == "extras") {
+            if (!manifest.extrasFile.empty() || f.size() != 2) {
+                return fail("expected one line: extras FILE");
+            }
+            manifest.extrasFile = f[1];
+            manifest.extrasLine = lineNo;
         } else if (key == "extra") {
             ManifestExtra x;
             x.line = lineNo;
-            if (f.size() != 4 || f[2] != "at" || !number(f[3], x.offset)) {
-                return fail("expected: extra FILE at OFFSET");
+            if (f.size() != 3 || !number(f[1], x.offset) || !number(f[2], x.size)) {
+                return fail("expected: extra OFFSET SIZE (32-bit numbers)");
             }
-            x.file = f[1];
-            manifest.extras.push_back(std::move(x));
+            if (manifest.extrasFile.empty()) {
+                return fail("an extra comes after the extras line that names its file");
+            }
+            manifest.extras.push_back(x);
         } else {
             std::string shown;
             appendTextEscaped(shown, key);
-            return fail("unknown line kind " + shown + " (type, directory, lump or extra)");
+            return fail("unknown line kind " + shown + " (type, directory, lump, extras or extra)");
         }
     }
     std::size_t firstOpen = 0;

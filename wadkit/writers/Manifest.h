@@ -8,11 +8,13 @@
 //     lump PLAYPAL PLAYPAL.lmp at 12
 //     lump F_START F_START.lmp at 10764
 //     lump DEMO1 1_DEMO1.lmp shares 3
-//     extra extra-9012.bin at 9012
+//     extras wad.extras
+//     extra 9012 2
 //
 // type and directory come first; `directory` and each lump's `at` keep the layout, and
-// `extra` lines the bytes outside every lump and the directory. Names are escaped as text
-// output escapes them, a space too; `#` starts a comment line.
+// `extra OFFSET SIZE` lines the bytes outside every lump and the directory, taken one after
+// another from the `extras` file. Names are escaped as text output escapes them, a space
+// too; `#` starts a comment line.
 
 #include <array>
 #include <cstddef>
@@ -25,6 +27,7 @@
 namespace wadkit {
 
 inline constexpr std::string_view manifestFileName = "wad.manifest";
+inline constexpr std::string_view extrasFileName = "wad.extras";
 
 struct ManifestLump {
     std::string name; // up to 8 bytes, unescaped
@@ -35,8 +38,8 @@ struct ManifestLump {
 };
 
 struct ManifestExtra {
-    std::string file;
     std::uint32_t offset = 0;
+    std::uint32_t size = 0;
     std::size_t line = 0;
 };
 
@@ -44,6 +47,8 @@ struct Manifest {
     std::string type; // 4 bytes
     std::optional<std::uint32_t> directoryOffset;
     std::vector<ManifestLump> lumps;
+    std::string extrasFile; // what the extras are read from, in order
+    std::size_t extrasLine = 0;
     std::vector<ManifestExtra> extras;
 };
 
@@ -62,6 +67,7 @@ void appendManifestHead(std::string& out, std::string_view type,
 void appendManifestLump(std::string& out, const std::array<unsigned char, 8>& field,
                         std::string_view file, std::optional<std::uint32_t> offset,
                         std::optional<std::size_t> shares);
-void appendManifestExtra(std::string& out, std::string_view file, std::uint32_t offset);
+void appendManifestExtras(std::string& out, std::string_view file);
+void appendManifestExtra(std::string& out, std::uint32_t offset, std::uint32_t size);
 
 } // namespace wadkit

@@ -24,10 +24,12 @@ bool failAt(WriteFailure& failure, WriteFailure::Where where, std::size_t index,
     return false;
 }
 
-// Copies the file's bytes to out at offset; exactly size of them, or a failure: a file that
-// changed since it was measured would leave a WAD whose directory lies.
-bool copyFile(const std::string& path, std::uint64_t size, AtomicFile& out, std::uint64_t offset,
-              std::vector<unsigned char>& buffer, std::string& reason, bool& outputFailed) {
+// Copies size bytes of the file from start to out at offset; exactly those, or a failure: a
+// file that changed since it was measured would leave a WAD whose directory lies. A lump's
+// file is the lump (whole), an extra is a part of its file.
+bool copyFile(const std::string& path, std::uint64_t start, std::uint64_t size, bool whole,
+              AtomicFile& out, std::uint64_t offset, std::vector<unsigned char>& buffer,
+              std::string& reason, bool& outputFailed) {
     outputFailed = false;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -36,8 +38,11 @@ bool copyFile(const std::string& path, std::uint64_t size, AtomicFile& out, std:
     }
     std::uint64_t done = 0;
     bool ok = true;
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    while (whole || done < size) {
+        // A whole file is asked for a byte past its size, to tell one that grew.
+        const std::size_t want = static_cast<std::size_t>(
+            std::min<std::uint64_t>(buffer.size(), size - done + (whole ? 1 : 0)));
+        const ssize_t n = ::pread(fd, buffer.data(), want, static_cast<off_t>(start + done));
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -134,15 +139,16 @@ bool writeWad(const WadPlan& plan, const WadLayout& layout, AtomicFile& out,
     bool outputFailed = false;
     for (std::size_t i = 0; i < plan.lumps.size(); ++i) {
         const LumpPlan& l = plan.lumps[i];
-        if (!l.shares &&
-            !copyFile(l.path, l.size, out, layout.offsets[i], buffer, reason, outputFailed)) {
+        if (!l.shares && !copyFile(l.path, 0, l.size, true, out, layout.offsets[i], buffer, reason,
+                                   outputFailed)) {
             return failAt(failure, outputFailed ? Where::Output : Where::Lump, i, reason);
         }
     }
     if (layout.kept) {
         for (std::size_t i = 0; i < plan.extras.size(); ++i) {
             const ExtraPlan& x = plan.extras[i];
-            if (!copyFile(x.path, x.size, out, x.offset, buffer, reason, outputFailed)) {
+            if (!copyFile(x.path, x.start, x.size, false, out, x.offset, buffer, reason,
+                          outputFailed)) {
                 return failAt(failure, outputFailed ? Where::Output : Where::Extra, i, reason);
             }
         }

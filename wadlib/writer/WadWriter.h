@@ -23,9 +23,11 @@ struct LumpPlan {
     std::optional<std::size_t> shares;   // an earlier entry whose bytes are its own
 };
 
-// Bytes outside every lump and the directory, kept where they were.
+// Bytes outside every lump and the directory, kept where they were: size bytes of the file
+// at path from start.
 struct ExtraPlan {
     std::string path;
+    std::uint64_t start = 0;
     std::uint64_t size = 0;
     std::uint32_t offset = 0;
 };
