@@ -26,15 +26,20 @@ void appendName(std::string& out, std::string_view bytes) {
     }
 }
 
+// A carriage return separates too, so that a line ending in CR LF reads as one ending in LF.
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
 std::vector<std::string_view> fieldsOf(std::string_view line) {
     std::vector<std::string_view> fields;
     std::size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) {
+        while (i < line.size() && isSpace(line[i])) {
             ++i;
         }
         const std::size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t') {
+        while (i < line.size() && !isSpace(line[i])) {
             ++i;
         }
         if (i > start) {
@@ -124,11 +129,8 @@ bool parseManifest(std::string_view text, Manifest& manifest, ManifestError& err
     while (!text.empty()) {
         ++lineNo;
         const std::size_t nl = text.find('\n');
-        std::string_view line = text.substr(0, nl);
+        const std::string_view line = text.substr(0, nl);
         text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
-        if (line.ends_with('\r')) {
-            line.remove_suffix(1);
-        }
         const std::vector<std::string_view> f = fieldsOf(line);
         if (f.empty() || f[0].starts_with('#')) {
             continue;
