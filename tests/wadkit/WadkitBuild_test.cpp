@@ -267,6 +267,40 @@ TEST(WadkitBuild, BadManifestsNameTheLineAndLeaveNothing) {
     }
 }
 
+#ifndef WADKIT_TESTS_SANITIZED
+// Each step of placing the output failing in turn: the reason named, status 1, and no
+// temporary left; only a failed sync of the folder comes after the WAD is in place.
+TEST(WadkitBuild, FailuresOfTheOutputAreReported) {
+    if (!testing_support::haveStrace()) {
+        GTEST_SKIP() << "strace is absent";
+    }
+    struct Case {
+        const char* inject;
+        std::string message;
+        bool placed;
+    };
+    const Case cases[] = {
+        {"pwrite64:error=ENOSPC:when=1", "write failed: No space left on device", false},
+        {"fsync:error=EIO:when=1", "sync failed: Input/output error", false},
+        {"rename:error=EACCES:when=1", "cannot rename over it: Permission denied", false},
+        {"fsync:error=EIO:when=2", "folder sync failed: Input/output error", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inject);
+        HandWritten h;
+        fs::create_directory(h.dir.file("out"));
+        const std::string out = h.dir.file("out/out.wad");
+        const auto r = testing_support::runUnderStrace(
+            {"-o", "/dev/null", "-e", std::string("inject=") + c.inject},
+            {WADKIT_EXE, "build", h.folder, "-o", out});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "wadkit: " + out + ": " + c.message + "\n");
+        EXPECT_EQ(namesIn(h.dir.file("out")),
+                  c.placed ? std::vector<std::string>{"out.wad"} : std::vector<std::string>{});
+    }
+}
+#endif
+
 TEST(WadkitBuild, UsageAndMissingManifest) {
     TempDir dir;
     EXPECT_EQ(wadkit({"build", dir.path()}).status, 2);

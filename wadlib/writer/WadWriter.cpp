@@ -60,7 +60,7 @@ bool copyFile(const std::string& path, std::uint64_t start, std::uint64_t size, 
             break;
         }
         if (!out.writeAt(offset + done, std::span(buffer).first(static_cast<std::size_t>(n)))) {
-            reason = out.target() + ": " + out.reason();
+            reason = out.reason();
             outputFailed = true;
             ok = false;
             break;
@@ -155,7 +155,7 @@ bool writeWad(const WadPlan& plan, const WadLayout& layout, AtomicFile& out,
     }
     const auto put = [&](std::uint64_t at, std::size_t bytes) {
         if (!out.writeAt(at, std::span(buffer).first(bytes))) {
-            return failAt(failure, Where::Output, 0, out.target() + ": " + out.reason());
+            return failAt(failure, Where::Output, 0, out.reason());
         }
         return true;
     };

@@ -41,7 +41,8 @@ struct WadPlan {
     std::vector<ExtraPlan> extras;
 };
 
-// Where a failure lies: a lump or extra of the plan by index, or the output.
+// Where a failure lies: a lump or extra of the plan by index (the reason names its file), or
+// the output (the caller names it).
 struct WriteFailure {
     enum class Where { Lump, Extra, Output } where = Where::Output;
     std::size_t index = 0;
