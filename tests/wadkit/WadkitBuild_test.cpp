@@ -15,6 +15,7 @@ using namespace wadkit_test;
 using testing_support::Bytes;
 using testing_support::bytesOf;
 using testing_support::fixedName;
+using testing_support::namesIn;
 using testing_support::putU32;
 using testing_support::readFile;
 using testing_support::TempDir;
@@ -25,15 +26,6 @@ namespace fs = std::filesystem;
 
 void writeText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
-}
-
-std::vector<std::string> namesIn(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) {
-        names.push_back(e.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // Extracts every lump of wad into a folder and builds it back; the rebuilt file's bytes.
