@@ -452,6 +452,11 @@ int runExtract(const ExtractOptions& o, Sink& out) {
         diagnoseUnwritten(folder, count);
         return 1;
     }
+    // An earlier run's manifest goes before the first batch is placed: it would describe
+    // the lump files of another WAD, or this one half written.
+    if (o.all) {
+        folder.removeBeforePlacing(0, manifestFileName);
+    }
     std::size_t skipped = 0;
     // With --all, each entry's file, for the manifest.
     std::vector<std::string> files;

@@ -136,6 +136,22 @@ TEST(WadkitBuild, SharedEntriesAreNamedAsSuch) {
                                                "lump FLOOR2 FLOOR2.lmp shares 0"}));
 }
 
+// A lump whose bytes are not all in the file: the other lumps are extracted, but no
+// manifest would give the WAD back, and an earlier one would describe another WAD.
+TEST(WadkitBuild, DamagedWadLeavesNoManifest) {
+    TempDir dir;
+    WadBuilder().lump("A", "aa").writeTo(dir.file("good.wad"));
+    WadBuilder damaged;
+    damaged.lump("A", "bb").lump("B", "cc").entryLength(1, 1000);
+    damaged.writeTo(dir.file("damaged.wad"));
+    ASSERT_EQ(wadkit({"extract", "--all", "-d", dir.file("d"), dir.file("good.wad")}).status, 0);
+    ASSERT_TRUE(fs::exists(dir.file("d/wad.manifest")));
+    const auto r = wadkit({"extract", "--all", "-d", dir.file("d"), dir.file("damaged.wad")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(namesIn(dir.file("d")), std::vector<std::string>{"A.lmp"});
+    EXPECT_TRUE(readFile(dir.file("d/A.lmp")) == bytesOf("bb"));
+}
+
 // A manifest a person wrote: no directory line, no offsets.
 struct HandWritten {
     TempDir dir;
