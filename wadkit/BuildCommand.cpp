@@ -113,6 +113,21 @@ int runBuild(const BuildOptions& o) {
         }
         plan.lumps.push_back(std::move(p));
     }
+    // A file edited to another size no longer fits the layout made around it: the lumps are
+    // packed instead, and the first such file named.
+    if (wr::keepsLayout(plan)) {
+        for (std::size_t i = 0; i < plan.lumps.size(); ++i) {
+            const ManifestLump& l = manifest.lumps[i];
+            if (!l.shares && l.size && *l.size != plan.lumps[i].size) {
+                diagnose(atLine(l.line),
+                         fmt::format("{} holds {} bytes, not the {} of the layout; the lumps are "
+                                     "packed",
+                                     l.file, plan.lumps[i].size, *l.size));
+                plan.directoryOffset.reset();
+                break;
+            }
+        }
+    }
     if (!manifest.extrasFile.empty()) {
         const std::string path = pathIn(o.directory, manifest.extrasFile);
         std::uint64_t held = 0;

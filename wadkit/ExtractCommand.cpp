@@ -286,7 +286,7 @@ bool stageManifest(cat::WadReader& reader, const std::vector<std::string>& files
                 }
                 covered.emplace_back(offset, std::uint64_t{offset} + size);
             }
-            appendManifestLump(text, name, files[i], offset, shares);
+            appendManifestLump(text, name, files[i], offset, size, shares);
         }
     }
     std::sort(covered.begin(), covered.end());

@@ -132,8 +132,27 @@ TEST(WadkitBuild, SharedEntriesAreNamedAsSuch) {
             lumps.push_back(line);
         }
     }
-    EXPECT_EQ(lumps, (std::vector<std::string>{"lump FLOOR1 FLOOR1.lmp at 12",
+    EXPECT_EQ(lumps, (std::vector<std::string>{"lump FLOOR1 FLOOR1.lmp at 12 size 8",
                                                "lump FLOOR2 FLOOR2.lmp shares 0"}));
+}
+
+// A lump edited to another size no longer fits the layout: the WAD is packed, the lumps
+// keep their order and bytes, and the file that changed is named.
+TEST(WadkitBuild, EditedLumpOfAnotherSizeIsPacked) {
+    TempDir dir;
+    WadBuilder w;
+    w.lump("A", "aaaa").lump("B", "bb").lump("C", "").lump("D", "dddddd").trailer(bytesOf("t"));
+    w.writeTo(dir.file("in.wad"));
+    ASSERT_EQ(wadkit({"extract", "--all", "-d", dir.file("d"), dir.file("in.wad")}).status, 0);
+    writeText(dir.file("d/B.lmp"), "BBBBBBBB");
+    const auto r = wadkit({"build", dir.file("d"), "-o", dir.file("out.wad")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err,
+              "wadkit: " + dir.file("d/wad.manifest") +
+                  ":6: B.lmp holds 8 bytes, not the 2 of the layout; the lumps are packed\n");
+    WadBuilder packed;
+    packed.lump("A", "aaaa").lump("B", "BBBBBBBB").lump("C", "").lump("D", "dddddd");
+    EXPECT_TRUE(readFile(dir.file("out.wad")) == packed.build());
 }
 
 // A lump whose bytes are not all in the file: the other lumps are extracted, but no
@@ -245,9 +264,13 @@ TEST(WadkitBuild, BadManifestsNameTheLineAndLeaveNothing) {
         {"past 32-bit offsets", head + "lump BIG1 big.lmp\nlump BIG2 big.lmp\n",
          "wad.manifest:3: ends past the 32-bit offsets of a WAD"},
         {"a lump too short a line", head + "lump A\n",
-         "wad.manifest:2: expected: lump NAME FILE [at OFFSET | shares INDEX]"},
+         "wad.manifest:2: expected: lump NAME FILE [at OFFSET [size SIZE] | shares INDEX]"},
         {"an offset not a number", head + "lump A a.lmp at -4\n",
          "wad.manifest:2: expected: at OFFSET (a 32-bit number) or shares INDEX"},
+        {"a size without an offset", head + "lump A a.lmp shares 0 size 4\n",
+         "wad.manifest:2: shares 0, no earlier entry"},
+        {"a size not a number", head + "lump A a.lmp at 12 size four\n",
+         "wad.manifest:2: expected: at OFFSET size SIZE (32-bit numbers)"},
         {"a share of no earlier entry", head + "lump A a.lmp shares 0\n",
          "wad.manifest:2: shares 0, no earlier entry"},
         {"a type not of four bytes", "type WAD\n", "wad.manifest:1: a WAD's type is 4 bytes"},

@@ -94,7 +94,7 @@ void appendManifestHead(std::string& out, std::string_view type,
 
 void appendManifestLump(std::string& out, const std::array<unsigned char, 8>& field,
                         std::string_view file, std::optional<std::uint32_t> offset,
-                        std::optional<std::size_t> shares) {
+                        std::optional<std::uint32_t> size, std::optional<std::size_t> shares) {
     out += "lump ";
     appendName(out, std::string_view(reinterpret_cast<const char*>(field.data()), field.size()));
     out += ' ';
@@ -103,6 +103,9 @@ void appendManifestLump(std::string& out, const std::array<unsigned char, 8>& fi
         out += " shares " + std::to_string(*shares);
     } else if (offset) {
         out += " at " + std::to_string(*offset);
+        if (size) {
+            out += " size " + std::to_string(*size);
+        }
     }
     out += '\n';
 }
@@ -160,15 +163,15 @@ bool parseManifest(std::string_view text, Manifest& manifest, ManifestError& err
         } else if (key == "lump") {
             ManifestLump l;
             l.line = lineNo;
-            if (f.size() != 3 && f.size() != 5) {
-                return fail("expected: lump NAME FILE [at OFFSET | shares INDEX]");
+            if (f.size() != 3 && f.size() != 5 && f.size() != 7) {
+                return fail("expected: lump NAME FILE [at OFFSET [size SIZE] | shares INDEX]");
             }
             l.name = unescapeText(f[1]);
             if (l.name.size() > 8) {
                 return fail("the name " + std::string(f[1]) + " is longer than 8 bytes");
             }
             l.file = f[2];
-            if (f.size() == 5) {
+            if (f.size() >= 5) {
                 std::uint32_t at = 0;
                 std::size_t index = 0;
                 if (f[3] == "at" && number(f[4], at)) {
@@ -181,6 +184,13 @@ bool parseManifest(std::string_view text, Manifest& manifest, ManifestError& err
                 } else {
                     return fail("expected: at OFFSET (a 32-bit number) or shares INDEX");
                 }
+            }
+            if (f.size() == 7) {
+                std::uint32_t size = 0;
+                if (!l.offset || f[5] != "size" || !number(f[6], size)) {
+                    return fail("expected: at OFFSET size SIZE (32-bit numbers)");
+                }
+                l.size = size;
             }
             if (const std::string k = markerKey(l.name, "_START"); !k.empty()) {
                 open[k].push_back(lineNo);

@@ -5,13 +5,14 @@
 //
 //     type IWAD
 //     directory 28166004
-//     lump PLAYPAL PLAYPAL.lmp at 12
-//     lump F_START F_START.lmp at 10764
+//     lump PLAYPAL PLAYPAL.lmp at 12 size 10752
+//     lump F_START F_START.lmp at 10764 size 0
 //     lump DEMO1 1_DEMO1.lmp shares 3
 //     extras wad.extras
 //     extra 9012 2
 //
-// type and directory come first; `directory` and each lump's `at` keep the layout, and
+// type and directory come first; `directory` and each lump's `at` keep the layout (while its
+// file keeps the `size` the layout was made for), and
 // `extra OFFSET SIZE` lines the bytes outside every lump and the directory, taken one after
 // another from the `extras` file. Names are escaped as text output escapes them, a space
 // too; `#` starts a comment line.
@@ -33,6 +34,7 @@ struct ManifestLump {
     std::string name; // up to 8 bytes, unescaped
     std::string file;
     std::optional<std::uint32_t> offset;
+    std::optional<std::uint32_t> size; // what the file held when the layout was made
     std::optional<std::size_t> shares; // the directory index of an earlier entry
     std::size_t line = 0;
 };
@@ -66,7 +68,7 @@ void appendManifestHead(std::string& out, std::string_view type,
                         std::optional<std::uint32_t> directoryOffset);
 void appendManifestLump(std::string& out, const std::array<unsigned char, 8>& field,
                         std::string_view file, std::optional<std::uint32_t> offset,
-                        std::optional<std::size_t> shares);
+                        std::optional<std::uint32_t> size, std::optional<std::size_t> shares);
 void appendManifestExtras(std::string& out, std::string_view file);
 void appendManifestExtra(std::string& out, std::uint32_t offset, std::uint32_t size);
 
