@@ -524,7 +524,9 @@ Runner defineExtract(CLI::App& sub) {
                        "INDEX_NAME.lmp for a name the WAD holds more than once); the default "
                        "is the current folder")
             ->option_text("DIR");
-    auto* all = sub.add_flag("-a,--all", o->all, "Extract every lump");
+    auto* all = sub.add_flag("-a,--all", o->all,
+                             "Extract every lump, and wad.manifest, from which build makes the "
+                             "WAD again");
     output->excludes(directory);
     all->excludes(output);
     sub.callback([o] {
