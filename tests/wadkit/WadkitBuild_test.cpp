@@ -276,6 +276,8 @@ TEST(WadkitBuild, BadManifestsNameTheLineAndLeaveNothing) {
         {"a type not of four bytes", "type WAD\n", "wad.manifest:1: a WAD's type is 4 bytes"},
         {"no type", "lump A a.lmp\n", "wad.manifest: no type line"},
         {"an unknown line", head + "lumps A a.lmp\n", "wad.manifest:2: unknown line kind lumps"},
+        {"a missing extras file", head + "extras gone.bin\nextra 12 1\n",
+         "wad.manifest:2: gone.bin: No such file or directory"},
         {"extras past their file", head + "directory 12\nextras a.lmp\nextra 40 5\n",
          "wad.manifest:4: a.lmp holds 4 bytes, too few for this extra"},
     };
