@@ -26,7 +26,7 @@ bool failAt(WriteFailure& failure, WriteFailure::Where where, std::size_t index,
 
 // Copies size bytes of the file from start to out at offset; exactly those, or a failure: a
 // file that changed since it was measured would leave a WAD whose directory lies. A lump's
-// file is the lump (whole), an extra is a part of its file.
+// file is the lump (whole); an extra is a run of bytes within its file.
 bool copyFile(const std::string& path, std::uint64_t start, std::uint64_t size, bool whole,
               AtomicFile& out, std::uint64_t offset, std::vector<unsigned char>& buffer,
               std::string& reason, bool& outputFailed) {
