@@ -9,14 +9,10 @@ namespace wadkit {
 
 namespace {
 
-// Names keep every byte: trailing NULs are the field's padding, inner ones are kept, and a
-// field of NULs only is one "\x00".
-void appendName(std::string& out, std::string_view bytes) {
-    while (!bytes.empty() && bytes.back() == '\0') {
-        bytes.remove_suffix(1);
-    }
+// Bytes as one field: escaped as text output escapes them, and a space too.
+void appendField(std::string& out, std::string_view bytes) {
     std::string escaped;
-    appendTextEscaped(escaped, bytes.empty() ? std::string_view("\0", 1) : bytes);
+    appendTextEscaped(escaped, bytes);
     for (const char c : escaped) {
         if (c == ' ') {
             out += "\\x20";
@@ -24,6 +20,15 @@ void appendName(std::string& out, std::string_view bytes) {
             out.push_back(c);
         }
     }
+}
+
+// Names keep every byte: trailing NULs are the field's padding, inner ones are kept, and a
+// field of NULs only is one "\x00".
+void appendName(std::string& out, std::string_view bytes) {
+    while (!bytes.empty() && bytes.back() == '\0') {
+        bytes.remove_suffix(1);
+    }
+    appendField(out, bytes.empty() ? std::string_view("\0", 1) : bytes);
 }
 
 // A carriage return separates too, so that a line ending in CR LF reads as one ending in LF.
@@ -78,18 +83,14 @@ std::string markerKey(std::string_view name, std::string_view suffix) {
 
 void appendManifestHead(std::string& out, std::string_view type,
                         std::optional<std::uint32_t> directoryOffset) {
-    out += "# wadkit manifest: one lump line per directory entry, in order. Without the\n"
-           "# directory line or a lump's place, `wadkit build` packs the lumps instead.\n";
     out += "type ";
-    std::string escaped;
-    appendTextEscaped(escaped, type);
-    for (const char c : escaped) {
-        out += c == ' ' ? std::string("\\x20") : std::string(1, c);
-    }
+    appendField(out, type);
     out += '\n';
     if (directoryOffset) {
         out += "directory " + std::to_string(*directoryOffset) + "\n";
     }
+    out += "# One lump line per directory entry, in order. Without the directory line or a\n"
+           "# lump's place, `wadkit build` packs the lumps instead.\n";
 }
 
 void appendManifestLump(std::string& out, const std::array<unsigned char, 8>& field,
