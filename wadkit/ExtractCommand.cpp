@@ -3,7 +3,9 @@
 #include "wadkit/CommandSupport.h"
 #include "wadkit/writers/Diagnostic.h"
 #include "wadkit/writers/Escape.h"
+#include "wadkit/writers/Manifest.h"
 
+#include "wadlib/Endian.h"
 #include "wadlib/catalog/Catalog.h"
 #include "wadlib/catalog/NameIndex.h"
 #include "wadlib/outdir/OutputFolder.h"
@@ -17,6 +19,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -243,6 +247,96 @@ bool extractTo(cat::WadReader& reader, const cat::LumpEntry& e, const std::strin
     return ok;
 }
 
+// Stages the extras and the manifest of an extract of every lump: the directory as stored,
+// raw names and all, each entry naming the file written for it (files, by index), and every
+// byte outside the header, the lumps and the directory in the extras file, so that build can
+// give the WAD back byte for byte. The manifest is staged last, so it is placed last.
+bool stageManifest(cat::WadReader& reader, const std::vector<std::string>& files,
+                   wadlib::outdir::OutputFolder& folder) {
+    const std::uint32_t count = reader.entryCount();
+    const std::uint64_t directory = reader.directoryOffset();
+    std::string text;
+    appendManifestHead(text, reader.identification(), reader.directoryOffset());
+    // Covered ranges of the file, to find what lies outside them.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> covered{
+        {0, cat::WadReader::headerSize},
+        {directory, directory + std::uint64_t{count} * cat::WadReader::entrySize}};
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> firstOf;
+    std::array<unsigned char, 4096> block{};
+    for (std::uint32_t i = 0; i < count;) {
+        const std::uint32_t n = std::min<std::uint32_t>(
+            count - i, static_cast<std::uint32_t>(block.size() / cat::WadReader::entrySize));
+        const std::size_t bytes = std::size_t{n} * cat::WadReader::entrySize;
+        if (reader.read(directory + std::uint64_t{i} * cat::WadReader::entrySize,
+                        std::span(block).first(bytes)) != bytes) {
+            diagnose(reader.path(), "cannot read the directory");
+            return false;
+        }
+        for (std::uint32_t k = 0; k < n; ++k, ++i) {
+            const unsigned char* e = block.data() + std::size_t{k} * cat::WadReader::entrySize;
+            const std::uint32_t offset = wadlib::loadU32(e);
+            const std::uint32_t size = wadlib::loadU32(e + 4);
+            std::array<unsigned char, 8> name{};
+            std::copy(e + 8, e + 16, name.begin());
+            std::optional<std::size_t> shares;
+            if (size != 0) {
+                const auto [it, first] = firstOf.try_emplace({offset, size}, i);
+                if (!first) {
+                    shares = it->second;
+                }
+                covered.emplace_back(offset, std::uint64_t{offset} + size);
+            }
+            appendManifestLump(text, name, files[i], offset, size, shares);
+        }
+    }
+    std::sort(covered.begin(), covered.end());
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> gaps;
+    std::uint64_t reached = 0;
+    covered.emplace_back(reader.fileSize(), reader.fileSize());
+    for (const auto& [from, to] : covered) {
+        const std::uint64_t end = std::min(from, reader.fileSize());
+        if (end > reached) {
+            gaps.emplace_back(reached, end);
+        }
+        reached = std::max(reached, to);
+    }
+    if (!gaps.empty()) {
+        if (gaps.back().second > std::numeric_limits<std::uint32_t>::max()) {
+            diagnose(reader.path(), "bytes past 4 GiB lie outside every lump; no manifest");
+            return false;
+        }
+        appendManifestExtras(text, extrasFileName);
+        std::size_t file = 0;
+        if (!folder.begin(0, extrasFileName, file)) {
+            return false;
+        }
+        std::vector<unsigned char> buf(256 * 1024);
+        for (const auto& [from, to] : gaps) {
+            for (std::uint64_t at = from; at < to;) {
+                const auto n =
+                    static_cast<std::size_t>(std::min<std::uint64_t>(buf.size(), to - at));
+                if (reader.read(at, std::span(buf).first(n)) != n) {
+                    folder.discard(file);
+                    diagnose(reader.path(), fmt::format("cannot read the bytes at {}", at));
+                    return false;
+                }
+                if (!folder.write(file, std::span(buf).first(n))) {
+                    return false;
+                }
+                at += n;
+            }
+            appendManifestExtra(text, static_cast<std::uint32_t>(from),
+                                static_cast<std::uint32_t>(to - from));
+        }
+        if (!folder.end(file)) {
+            return false;
+        }
+    }
+    return folder.stage(
+        0, manifestFileName,
+        std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
+}
+
 // The lumps a name of the command line picks, in directory order: MAP/NAME for a map's lump
 // (split at the first slash that finds one), else the name. Each part is read as list shows
 // names, so that what it prints names the same lump.
@@ -358,7 +452,14 @@ int runExtract(const ExtractOptions& o, Sink& out) {
         diagnoseUnwritten(folder, count);
         return 1;
     }
+    // An earlier run's manifest goes before the first batch is placed: it would describe
+    // the lump files of another WAD, or this one half written.
+    if (o.all) {
+        folder.removeBeforePlacing(0, manifestFileName);
+    }
     std::size_t skipped = 0;
+    // With --all, each entry's file, for the manifest.
+    std::vector<std::string> files;
     WrittenFiles written(index);
     EntryCursor entries(reader);
     for (std::size_t k = 0; k < count; ++k) {
@@ -389,6 +490,17 @@ int runExtract(const ExtractOptions& o, Sink& out) {
             ++skipped;
             status = 1;
         }
+        if (o.all) {
+            files.push_back(std::move(file));
+        }
+    }
+    // A manifest of a damaged WAD would not give it back; the lumps alone are extracted.
+    if (o.all && status == 0 && !stageManifest(reader, files, folder)) {
+        if (!folder.reason().empty()) {
+            diagnoseUnwritten(folder, count - folder.placed());
+        }
+        folder.abandon();
+        return 1;
     }
     if (!folder.place()) {
         diagnoseUnwritten(folder, count - skipped - folder.placed());
@@ -412,7 +524,9 @@ Runner defineExtract(CLI::App& sub) {
                        "INDEX_NAME.lmp for a name the WAD holds more than once); the default "
                        "is the current folder")
             ->option_text("DIR");
-    auto* all = sub.add_flag("-a,--all", o->all, "Extract every lump");
+    auto* all = sub.add_flag("-a,--all", o->all,
+                             "Extract every lump, and wad.manifest, from which build makes the "
+                             "WAD again");
     output->excludes(directory);
     all->excludes(output);
     sub.callback([o] {

@@ -27,12 +27,7 @@ std::string readText(const fs::path& path) {
 }
 
 std::vector<std::string> namesIn(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) {
-        names.push_back(e.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    return testing_support::namesIn(dir.string());
 }
 
 TEST(OutputFolder, FilesAppearWhenPlacedAndLinksAreReplaced) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -18,5 +19,8 @@ public:
 private:
     std::string dir;
 };
+
+// The names in a folder, sorted: what a test expects a command to have left there.
+std::vector<std::string> namesIn(const std::string& dir);
 
 } // namespace testing_support

@@ -126,9 +126,11 @@ TEST(WadkitExtract, AnOwnNameLikeAnIndexedOneStaysApart) {
                       Bytes(1, static_cast<unsigned char>('a' + i)))
                 << c.what << ": " << c.files[i];
         }
+        // The lumps' files and the manifest, no more.
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("out/wad.manifest")));
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("out")),
                                 std::filesystem::directory_iterator()),
-                  static_cast<std::ptrdiff_t>(c.files.size()))
+                  static_cast<std::ptrdiff_t>(c.files.size() + 1))
             << c.what;
     }
 }

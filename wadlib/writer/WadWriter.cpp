@@ -1,0 +1,188 @@
+#include "wadlib/writer/WadWriter.h"
+
+#include "wadlib/Endian.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <span>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace wadlib::writer {
+
+namespace {
+
+constexpr std::uint64_t limit = std::numeric_limits<std::uint32_t>::max();
+constexpr std::size_t chunk = 64 * 1024;
+
+bool failAt(WriteFailure& failure, WriteFailure::Where where, std::size_t index,
+            std::string reason) {
+    failure = {where, index, std::move(reason)};
+    return false;
+}
+
+// Copies size bytes of the file from start to out at offset; exactly those, or a failure: a
+// file that changed since it was measured would leave a WAD whose directory lies. A lump's
+// file is the lump (whole); an extra is a run of bytes within its file.
+bool copyFile(const std::string& path, std::uint64_t start, std::uint64_t size, bool whole,
+              AtomicFile& out, std::uint64_t offset, std::vector<unsigned char>& buffer,
+              std::string& reason, bool& outputFailed) {
+    outputFailed = false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        reason = path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::uint64_t done = 0;
+    bool ok = true;
+    while (whole || done < size) {
+        // A whole file is asked for a byte past its size, to tell one that grew.
+        const std::size_t want = static_cast<std::size_t>(
+            std::min<std::uint64_t>(buffer.size(), size - done + (whole ? 1 : 0)));
+        const ssize_t n = ::pread(fd, buffer.data(), want, static_cast<off_t>(start + done));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            reason = path + ": " + std::strerror(errno);
+            ok = false;
+            break;
+        }
+        if (n == 0) {
+            break;
+        }
+        if (done + static_cast<std::uint64_t>(n) > size) {
+            reason = path + ": grew while being read";
+            ok = false;
+            break;
+        }
+        if (!out.writeAt(offset + done, std::span(buffer).first(static_cast<std::size_t>(n)))) {
+            reason = out.reason();
+            outputFailed = true;
+            ok = false;
+            break;
+        }
+        done += static_cast<std::uint64_t>(n);
+    }
+    ::close(fd);
+    if (ok && done != size) {
+        reason = path + ": shrank while being read";
+        ok = false;
+    }
+    return ok;
+}
+
+} // namespace
+
+bool keepsLayout(const WadPlan& plan) {
+    return plan.directoryOffset.has_value() &&
+           std::all_of(plan.lumps.begin(), plan.lumps.end(),
+                       [](const LumpPlan& l) { return l.shares || l.offset; });
+}
+
+bool layOut(const WadPlan& plan, WadLayout& layout, WriteFailure& failure) {
+    using Where = WriteFailure::Where;
+    const std::size_t n = plan.lumps.size();
+    layout = {};
+    layout.kept = keepsLayout(plan);
+    layout.offsets.assign(n, 0);
+    layout.sizes.assign(n, 0);
+    if (n > (limit - headerSize) / entrySize) {
+        return failAt(failure, Where::Output, 0, "too many entries for a WAD's directory");
+    }
+    const std::uint64_t directoryBytes = std::uint64_t{n} * entrySize;
+    std::uint64_t next = headerSize;
+    for (std::size_t i = 0; i < n; ++i) {
+        const LumpPlan& l = plan.lumps[i];
+        if (l.shares) {
+            if (*l.shares >= i) {
+                return failAt(failure, Where::Lump, i, "shares the data of no earlier entry");
+            }
+            layout.offsets[i] = layout.offsets[*l.shares];
+            layout.sizes[i] = layout.sizes[*l.shares];
+            continue;
+        }
+        if (l.size > limit) {
+            return failAt(failure, Where::Lump, i, "larger than a lump's 32-bit size");
+        }
+        const std::uint64_t at = layout.kept ? *l.offset : next;
+        if (at + l.size > limit) {
+            return failAt(failure, Where::Lump, i, "ends past the 32-bit offsets of a WAD");
+        }
+        layout.offsets[i] = static_cast<std::uint32_t>(at);
+        layout.sizes[i] = static_cast<std::uint32_t>(l.size);
+        next = at + l.size;
+    }
+    const std::uint64_t directory = layout.kept ? *plan.directoryOffset : next;
+    if (directory + directoryBytes > limit) {
+        return failAt(failure, Where::Output, 0, "the directory ends past 32-bit offsets");
+    }
+    layout.directoryOffset = static_cast<std::uint32_t>(directory);
+    if (layout.kept) {
+        for (std::size_t i = 0; i < plan.extras.size(); ++i) {
+            if (plan.extras[i].offset + plan.extras[i].size > limit) {
+                return failAt(failure, Where::Extra, i, "ends past the 32-bit offsets of a WAD");
+            }
+        }
+    }
+    return true;
+}
+
+bool writeWad(const WadPlan& plan, const WadLayout& layout, AtomicFile& out,
+              WriteFailure& failure) {
+    using Where = WriteFailure::Where;
+    std::vector<unsigned char> buffer(chunk);
+    std::string reason;
+    bool outputFailed = false;
+    for (std::size_t i = 0; i < plan.lumps.size(); ++i) {
+        const LumpPlan& l = plan.lumps[i];
+        if (!l.shares && !copyFile(l.path, 0, l.size, true, out, layout.offsets[i], buffer, reason,
+                                   outputFailed)) {
+            return failAt(failure, outputFailed ? Where::Output : Where::Lump, i, reason);
+        }
+    }
+    if (layout.kept) {
+        for (std::size_t i = 0; i < plan.extras.size(); ++i) {
+            const ExtraPlan& x = plan.extras[i];
+            if (!copyFile(x.path, x.start, x.size, false, out, x.offset, buffer, reason,
+                          outputFailed)) {
+                return failAt(failure, outputFailed ? Where::Output : Where::Extra, i, reason);
+            }
+        }
+    }
+    const auto put = [&](std::uint64_t at, std::size_t bytes) {
+        if (!out.writeAt(at, std::span(buffer).first(bytes))) {
+            return failAt(failure, Where::Output, 0, out.reason());
+        }
+        return true;
+    };
+    // The directory a buffer's worth of entries at a time.
+    std::uint64_t at = layout.directoryOffset;
+    std::size_t filled = 0;
+    for (std::size_t i = 0; i < plan.lumps.size(); ++i) {
+        unsigned char* e = buffer.data() + filled;
+        storeU32(e, layout.offsets[i]);
+        storeU32(e + 4, layout.sizes[i]);
+        std::memcpy(e + 8, plan.lumps[i].name.data(), 8);
+        filled += entrySize;
+        if (filled == buffer.size()) {
+            if (!put(at, filled)) {
+                return false;
+            }
+            at += filled;
+            filled = 0;
+        }
+    }
+    if (filled != 0 && !put(at, filled)) {
+        return false;
+    }
+    std::memcpy(buffer.data(), plan.id.data(), 4);
+    storeU32(buffer.data() + 4, static_cast<std::uint32_t>(plan.lumps.size()));
+    storeU32(buffer.data() + 8, layout.directoryOffset);
+    return put(0, headerSize);
+}
+
+} // namespace wadlib::writer
