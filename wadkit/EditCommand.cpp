@@ -123,10 +123,8 @@ public:
             if (op.place != Operation::Place::End) {
                 const auto anchor = find(op.anchor);
                 if (!anchor) {
-                    reason =
-                        fmt::format("{} {}: no lump called {}",
-                                    op.place == Operation::Place::After ? "--after" : "--before",
-                                    op.anchor, shownName(unescapeText(op.anchor)));
+                    reason = fmt::format("no lump called {} to place it by",
+                                         shownName(unescapeText(op.anchor)));
                     return false;
                 }
                 at = *anchor + (op.place == Operation::Place::After ? 1 : 0);
@@ -136,7 +134,9 @@ public:
         }
         const auto at = find(op.name);
         if (!at) {
-            reason = fmt::format("no lump called {}", shownName(unescapeText(op.name)));
+            reason = op.name.starts_with('#')
+                         ? fmt::format("no entry {} of the input is left", op.name)
+                         : fmt::format("no lump called {}", shownName(unescapeText(op.name)));
             return false;
         }
         Item& item = items_[*at];
