@@ -3,6 +3,7 @@
 // be; bad operations and outputs leave no file; the input is never replaced unless asked.
 #include "WadkitTest.h"
 
+#include "support/SmallFileSystem.h"
 #include "support/WadBuilder.h"
 
 #include "tool/PatchList.h"
@@ -10,7 +11,11 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -322,6 +327,63 @@ TEST(WadkitEdit, UnwritableFolderLeavesTheInputAndNoTemporary) {
         EXPECT_EQ(std::distance(fs::directory_iterator(locked), fs::directory_iterator()), 1);
         EXPECT_TRUE(readFile(wad) == original);
     }
+}
+
+TEST(WadkitEdit, FullDiskLeavesNoFile) {
+    TempDir dir;
+    const std::string wad = copyInto(dir, FREEDOOM1_WAD, "freedoom1.wad");
+    const std::string small = dir.file("small");
+    fs::create_directory(small);
+    testing_support::SmallFileSystem fsys(small, "3m");
+    if (!fsys.ok()) {
+        GTEST_SKIP() << "no right to mount a tmpfs";
+    }
+    const auto r = wadkit(edit(wad, {"--remove", "PLAYPAL", "-o", small + "/out.wad"}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("wadkit: " + small + "/out.wad: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    EXPECT_TRUE(fs::is_empty(small));
+}
+
+// The input streamed, not held: a WAD three times the budget edited within it. Its large lump
+// is a hole, so the test writes little of the input itself.
+TEST(WadkitEdit, MemoryStaysUnder32MiBWhateverTheInput) {
+#if defined(WADKIT_TESTS_SANITIZED)
+    GTEST_SKIP() << "peak memory is not measured under the sanitizers";
+#endif
+    TempDir dir;
+    const std::string wad = dir.file("big.wad");
+    const std::uint32_t huge = 96u << 20;
+    Bytes head = header(2, 12 + huge + 4);
+    Bytes tail = bytesOf("tiny");
+    append(tail, entry(12, huge, "HUGE"));
+    append(tail, entry(12 + huge, 4, "TINY"));
+    {
+        writeFile(wad, head);
+        const int fd = ::open(wad.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(), 12 + huge),
+                  static_cast<ssize_t>(tail.size()));
+        ::close(fd);
+    }
+    writeFile(dir.file("five"), bytesOf("fives"));
+    const std::string out = dir.file("out.wad");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execl(WADKIT_EXE, WADKIT_EXE, "edit", wad.c_str(), "--replace",
+                ("TINY=" + dir.file("five")).c_str(), "-o", out.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(98);
+    }
+    int status = 0;
+    struct rusage usage {};
+    ASSERT_EQ(::wait4(pid, &status, 0, &usage), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_LT(usage.ru_maxrss, 32 * 1024);
+    EXPECT_EQ(listed(out, true), "HUGE 12 " + std::to_string(huge) + "\nTINY " +
+                                     std::to_string(12 + huge + 4) + " 5\n");
 }
 
 } // namespace
