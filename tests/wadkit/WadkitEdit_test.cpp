@@ -271,6 +271,13 @@ TEST(WadkitEdit, BadOperationsLeaveNoFile) {
         EXPECT_FALSE(fs::exists(out));
         EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
     }
+
+    // A damaged WAD is not edited: the bytes of its lumps could not all be kept.
+    threeLumps().numDirEntries(9).writeTo(wad);
+    const auto r = wadkit(edit(wad, {"--remove", "A", "-o", dir.file("out.wad")}));
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err.rfind("wadkit: " + wad + ": ", 0), 0u) << r.err;
+    EXPECT_FALSE(fs::exists(dir.file("out.wad")));
 }
 
 TEST(WadkitEdit, TheInputIsReplacedOnlyInPlace) {
