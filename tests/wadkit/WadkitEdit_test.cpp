@@ -188,7 +188,15 @@ TEST(WadkitEdit, LayoutIsKeptAndWhatDoesNotFitGoesAfterTheData) {
     Bytes renamed = threeLumps().trailer(bytesOf("TAIL")).build();
     const Bytes field = fixedName("N\x80", 8);
     std::copy(field.begin(), field.end(), renamed.begin() + 22 + 16 + 8);
+    WadBuilder markedAtZero = threeLumps();
+    markedAtZero.lump("M", Bytes{}).entryStart(3, 0);
+    Bytes inPlace = markedAtZero.build();
+    std::copy_n("AAAA", 4, inPlace.begin() + 12);
     const Case cases[] = {
+        {"an empty lump at offset 0 stays there",
+         markedAtZero,
+         {"--replace", "A=" + dir.file("4")},
+         inPlace},
         {"same size in place, larger after the data, removed left, added before",
          threeLumps(),
          {"--replace", "A=" + dir.file("4"), "--replace", "b=" + dir.file("6"), "--remove", "C",
@@ -202,6 +210,10 @@ TEST(WadkitEdit, LayoutIsKeptAndWhatDoesNotFitGoesAfterTheData) {
          threeLumps().trailer(bytesOf("TAIL")),
          {"--rename", "B=N\\x80"},
          renamed},
+        {"and a name as list prints it picks the lump",
+         threeLumps().trailer(bytesOf("TAIL")).entryRawName(1, field),
+         {"--rename", "n\\x80=B"},
+         threeLumps().trailer(bytesOf("TAIL")).build()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
