@@ -219,14 +219,14 @@ bool overlaps(const Span& a, const Span& b) {
 wr::WadPlan planOutput(const InputLayout& in, const std::vector<Item>& items, std::string_view id) {
     wr::WadPlan plan;
     std::copy(id.begin(), id.end(), plan.id.begin());
-    std::vector<Span> kept;
+    // The old directory is no lump's: it is left out, not kept stale, and never written into.
+    std::vector<Span> used{{in.directory, in.directoryEnd}};
     for (const Item& item : items) {
         if (item.input && item.file.empty()) {
             const cat::LumpEntry& e = in.entries[*item.input];
-            kept.push_back({e.offset, std::uint64_t{e.offset} + e.size});
+            used.push_back({e.offset, std::uint64_t{e.offset} + e.size});
         }
     }
-    std::vector<Span> used = kept;
     std::uint64_t next = in.dataEnd;
     for (const Item& item : items) {
         wr::LumpPlan l;
@@ -264,8 +264,6 @@ wr::WadPlan planOutput(const InputLayout& in, const std::vector<Item>& items, st
         next > in.dataEnd || (!atEnd && in.directory + entries * wr::entrySize > in.directoryEnd);
     plan.directoryOffset = static_cast<std::uint32_t>(
         std::min<std::uint64_t>(moved ? next : in.directory, UINT32_MAX));
-    // The old directory is no lump's: it is left out, not kept stale.
-    used.push_back({in.directory, in.directoryEnd});
     std::sort(used.begin(), used.end(),
               [](const Span& a, const Span& b) { return a.start < b.start; });
     std::uint64_t at = wr::headerSize;
