@@ -37,6 +37,18 @@ bool openWad(const std::string& path, wadlib::catalog::WadReader& reader) {
     return true;
 }
 
+LumpPick pickLumps(const wadlib::catalog::NameIndex& index, std::string_view key) {
+    for (std::size_t slash = key.find('/'); slash != std::string_view::npos;
+         slash = key.find('/', slash + 1)) {
+        std::vector<std::uint32_t> found =
+            index.allOfMap(unescapeText(key.substr(0, slash)), unescapeText(key.substr(slash + 1)));
+        if (!found.empty()) {
+            return {std::move(found), true};
+        }
+    }
+    return {index.all(unescapeText(key)), false};
+}
+
 std::string shownName(std::string_view name) {
     std::string s;
     appendTextEscaped(s, name);

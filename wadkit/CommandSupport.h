@@ -5,6 +5,7 @@
 
 #include "wadlib/LumpName.h"
 #include "wadlib/catalog/Damage.h"
+#include "wadlib/catalog/NameIndex.h"
 #include "wadlib/catalog/WadReader.h"
 #include "wadlib/outdir/OutputFolder.h"
 
@@ -52,6 +53,15 @@ int reportDamage(const wadlib::catalog::WadReader& reader,
 // The one line of a failure to write: "PATH: REASON; N files not written", N counting the
 // files the command meant to write and did not place.
 void diagnoseUnwritten(const wadlib::outdir::OutputFolder& out, std::size_t notWritten);
+
+// The lumps a name of the command line picks, in directory order: MAP/NAME for a map's lump
+// (split at the first slash that finds one), else the name. Each part is read as list shows
+// names, so that what it prints names the same lump.
+struct LumpPick {
+    std::vector<std::uint32_t> found;
+    bool inMap = false;
+};
+LumpPick pickLumps(const wadlib::catalog::NameIndex& index, std::string_view key);
 
 // A name as diagnostics show it: escaped as text output escapes it.
 std::string shownName(std::string_view name);

@@ -337,26 +337,6 @@ bool stageManifest(cat::WadReader& reader, const std::vector<std::string>& files
         std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
 }
 
-// The lumps a name of the command line picks, in directory order: MAP/NAME for a map's lump
-// (split at the first slash that finds one), else the name. Each part is read as list shows
-// names, so that what it prints names the same lump.
-struct Pick {
-    std::vector<std::uint32_t> found;
-    bool inMap = false;
-};
-
-Pick pick(const cat::NameIndex& index, std::string_view key) {
-    for (std::size_t slash = key.find('/'); slash != std::string_view::npos;
-         slash = key.find('/', slash + 1)) {
-        std::vector<std::uint32_t> found =
-            index.allOfMap(unescapeText(key.substr(0, slash)), unescapeText(key.substr(slash + 1)));
-        if (!found.empty()) {
-            return {std::move(found), true};
-        }
-    }
-    return {index.all(unescapeText(key)), false};
-}
-
 // A lump to write, and what its file is named after.
 struct Chosen {
     std::uint32_t index;
@@ -381,7 +361,7 @@ int runExtract(const ExtractOptions& o, Sink& out) {
     // name held more than once gives its last lump, as the game finds it.
     std::vector<Chosen> chosen;
     for (const std::string& n : o.names) {
-        Pick p = pick(index, n);
+        LumpPick p = pickLumps(index, n);
         if (p.found.empty()) {
             diagnose(o.wad, fmt::format("no lump called {}", shownName(unescapeText(n))));
             status = 1;

@@ -26,7 +26,7 @@ bool failAt(WriteFailure& failure, WriteFailure::Where where, std::size_t index,
 
 // Copies size bytes of the file from start to out at offset; exactly those, or a failure: a
 // file that changed since it was measured would leave a WAD whose directory lies. A lump's
-// file is the lump (whole); an extra is a run of bytes within its file.
+// file is the lump (whole) unless it starts further in; an extra is a part of its file.
 bool copyFile(const std::string& path, std::uint64_t start, std::uint64_t size, bool whole,
               AtomicFile& out, std::uint64_t offset, std::vector<unsigned char>& buffer,
               std::string& reason, bool& outputFailed) {
@@ -139,8 +139,8 @@ bool writeWad(const WadPlan& plan, const WadLayout& layout, AtomicFile& out,
     bool outputFailed = false;
     for (std::size_t i = 0; i < plan.lumps.size(); ++i) {
         const LumpPlan& l = plan.lumps[i];
-        if (!l.shares && !copyFile(l.path, 0, l.size, true, out, layout.offsets[i], buffer, reason,
-                                   outputFailed)) {
+        if (!l.shares && !copyFile(l.path, l.from, l.size, l.from == 0, out, layout.offsets[i],
+                                   buffer, reason, outputFailed)) {
             return failAt(failure, outputFailed ? Where::Output : Where::Lump, i, reason);
         }
     }
