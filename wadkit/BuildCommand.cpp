@@ -98,7 +98,8 @@ int runBuild(const BuildOptions& o) {
     }
     wr::WadPlan plan;
     const std::string type = o.iwad ? "IWAD" : o.pwad ? "PWAD" : manifest.type;
-    std::copy(type.begin(), type.end(), plan.id.begin());
+    // The manifest's reader takes four bytes exactly; the bound is for the compiler's sake.
+    std::copy_n(type.begin(), std::min(type.size(), plan.id.size()), plan.id.begin());
     plan.directoryOffset = manifest.directoryOffset;
     plan.lumps.reserve(manifest.lumps.size());
     for (const ManifestLump& l : manifest.lumps) {

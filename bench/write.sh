@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The writing commands against their peers on freedoom2.wad: `wadkit build` from its own
+# extraction against `deutex -build` from DeuTex's extraction (at most half its time), and
+# `wadkit edit` replacing one lump against `cp` of the WAD (at most twice its time), each pair
+# in rounds whose order turns (bench/alternate.py); then the peak resident memory of each on
+# freedoom2 and on a WAD of its lumps ten times over (about 285 MB; under 32 MiB each).
+# usage: bench/write.sh   (this tree's release build)
+source "$(dirname "$0")/lib.sh"
+
+build_preset release
+wadkit=$PWD/build/release/wadkit/wadkit
+rounds=${ROUNDS:-6}
+runs=${RUNS:-5}
+wad=$scratch/freedoom2.wad
+cp /usr/share/games/doom/freedoom2.wad "$wad"
+
+"$wadkit" extract --all -d "$scratch/x" "$wad"
+# deutex wants the game's IWAD as doom2.wad in its -doom2 folder; a copy of the WAD serves.
+mkdir "$scratch/deutex"
+cp "$wad" "$scratch/deutex/doom2.wad"
+(cd "$scratch/deutex" && /usr/games/deutex -doom2 . -xtract doom2.wad >/dev/null 2>&1)
+"$wadkit" extract "$wad" PLAYPAL -o "$scratch/playpal.lmp"
+
+echo "build against deutex -build (limit 0.5):"
+/usr/bin/python3 bench/alternate.py "$rounds" "$runs" \
+    "$wadkit build $scratch/x -o $scratch/built.wad" \
+    "/usr/games/deutex -doom2 $scratch/deutex -dir $scratch/deutex -build $scratch/deutex/wadinfo.txt $scratch/deutex.wad"
+echo "edit --replace against cp (limit 2):"
+/usr/bin/python3 bench/alternate.py "$rounds" "$runs" \
+    "$wadkit edit $wad --replace PLAYPAL=$scratch/playpal.lmp -o $scratch/edited.wad" \
+    "cp $wad $scratch/copied.wad"
+
+peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
+big=$scratch/big.wad
+if [[ ! -x build/bench/bench/make_big_wad ]]; then build_preset bench; fi
+build/bench/bench/make_big_wad "$wad" "$big" 10
+rm -rf "$scratch/x"
+"$wadkit" extract --all -d "$scratch/bx" "$big"
+printf '%-6s %14s %14s\n' command "freedoom2 KiB" "big KiB"
+"$wadkit" extract --all -d "$scratch/x" "$wad"
+printf '%-6s %14s %14s\n' build "$(peak "$wadkit" build "$scratch/x" -o "$scratch/b1.wad")" \
+    "$(peak "$wadkit" build "$scratch/bx" -o "$scratch/b2.wad")"
+printf '%-6s %14s %14s\n' edit \
+    "$(peak "$wadkit" edit "$wad" --replace PLAYPAL="$scratch/playpal.lmp" -o "$scratch/e1.wad")" \
+    "$(peak "$wadkit" edit "$big" --replace PLAYPAL="$scratch/playpal.lmp" -o "$scratch/e2.wad")"
+echo "(the big WAD: $(stat -c %s "$big") bytes)"
