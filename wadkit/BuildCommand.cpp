@@ -98,8 +98,11 @@ int runBuild(const BuildOptions& o) {
     }
     wr::WadPlan plan;
     const std::string type = o.iwad ? "IWAD" : o.pwad ? "PWAD" : manifest.type;
-    // The manifest's reader takes four bytes exactly; the bound is for the compiler's sake.
-    std::copy_n(type.begin(), std::min(type.size(), plan.id.size()), plan.id.begin());
+    // The manifest's reader takes four bytes exactly; the bound is for the compiler's sake
+    // (g++ -O3 saw an overflow of std::copy it could not rule out).
+    for (std::size_t k = 0; k < plan.id.size() && k < type.size(); ++k) {
+        plan.id[k] = static_cast<unsigned char>(type[k]);
+    }
     plan.directoryOffset = manifest.directoryOffset;
     plan.lumps.reserve(manifest.lumps.size());
     for (const ManifestLump& l : manifest.lumps) {
