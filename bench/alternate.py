@@ -22,7 +22,7 @@ def main():
         with tempfile.NamedTemporaryFile(suffix=".json") as out:
             subprocess.run(["hyperfine", "-N", "-w", "3", "-r", str(runs), "--style", "none",
                             "--export-json", out.name] + order,
-                           check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                           check=True, stdout=subprocess.DEVNULL)
             for result in json.load(open(out.name))["results"]:
                 times[result["command"]] += result["times"]
     base = statistics.median(times[commands[-1]])

@@ -15,19 +15,25 @@ wad=$scratch/freedoom2.wad
 cp /usr/share/games/doom/freedoom2.wad "$wad"
 
 "$wadkit" extract --all -d "$scratch/x" "$wad"
-# deutex wants the game's IWAD as doom2.wad in its -doom2 folder; a copy of the WAD serves.
-mkdir "$scratch/deutex"
-cp "$wad" "$scratch/deutex/doom2.wad"
-(cd "$scratch/deutex" && /usr/games/deutex -doom2 . -xtract doom2.wad >/dev/null 2>&1)
+# deutex wants the game's IWAD as doom2.wad in its -doom2 folder (a copy of the WAD serves),
+# and a folder whose path has no capital letter: it folds the path to lower case.
+deu=/tmp/wadkit-deutex-$$
+trap 'rm -rf "$scratch" "$deu"' EXIT
+mkdir "$deu"
+cp "$wad" "$deu/doom2.wad"
+(cd "$deu" && /usr/games/deutex -doom2 . -xtract doom2.wad >/dev/null 2>&1)
 "$wadkit" extract "$wad" PLAYPAL -o "$scratch/playpal.lmp"
 
 echo "build against deutex -build (limit 0.5):"
 /usr/bin/python3 bench/alternate.py "$rounds" "$runs" \
     "$wadkit build $scratch/x -o $scratch/built.wad" \
-    "/usr/games/deutex -doom2 $scratch/deutex -dir $scratch/deutex -build $scratch/deutex/wadinfo.txt $scratch/deutex.wad"
-echo "edit --replace against cp (limit 2):"
+    "/usr/games/deutex -overwrite -doom2 $deu -dir $deu -build $deu/wadinfo.txt $deu/out.wad"
+# cp leaves its copy in the page cache; edit syncs its output before the rename, as every
+# writer here does, so a durable copy (cp, then sync of that file) is timed too.
+echo "edit --replace against cp (limit 2), and against cp with a sync of the copy:"
 /usr/bin/python3 bench/alternate.py "$rounds" "$runs" \
     "$wadkit edit $wad --replace PLAYPAL=$scratch/playpal.lmp -o $scratch/edited.wad" \
+    "/bin/sh -c 'cp $wad $scratch/synced.wad && sync $scratch/synced.wad'" \
     "cp $wad $scratch/copied.wad"
 
 peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
