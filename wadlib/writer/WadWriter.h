@@ -19,6 +19,7 @@ struct LumpPlan {
     std::array<unsigned char, 8> name{}; // the stored field, NUL-padded
     std::string path;                    // the file holding its bytes (unread when shared)
     std::uint64_t size = 0;              // that file's size
+    std::uint64_t from = 0;              // where in path its bytes start
     std::optional<std::uint32_t> offset; // where its bytes go, when the layout is kept
     std::optional<std::size_t> shares;   // an earlier entry whose bytes are its own
 };
