@@ -1,0 +1,138 @@
+// wadkit merge against the game: freedoom2 with a PWAD merged in plays a demo as the game
+// plays it with the PWAD given to its own -merge. Skipped without Chocolate Doom and Xvfb.
+#include "WadkitTest.h"
+
+#include "support/WadBuilder.h"
+#include "support/WadDirectory.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace wadkit_test;
+using testing_support::Bytes;
+using testing_support::readFile;
+using testing_support::TempDir;
+using testing_support::WadBuilder;
+using testing_support::writeFile;
+
+namespace fs = std::filesystem;
+
+const char* const game = "/usr/games/chocolate-doom";
+
+Bytes lumpOf(const Bytes& wad, const testing_support::DirEntry& e) {
+    return Bytes(wad.begin() + e.offset, wad.begin() + e.offset + e.size);
+}
+
+// A PWAD of freedoom2's MAP02 as MAP01 with its first sector floored by a flat of its own (the
+// map does not load unless that flat is found), and the imp's first frame as one picture for
+// every rotation (the sprites do not load if any of the old views is left).
+Bytes changes(const Bytes& iwad) {
+    const auto dir = testing_support::readDirectory(iwad);
+    const auto map02 = std::find_if(dir.begin(), dir.end(), [](const testing_support::DirEntry& e) {
+        return e.name == "MAP02";
+    });
+    WadBuilder b;
+    b.id("PWAD").lump("MAP01", Bytes{});
+    for (auto e = map02 + 1; e != map02 + 11; ++e) {
+        Bytes bytes = lumpOf(iwad, *e);
+        if (e->name == "SECTORS") {
+            const Bytes floor = testing_support::fixedName("MRGFLAT", 8);
+            std::copy(floor.begin(), floor.end(), bytes.begin() + 4);
+        }
+        b.lump(e->name, bytes);
+    }
+    b.lump("FF_START", Bytes{}).lump("MRGFLAT", Bytes(64 * 64, 0x70)).lump("FF_END", Bytes{});
+    b.lump("S_START", Bytes{})
+        .lump("TROOA0", lumpOf(iwad, *testing_support::findEntry(dir, "TROOA1")))
+        .lump("S_END", Bytes{});
+    return b.build();
+}
+
+// Ten seconds on MAP01 at skill 3: walking, turning and firing, as a vanilla demo stores it.
+Bytes demo() {
+    Bytes d{109, 2, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    for (int tic = 0; tic < 350; ++tic) {
+        const bool walking = (tic / 70) % 2 == 0;
+        d.push_back(walking ? 25 : 0);
+        d.push_back(0);
+        d.push_back(walking ? 0 : 3);
+        d.push_back(tic % 35 == 0 ? 1 : 0);
+    }
+    d.push_back(0x80);
+    return d;
+}
+
+// What the game says of the demo: "timed N gametics", or the reason it stopped.
+std::string play(const TempDir& dir, const std::string& iwad, std::vector<std::string> extra) {
+    const std::string home = dir.file("home");
+    fs::create_directories(home);
+    writeFile(dir.file("game.cfg"), {});
+    writeFile(dir.file("extra.cfg"), {});
+    std::vector<std::string> args{"/usr/bin/env",
+                                  "HOME=" + home,
+                                  "xvfb-run",
+                                  "-a",
+                                  game,
+                                  "-iwad",
+                                  iwad,
+                                  "-timedemo",
+                                  dir.file("walk.lmp"),
+                                  "-nosound",
+                                  "-nomusic",
+                                  "-nograbmouse",
+                                  "-nogui",
+                                  "-config",
+                                  dir.file("game.cfg"),
+                                  "-extraconfig",
+                                  dir.file("extra.cfg")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    testing_support::RunOptions options;
+    options.timeoutSeconds = 30;
+    const auto r = testing_support::run(args, options);
+    const std::string all = r.out + r.err;
+    const std::size_t timed = all.find("timed ");
+    if (timed == std::string::npos) {
+        return "no timing, status " + std::to_string(r.status) + ": " + all;
+    }
+    const std::size_t end = all.find(" gametics", timed);
+    return all.substr(timed, end - timed);
+}
+
+TEST(WadkitMergeGame, TheMergedIwadPlaysAsTheGamesOwnMerge) {
+    if (!fs::exists(game) || !fs::exists("/usr/bin/xvfb-run") || !fs::exists("/usr/bin/Xvfb")) {
+        GTEST_SKIP() << "needs " << game << " and Xvfb";
+    }
+    TempDir dir;
+    fs::create_directories(dir.file("base"));
+    fs::create_directories(dir.file("merged"));
+    const std::string base = copyInto(dir, FREEDOOM2_WAD, "base/freedoom2.wad");
+    const std::string pwad = dir.file("changes.wad");
+    writeFile(pwad, changes(readFile(base)));
+    writeFile(dir.file("walk.lmp"), demo());
+    const std::string merged = dir.file("merged/freedoom2.wad");
+    const auto r = wadkit({"merge", base, pwad, "-o", merged});
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    const std::string ours = play(dir, merged, {});
+    const std::string theirs = play(dir, base, {"-merge", pwad});
+    EXPECT_EQ(ours, "timed 350");
+    EXPECT_EQ(ours, theirs);
+    // The check has teeth: without the flat, the map stops the game, both ways.
+    WadBuilder noFlat;
+    noFlat.id("PWAD");
+    for (const auto& e : testing_support::readDirectoryOf(pwad)) {
+        if (e.name != "MRGFLAT") {
+            noFlat.lump(e.name, lumpOf(readFile(pwad), e));
+        }
+    }
+    noFlat.writeTo(dir.file("noflat.wad"));
+    ASSERT_EQ(wadkit({"merge", base, dir.file("noflat.wad"), "-o", merged}).status, 0);
+    EXPECT_NE(play(dir, merged, {}).find("MRGFLAT not found"), std::string::npos);
+    EXPECT_NE(play(dir, base, {"-merge", dir.file("noflat.wad")}).find("MRGFLAT not found"),
+              std::string::npos)
+        << "the game's own merge took the map";
+}
+
+} // namespace
