@@ -69,8 +69,7 @@ bool readWad(const std::string& path, std::size_t source, std::size_t& mapCount,
     }
     cat::Catalog catalog(reader, {.readContent = false});
     cat::CatalogEntry e;
-    const cat::MapInfo* lastMap = nullptr;
-    std::uint32_t lastMarker = 0;
+    std::optional<std::uint32_t> lastMarker;
     while (catalog.next(e)) {
         if (!e.damage.empty()) {
             diagnose(path, fmt::format("entry {} ({}): {}", e.entry.index,
@@ -85,9 +84,8 @@ bool readWad(const std::string& path, std::size_t source, std::size_t& mapCount,
         x.ns = e.ns;
         x.source = source;
         if (const cat::MapInfo* m = catalog.map()) {
-            if (lastMap == nullptr || m->marker.index != lastMarker) {
+            if (lastMarker != m->marker.index) {
                 ++mapCount;
-                lastMap = m;
                 lastMarker = m->marker.index;
             }
             x.map = mapCount;
