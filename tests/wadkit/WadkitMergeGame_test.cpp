@@ -74,7 +74,8 @@ Bytes spots() {
     };
     const int pause = 0x81;
     for (int spot = 0; spot < 3; ++spot) {
-        for (int t = 0; t < 60; ++t) {
+        // The start is held at once, so that no frame before a pause stands still.
+        for (int t = 0; t < (spot == 0 ? 1 : 60); ++t) {
             tic(spot == 0 ? 0 : 25, spot == 2 ? 2 : 0, 0);
         }
         tic(0, 0, pause);
@@ -89,7 +90,10 @@ Bytes spots() {
 
 // Runs the game in the Xvfb whose framebuffer is in $1 and copies each frame that holds still
 // for a second, unlike the one before, to $2N.xwd; three of them, then the game is stopped.
+// The screen before the game draws (the server's own, or black) is never taken: a slow start
+// holds it still too.
 const char* const snapScript = R"(fb=$1/Xvfb_screen0; out=$2; shift 2
+root=$(md5sum < "$fb")
 "$@" & pid=$!
 prev=; same=0; n=0; last=
 while kill -0 $pid 2>/dev/null && [ $n -lt 3 ]; do
@@ -97,7 +101,8 @@ while kill -0 $pid 2>/dev/null && [ $n -lt 3 ]; do
   cur=$(md5sum < "$fb")
   if [ "$cur" = "$prev" ]; then same=$((same+1)); else same=0; fi
   prev=$cur
-  if [ $same -eq 2 ] && [ "$cur" != "$last" ]; then
+  lit=$(tr -d '\000' < "$fb" | wc -c)
+  if [ $same -eq 2 ] && [ "$cur" != "$last" ] && [ "$cur" != "$root" ] && [ $lit -gt 100000 ]; then
     cp "$fb" "$out$n.xwd"; last=$cur; n=$((n+1))
   fi
 done
