@@ -1,5 +1,6 @@
-// wadkit merge against the game: freedoom2 with a PWAD merged in plays a demo as the game
-// plays it with the PWAD given to its own -merge. Skipped without Chocolate Doom and Xvfb.
+// wadkit merge against the game: freedoom2 with a PWAD merged in plays a demo, and shows three
+// paused views of its map pixel for pixel, as the game does with the PWAD given to its own
+// -merge. Skipped without Chocolate Doom and Xvfb.
 #include "WadkitTest.h"
 
 #include "support/WadBuilder.h"
