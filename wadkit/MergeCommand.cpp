@@ -39,6 +39,7 @@ enum class Role : std::uint8_t { Plain, Flat, Sprite, MapMarker, MapLump, Marker
 // An entry of the merged directory and where its bytes are.
 struct Entry {
     LumpName name;
+    std::uint64_t key = 0; // name's caseless key, kept beside it: every lookup compares it
     const std::string* path = nullptr;
     std::uint64_t from = 0;
     std::uint64_t size = 0;
@@ -78,6 +79,7 @@ bool readWad(const std::string& path, std::size_t source, std::size_t& mapCount,
         }
         Entry x;
         x.name = e.entry.name;
+        x.key = x.name.caselessKey();
         x.path = &path;
         x.from = e.entry.offset;
         x.size = e.entry.size;
@@ -107,8 +109,8 @@ bool readWad(const std::string& path, std::size_t source, std::size_t& mapCount,
     return true;
 }
 
-bool sameName(const LumpName& a, const LumpName& b) {
-    return a.caselessKey() == b.caselessKey();
+bool sameName(const Entry& a, const Entry& b) {
+    return a.key == b.key;
 }
 
 // The last entry that fits, as the engine finds a name: the last of it.
@@ -128,16 +130,16 @@ std::optional<std::size_t> lastOf(const std::vector<Entry>& out, Fits fits) {
 std::size_t namespaceEnd(std::vector<Entry>& out, const char* start, const char* const* ends,
                          cat::Namespace ns, const std::string& empty) {
     for (const char* const* end = ends; *end != nullptr; ++end) {
-        const LumpName n = LumpName::fromText(*end);
-        if (const auto i = lastOf(out, [&](const Entry& e) {
-                return e.role == Role::Marker && sameName(e.name, n);
-            })) {
+        const std::uint64_t key = LumpName::fromText(*end).caselessKey();
+        if (const auto i = lastOf(
+                out, [&](const Entry& e) { return e.role == Role::Marker && e.key == key; })) {
             return *i;
         }
     }
     for (const char* name : {start, ends[0]}) {
         Entry m;
         m.name = LumpName::fromText(name);
+        m.key = m.name.caselessKey();
         m.path = &empty;
         m.role = Role::Marker;
         m.ns = ns;
@@ -193,7 +195,7 @@ std::optional<std::size_t> dropReplacedViews(std::vector<Entry>& out, const Entr
         }
         const std::optional<Views> old = viewsOf(e.name);
         if (!v || !old) {
-            if (sameName(e.name, sprite.name)) {
+            if (sameName(e, sprite)) {
                 out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
                 first = i;
             }
@@ -220,6 +222,7 @@ std::optional<std::size_t> dropReplacedViews(std::vector<Entry>& out, const Entr
             first = i;
         } else if (left < old->count) {
             e.name = LumpName::fromText(kept);
+            e.key = e.name.caselessKey();
         }
     }
     return first;
@@ -245,9 +248,8 @@ void mergeInto(std::vector<Entry>& out, const std::vector<Entry>& pwad, const st
             }
             const auto from = pwad.begin() + static_cast<std::ptrdiff_t>(i);
             const auto to = pwad.begin() + static_cast<std::ptrdiff_t>(end);
-            const auto old = lastOf(out, [&](const Entry& x) {
-                return x.role == Role::MapMarker && sameName(x.name, e.name);
-            });
+            const auto old = lastOf(
+                out, [&](const Entry& x) { return x.role == Role::MapMarker && sameName(x, e); });
             if (!old) {
                 out.insert(out.end(), from, to);
                 break;
@@ -262,9 +264,8 @@ void mergeInto(std::vector<Entry>& out, const std::vector<Entry>& pwad, const st
             break;
         }
         case Role::Flat: {
-            const auto old = lastOf(out, [&](const Entry& x) {
-                return x.role == Role::Flat && sameName(x.name, e.name);
-            });
+            const auto old =
+                lastOf(out, [&](const Entry& x) { return x.role == Role::Flat && sameName(x, e); });
             if (old) {
                 out[*old] = e;
             } else {
@@ -285,8 +286,7 @@ void mergeInto(std::vector<Entry>& out, const std::vector<Entry>& pwad, const st
         case Role::Plain: {
             // A map's lumps are found from its marker, never by name.
             const auto old = lastOf(out, [&](const Entry& x) {
-                return x.role != Role::MapLump && x.role != Role::Marker &&
-                       sameName(x.name, e.name);
+                return x.role != Role::MapLump && x.role != Role::Marker && sameName(x, e);
             });
             if (old) {
                 const Entry kept = out[*old];
