@@ -139,6 +139,7 @@ bool writeWad(const WadPlan& plan, const WadLayout& layout, AtomicFile& out,
     bool outputFailed = false;
     for (std::size_t i = 0; i < plan.lumps.size(); ++i) {
         const LumpPlan& l = plan.lumps[i];
+        // A lump from a range of its file (a WAD's) is that range; from 0, the whole file.
         if (!l.shares && !copyFile(l.path, l.from, l.size, l.from == 0, out, layout.offsets[i],
                                    buffer, reason, outputFailed)) {
             return failAt(failure, outputFailed ? Where::Output : Where::Lump, i, reason);
