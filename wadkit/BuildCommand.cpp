@@ -98,11 +98,7 @@ int runBuild(const BuildOptions& o) {
     }
     wr::WadPlan plan;
     const std::string type = o.iwad ? "IWAD" : o.pwad ? "PWAD" : manifest.type;
-    // The manifest's reader takes four bytes exactly; the bound is for the compiler's sake
-    // (g++ -O3 saw an overflow of std::copy it could not rule out).
-    for (std::size_t k = 0; k < plan.id.size() && k < type.size(); ++k) {
-        plan.id[k] = static_cast<unsigned char>(type[k]);
-    }
+    wr::setIdentification(plan, type);
     plan.directoryOffset = manifest.directoryOffset;
     plan.lumps.reserve(manifest.lumps.size());
     for (const ManifestLump& l : manifest.lumps) {

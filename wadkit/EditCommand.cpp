@@ -218,9 +218,7 @@ bool overlaps(const Span& a, const Span& b) {
 // input's data with the directory moved after it; the bytes outside lumps kept as extras.
 wr::WadPlan planOutput(const InputLayout& in, const std::vector<Item>& items, std::string_view id) {
     wr::WadPlan plan;
-    for (std::size_t k = 0; k < plan.id.size() && k < id.size(); ++k) {
-        plan.id[k] = static_cast<unsigned char>(id[k]);
-    }
+    wr::setIdentification(plan, id);
     // The old directory is no lump's: it is left out, not kept stale, and never written into.
     std::vector<Span> used{{in.directory, in.directoryEnd}};
     for (const Item& item : items) {

@@ -345,7 +345,7 @@ int runMerge(const MergeOptions& o) {
         mergeInto(out, pwad, empty);
     }
     wr::WadPlan plan;
-    std::copy(id.begin(), id.end(), plan.id.begin());
+    wr::setIdentification(plan, id);
     plan.lumps.reserve(out.size());
     for (const Entry& e : out) {
         wr::LumpPlan l;

@@ -77,6 +77,13 @@ bool copyFile(const std::string& path, std::uint64_t start, std::uint64_t size, 
 
 } // namespace
 
+void setIdentification(WadPlan& plan, std::string_view id) {
+    // A byte at a time: g++ -O3 warned of an overflow in std::copy that the bound rules out.
+    for (std::size_t k = 0; k < plan.id.size() && k < id.size(); ++k) {
+        plan.id[k] = static_cast<unsigned char>(id[k]);
+    }
+}
+
 bool keepsLayout(const WadPlan& plan) {
     return plan.directoryOffset.has_value() &&
            std::all_of(plan.lumps.begin(), plan.lumps.end(),

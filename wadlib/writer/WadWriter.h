@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wadlib::writer {
@@ -61,6 +62,9 @@ struct WadLayout {
 
 constexpr std::size_t headerSize = 12;
 constexpr std::size_t entrySize = 16;
+
+// Sets the header's four identification bytes ("IWAD", "PWAD") from id, cut to four.
+void setIdentification(WadPlan& plan, std::string_view id);
 
 // Whether the plan keeps its layout.
 bool keepsLayout(const WadPlan& plan);
