@@ -49,24 +49,25 @@ struct Entry {
     std::size_t source = 0; // 0 for the base, then each PWAD's place
 };
 
-// Reads the WAD's directory as the catalog sees it; false, having said why, when the WAD
-// cannot be read whole. Maps are numbered on from mapCount.
-bool readWad(const std::string& path, std::size_t source, std::size_t& mapCount,
-             std::vector<Entry>& out, std::string& id) {
+// Reads the WAD's directory as the catalog sees it; having said why, 2 when the WAD cannot
+// be opened, 1 when it cannot be read whole or is no WAD to merge; else 0. Maps are numbered on
+// from mapCount.
+int readWad(const std::string& path, std::size_t source, std::size_t& mapCount,
+            std::vector<Entry>& out, std::string& id) {
     cat::WadReader reader;
     std::string reason;
     if (!reader.open(path, reason)) {
         diagnose(path, reason);
-        return false;
+        return 2; // as every subcommand says of a WAD it cannot open
     }
     id = std::string(reader.identification());
     if (id != "IWAD" && id != "PWAD") {
         diagnose(path, "not a WAD (no IWAD or PWAD identification)");
-        return false;
+        return 1;
     }
     if (source != 0 && id != "PWAD") {
         diagnose(path, fmt::format("an {}, not a PWAD", shownName(id)));
-        return false;
+        return 1;
     }
     cat::Catalog catalog(reader, {.readContent = false});
     cat::CatalogEntry e;
@@ -75,7 +76,7 @@ bool readWad(const std::string& path, std::size_t source, std::size_t& mapCount,
         if (!e.damage.empty()) {
             diagnose(path, fmt::format("entry {} ({}): {}", e.entry.index,
                                        shownName(e.entry.name.view()), e.damage));
-            return false;
+            return 1;
         }
         Entry x;
         x.name = e.entry.name;
@@ -104,9 +105,9 @@ bool readWad(const std::string& path, std::size_t source, std::size_t& mapCount,
     const std::vector<cat::Damage> damage = catalog.damage();
     if (!damage.empty()) {
         diagnose(path, shownName(damage.front().reason));
-        return false;
+        return 1;
     }
-    return true;
+    return 0;
 }
 
 bool sameName(const Entry& a, const Entry& b) {
@@ -333,14 +334,14 @@ int runMerge(const MergeOptions& o) {
     std::size_t maps = 0;
     std::vector<Entry> out;
     std::string id;
-    if (!readWad(o.base, 0, maps, out, id)) {
-        return 1;
+    if (const int status = readWad(o.base, 0, maps, out, id); status != 0) {
+        return status;
     }
     for (std::size_t p = 0; p < o.pwads.size(); ++p) {
         std::vector<Entry> pwad;
         std::string pwadId;
-        if (!readWad(o.pwads[p], p + 1, maps, pwad, pwadId)) {
-            return 1;
+        if (const int status = readWad(o.pwads[p], p + 1, maps, pwad, pwadId); status != 0) {
+            return status;
         }
         mergeInto(out, pwad, empty);
     }

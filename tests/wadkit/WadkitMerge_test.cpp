@@ -177,8 +177,9 @@ TEST(WadkitMerge, RefusesWhatItCannotMerge) {
     };
     const Case cases[] = {
         {{dir.file("base.wad"), dir.file("iwad.wad"), "-o", out}, 1, dir.file("iwad.wad")},
-        {{dir.file("base.wad"), dir.file("none.wad"), "-o", out}, 1, dir.file("none.wad")},
-        {{dir.file("none.wad"), dir.file("pwad.wad"), "-o", out}, 1, dir.file("none.wad")},
+        // A WAD that cannot be opened is trouble, as in every subcommand.
+        {{dir.file("base.wad"), dir.file("none.wad"), "-o", out}, 2, dir.file("none.wad")},
+        {{dir.file("none.wad"), dir.file("pwad.wad"), "-o", out}, 2, dir.file("none.wad")},
         {{dir.file("base.wad"), dir.file("short.wad"), "-o", out}, 1, dir.file("short.wad")},
         {{dir.file("text.wad"), dir.file("pwad.wad"), "-o", out}, 1, dir.file("text.wad")},
         {{dir.file("base.wad"), dir.file("cut.wad"), "-o", out}, 1, dir.file("cut.wad")},
