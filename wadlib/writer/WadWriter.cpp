@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <span>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -16,7 +17,7 @@ namespace wadlib::writer {
 namespace {
 
 constexpr std::uint64_t limit = std::numeric_limits<std::uint32_t>::max();
-constexpr std::size_t chunk = 64 * 1024;
+constexpr std::size_t chunk = 256 * 1024;
 
 bool failAt(WriteFailure& failure, WriteFailure::Where where, std::size_t index,
             std::string reason) {
@@ -144,22 +145,56 @@ bool writeWad(const WadPlan& plan, const WadLayout& layout, AtomicFile& out,
     std::vector<unsigned char> buffer(chunk);
     std::string reason;
     bool outputFailed = false;
+    // Ranges of files that lie one after another in their file and in the output (an
+    // edit's kept lumps and the bytes between them) are copied as one run: a copy for each
+    // cost an edit of freedoom2 5,000 opens, reads and writes.
+    struct Range {
+        Where where;
+        std::size_t index; // the lump or extra a failure is told of
+        const std::string* path;
+        std::uint64_t from;
+        std::uint64_t size;
+        std::uint64_t offset;
+    };
+    std::vector<Range> ranges;
     for (std::size_t i = 0; i < plan.lumps.size(); ++i) {
         const LumpPlan& l = plan.lumps[i];
+        if (l.shares) {
+            continue;
+        }
         // A lump from a range of its file (a WAD's) is that range; from 0, the whole file.
-        if (!l.shares && !copyFile(l.path, l.from, l.size, l.from == 0, out, layout.offsets[i],
-                                   buffer, reason, outputFailed)) {
+        if (l.from != 0) {
+            ranges.push_back({Where::Lump, i, &l.path, l.from, l.size, layout.offsets[i]});
+        } else if (!copyFile(l.path, 0, l.size, true, out, layout.offsets[i], buffer, reason,
+                             outputFailed)) {
             return failAt(failure, outputFailed ? Where::Output : Where::Lump, i, reason);
         }
     }
     if (layout.kept) {
         for (std::size_t i = 0; i < plan.extras.size(); ++i) {
             const ExtraPlan& x = plan.extras[i];
-            if (!copyFile(x.path, x.start, x.size, false, out, x.offset, buffer, reason,
-                          outputFailed)) {
-                return failAt(failure, outputFailed ? Where::Output : Where::Extra, i, reason);
-            }
+            ranges.push_back({Where::Extra, i, &x.path, x.start, x.size, x.offset});
         }
+    }
+    std::stable_sort(ranges.begin(), ranges.end(),
+                     [](const Range& a, const Range& b) { return a.offset < b.offset; });
+    for (std::size_t k = 0; k < ranges.size();) {
+        const Range& first = ranges[k];
+        std::uint64_t size = first.size;
+        std::size_t next = k + 1;
+        for (; next < ranges.size(); ++next) {
+            const Range& r = ranges[next];
+            if (*r.path != *first.path || r.from != first.from + size ||
+                r.offset != first.offset + size) {
+                break;
+            }
+            size += r.size;
+        }
+        if (!copyFile(*first.path, first.from, size, false, out, first.offset, buffer, reason,
+                      outputFailed)) {
+            return failAt(failure, outputFailed ? Where::Output : first.where, first.index, reason);
+        }
+        k = next;
     }
     const auto put = [&](std::uint64_t at, std::size_t bytes) {
         if (!out.writeAt(at, std::span(buffer).first(bytes))) {
