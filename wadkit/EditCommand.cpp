@@ -236,8 +236,7 @@ wr::WadPlan planOutput(const InputLayout& in, const std::vector<Item>& items, st
             const cat::LumpEntry& e = in.entries[*item.input];
             l.path = in.path;
             l.size = e.size;
-            // From 0 would read the whole file; an empty lump reads nothing from anywhere.
-            l.from = e.offset == 0 ? 1 : e.offset;
+            l.from = e.offset;
             l.offset = e.offset;
         } else {
             l.path = item.file;

@@ -129,7 +129,7 @@ std::optional<std::size_t> lastOf(const std::vector<Entry>& out, Fits fits) {
 // preferred (F_END before FF_END, as the engine asks for F_END). Without one, the namespace is
 // added at the end of the directory.
 std::size_t namespaceEnd(std::vector<Entry>& out, const char* start, const char* const* ends,
-                         cat::Namespace ns, const std::string& empty) {
+                         cat::Namespace ns) {
     for (const char* const* end = ends; *end != nullptr; ++end) {
         const std::uint64_t key = LumpName::fromText(*end).caselessKey();
         if (const auto i = lastOf(
@@ -141,7 +141,6 @@ std::size_t namespaceEnd(std::vector<Entry>& out, const char* start, const char*
         Entry m;
         m.name = LumpName::fromText(name);
         m.key = m.name.caselessKey();
-        m.path = &empty;
         m.role = Role::Marker;
         m.ns = ns;
         out.push_back(m);
@@ -233,7 +232,7 @@ const char* const flatEnds[] = {"F_END", "FF_END", nullptr};
 const char* const spriteEnds[] = {"S_END", "SS_END", nullptr};
 
 // Applies one PWAD's entries, in its order, to the merged directory.
-void mergeInto(std::vector<Entry>& out, const std::vector<Entry>& pwad, const std::string& empty) {
+void mergeInto(std::vector<Entry>& out, const std::vector<Entry>& pwad) {
     for (std::size_t i = 0; i < pwad.size(); ++i) {
         const Entry& e = pwad[i];
         switch (e.role) {
@@ -271,7 +270,7 @@ void mergeInto(std::vector<Entry>& out, const std::vector<Entry>& pwad, const st
                 out[*old] = e;
             } else {
                 const std::size_t at =
-                    namespaceEnd(out, "F_START", flatEnds, cat::Namespace::Flats, empty);
+                    namespaceEnd(out, "F_START", flatEnds, cat::Namespace::Flats);
                 out.insert(out.begin() + static_cast<std::ptrdiff_t>(at), e);
             }
             break;
@@ -279,8 +278,7 @@ void mergeInto(std::vector<Entry>& out, const std::vector<Entry>& pwad, const st
         case Role::Sprite: {
             const std::optional<std::size_t> place = dropReplacedViews(out, e);
             const std::size_t at =
-                place ? *place
-                      : namespaceEnd(out, "S_START", spriteEnds, cat::Namespace::Sprites, empty);
+                place ? *place : namespaceEnd(out, "S_START", spriteEnds, cat::Namespace::Sprites);
             out.insert(out.begin() + static_cast<std::ptrdiff_t>(at), e);
             break;
         }
@@ -329,8 +327,6 @@ int runMerge(const MergeOptions& o) {
         diagnose(o.output, fmt::format("is the input {}; the output never replaces an input", *in));
         return 2;
     }
-    // Zero-length lumps have no bytes to read: an empty file stands for them.
-    static const std::string empty = "/dev/null";
     std::size_t maps = 0;
     std::vector<Entry> out;
     std::string id;
@@ -343,7 +339,7 @@ int runMerge(const MergeOptions& o) {
         if (const int status = readWad(o.pwads[p], p + 1, maps, pwad, pwadId); status != 0) {
             return status;
         }
-        mergeInto(out, pwad, empty);
+        mergeInto(out, pwad);
     }
     wr::WadPlan plan;
     wr::setIdentification(plan, id);
@@ -352,8 +348,11 @@ int runMerge(const MergeOptions& o) {
         wr::LumpPlan l;
         const std::string_view n = e.name.view();
         std::copy(n.begin(), n.end(), l.name.begin());
-        l.path = e.size == 0 ? empty : *e.path;
-        l.from = e.size == 0 ? 0 : e.from;
+        // A marker the merge adds has no file: its empty range reads nothing.
+        if (e.path != nullptr) {
+            l.path = *e.path;
+        }
+        l.from = e.from;
         l.size = e.size;
         plan.lumps.push_back(std::move(l));
     }

@@ -162,9 +162,10 @@ bool writeWad(const WadPlan& plan, const WadLayout& layout, AtomicFile& out,
         if (l.shares) {
             continue;
         }
-        // A lump from a range of its file (a WAD's) is that range; from 0, the whole file.
-        if (l.from != 0) {
-            ranges.push_back({Where::Lump, i, &l.path, l.from, l.size, layout.offsets[i]});
+        if (l.from) {
+            if (l.size != 0) {
+                ranges.push_back({Where::Lump, i, &l.path, *l.from, l.size, layout.offsets[i]});
+            }
         } else if (!copyFile(l.path, 0, l.size, true, out, layout.offsets[i], buffer, reason,
                              outputFailed)) {
             return failAt(failure, outputFailed ? Where::Output : Where::Lump, i, reason);

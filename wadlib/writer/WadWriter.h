@@ -15,13 +15,13 @@
 
 namespace wadlib::writer {
 
-// A directory entry and where its bytes come from: the whole file at path when from is 0,
-// else size bytes of it from there.
+// A directory entry and where its bytes come from: the whole file at path, or with from,
+// size bytes of it from there (an empty range reads nothing, from no file).
 struct LumpPlan {
     std::array<unsigned char, 8> name{}; // the stored field, NUL-padded
     std::string path;                    // the file holding its bytes (unread when shared)
     std::uint64_t size = 0;              // that file's size
-    std::uint64_t from = 0;              // where in path its bytes start
+    std::optional<std::uint64_t> from;   // where in path its bytes start
     std::optional<std::uint32_t> offset; // where its bytes go, when the layout is kept
     std::optional<std::size_t> shares;   // an earlier entry whose bytes are its own
 };
