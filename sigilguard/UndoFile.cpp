@@ -4,10 +4,7 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <dirent.h>
 #include <fcntl.h>
-#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
