@@ -124,6 +124,85 @@ struct Texture {
     std::string lump; // TEXTURE1 or TEXTURE2
 };
 
+// Entries are struct sequences, tuples with named fields: a listing reads their fields at the
+// speed of a tuple's, where a bound class's properties cost ten times more.
+PyStructSequence_Field entryFields[] = {
+    {"index", "The place in the directory, from 0"},
+    {"name", "The name, a character per byte (Latin-1), as JSON output gives it"},
+    {"raw_name", "The name's bytes up to the first NUL, as stored"},
+    {"offset", "Where its bytes start in the file"},
+    {"size", "Its length as the directory claims it"},
+    {"kind", "What it holds: 'picture', 'flat', 'things', 'marker', ... as wadkit list says"},
+    {"namespace", "'sprites', 'flats', 'patches', ... or None"},
+    {"map", "The map it belongs to, or None"},
+    {"note", "Where name, place and content disagree, what was found; empty when they agree"},
+    {"damage", "Why its bytes are not all in the file; empty when they are"},
+    {nullptr, nullptr},
+};
+PyStructSequence_Desc entryDesc = {
+    "sigilwad.Entry", "One directory entry as the catalog judges it.", entryFields, 10};
+PyTypeObject* entryType = nullptr;
+
+// The entries' Python objects, each text made once: kinds, namespaces, a map's name.
+class EntryMaker {
+public:
+    EntryMaker() {
+        for (std::size_t k = 0; k < cat::lumpKindCount; ++k) {
+            kinds_.push_back(py::str(std::string(cat::kindName(static_cast<cat::LumpKind>(k)))));
+        }
+    }
+
+    py::object make(const cat::CatalogEntry& e) {
+        PyObject* o = PyStructSequence_New(entryType);
+        if (o == nullptr) {
+            throw py::error_already_set();
+        }
+        py::object entry = py::reinterpret_steal<py::object>(o);
+        const auto set = [&](Py_ssize_t i, py::object v) {
+            PyStructSequence_SetItem(o, i, v.release().ptr());
+        };
+        set(0, py::int_(e.entry.index));
+        set(1, name(e.entry.name.view()));
+        set(2, rawBytes(e.entry.name.view()));
+        set(3, py::int_(e.entry.offset));
+        set(4, py::int_(e.entry.size));
+        set(5, kinds_[static_cast<std::size_t>(e.kind)]);
+        set(6, namespaceOf(e.ns));
+        if (e.map.empty()) {
+            set(7, py::none());
+        } else {
+            if (!(e.map == lastMap_)) {
+                lastMap_ = e.map;
+                lastMapName_ = name(e.map.view());
+            }
+            set(7, lastMapName_);
+        }
+        set(8, e.note.empty() ? empty_ : py::object(text(e.note)));
+        set(9, e.damage.empty() ? empty_ : py::object(text(e.damage)));
+        return entry;
+    }
+
+private:
+    py::object namespaceOf(cat::Namespace ns) {
+        const auto k = static_cast<std::size_t>(ns);
+        if (k >= namespaces_.size()) {
+            namespaces_.resize(k + 1);
+        }
+        if (!namespaces_[k]) {
+            const std::string_view n = cat::namespaceName(ns);
+            namespaces_[k] =
+                n.empty() ? py::object(py::none()) : py::object(py::str(std::string(n)));
+        }
+        return namespaces_[k];
+    }
+
+    std::vector<py::object> kinds_;
+    std::vector<py::object> namespaces_;
+    wadlib::LumpName lastMap_;
+    py::object lastMapName_;
+    py::object empty_ = py::str("");
+};
+
 // One open WAD: the reader, and the catalog's account of every entry, read once on open.
 class Wad {
 public:
@@ -145,7 +224,18 @@ public:
     std::uint64_t fileSize() const { return reader_.fileSize(); }
     std::uint32_t claimedEntries() const { return reader_.claimedEntries(); }
     std::uint32_t directoryOffset() const { return reader_.directoryOffset(); }
-    const std::vector<cat::CatalogEntry>& entries() const { return entries_; }
+    py::list entries() {
+        if (!entriesMade_) {
+            EntryMaker maker;
+            py::list out(entries_.size());
+            for (std::size_t i = 0; i < entries_.size(); ++i) {
+                out[i] = maker.make(entries_[i]);
+            }
+            entryObjects_ = std::move(out);
+            entriesMade_ = true;
+        }
+        return entryObjects_;
+    }
     const std::vector<Damage>& damage() const { return damage_; }
     const std::vector<Map>& maps() const { return maps_; }
 
@@ -403,6 +493,8 @@ private:
 
     cat::WadReader reader_;
     std::vector<cat::CatalogEntry> entries_;
+    py::list entryObjects_{0};
+    bool entriesMade_ = false;
     cat::NameIndex index_;
     std::vector<Map> maps_;
     std::vector<Damage> damage_;
@@ -517,42 +609,11 @@ PYBIND11_MODULE(_core, m) {
         .def_readonly("kind", &Damage::kind, "The check's id of header and directory damage")
         .def("__repr__", [](const Damage& d) { return "<Damage " + d.reason + ">"; });
 
-    py::class_<cat::CatalogEntry>(m, "Entry", "One directory entry as the catalog judges it.")
-        .def_property_readonly(
-            "index", [](const cat::CatalogEntry& e) { return e.entry.index; },
-            "The place in the directory, from 0")
-        .def_property_readonly(
-            "raw_name", [](const cat::CatalogEntry& e) { return rawBytes(e.entry.name.view()); },
-            "The name's bytes up to the first NUL, as stored")
-        .def_property_readonly(
-            "name", [](const cat::CatalogEntry& e) { return name(e.entry.name.view()); },
-            "The name, a character per byte (Latin-1), as JSON output gives it")
-        .def_property_readonly(
-            "offset", [](const cat::CatalogEntry& e) { return e.entry.offset; },
-            "Where its bytes start in the file")
-        .def_property_readonly(
-            "size", [](const cat::CatalogEntry& e) { return e.entry.size; },
-            "Its length as the directory claims it")
-        .def_property_readonly(
-            "kind", [](const cat::CatalogEntry& e) { return std::string(cat::kindName(e.kind)); },
-            "What it holds: 'picture', 'flat', 'things', 'marker', ... as wadkit list says")
-        .def_property_readonly(
-            "namespace",
-            [](const cat::CatalogEntry& e) { return optionalName(cat::namespaceName(e.ns)); },
-            "'sprites', 'flats', 'patches', ... or None")
-        .def_property_readonly(
-            "map", [](const cat::CatalogEntry& e) { return optionalName(e.map.view()); },
-            "The map it belongs to, or None")
-        .def_property_readonly(
-            "note", [](const cat::CatalogEntry& e) { return text(e.note); },
-            "Where name, place and content disagree, what was found")
-        .def_property_readonly(
-            "damage", [](const cat::CatalogEntry& e) { return text(e.damage); },
-            "Why its bytes are not all in the file; empty when they are")
-        .def("__repr__", [](const cat::CatalogEntry& e) {
-            return "<Entry " + std::to_string(e.entry.index) + " " + shown(e.entry.name.view()) +
-                   " " + std::string(cat::kindName(e.kind)) + ">";
-        });
+    entryType = PyStructSequence_NewType(&entryDesc);
+    if (entryType == nullptr) {
+        throw py::error_already_set();
+    }
+    m.attr("Entry") = py::reinterpret_steal<py::object>(reinterpret_cast<PyObject*>(entryType));
 
     py::class_<Map>(m, "MapInfo", "One map: its marker and the lumps that follow it.")
         .def_property_readonly(
@@ -685,7 +746,7 @@ PYBIND11_MODULE(_core, m) {
         .def_property_readonly("file_size", &Wad::fileSize)
         .def_property_readonly("claimed_entries", &Wad::claimedEntries)
         .def_property_readonly("directory_offset", &Wad::directoryOffset)
-        .def_property_readonly("entries", &Wad::entries, py::return_value_policy::copy)
+        .def_property_readonly("entries", &Wad::entries, "Every entry, in directory order")
         .def_property_readonly("damage", &Wad::damage, "Damage found on opening")
         .def_property_readonly("maps", &Wad::maps, py::return_value_policy::copy)
         .def("find", &Wad::find, py::arg("name"), "The index of the last lump called name")

@@ -10,7 +10,6 @@
 NumPy and PIL are imported only when an array or an image is asked for.
 """
 
-import collections as _collections
 import os as _os
 
 from . import _core
@@ -160,7 +159,8 @@ def _record_type(kind, fields):
     key = (kind, tuple(f[0] for f in fields))
     t = _record_types.get(key)
     if t is None:
-        t = _collections.namedtuple(kind.capitalize().replace("-", "_"), key[1])
+        import collections
+        t = collections.namedtuple(kind.capitalize().replace("-", "_"), key[1])
         _record_types[key] = t
     return t
 
