@@ -246,10 +246,8 @@ public:
         return entries_[static_cast<std::size_t>(index)];
     }
 
-    std::optional<std::uint32_t> find(const std::string& name) const { return index_.last(name); }
-    std::vector<std::uint32_t> findAll(const std::string& key) const {
-        return index_.matching(key);
-    }
+    std::optional<std::uint32_t> find(const std::string& name) { return nameIndex().last(name); }
+    std::vector<std::uint32_t> findAll(const std::string& key) { return nameIndex().matching(key); }
 
     // The lump's bytes inside the file: one read of them, straight into the bytes object.
     py::bytes lump(std::int64_t index) {
@@ -356,7 +354,7 @@ public:
 
     // PLAYPAL's whole palettes, 768 bytes each, as stored.
     py::bytes palettes() {
-        const std::optional<std::uint32_t> i = index_.last("PLAYPAL");
+        const std::optional<std::uint32_t> i = nameIndex().last("PLAYPAL");
         if (!i) {
             return py::bytes();
         }
@@ -376,11 +374,11 @@ public:
     std::vector<Texture> textures(std::vector<std::string>* damage = nullptr) {
         std::vector<Texture> out;
         const std::lock_guard lock(mutex_);
-        const std::optional<std::uint32_t> pnames = index_.last("PNAMES");
+        const std::optional<std::uint32_t> pnames = nameIndex().last("PNAMES");
         const cat::PatchNames names(reader_, pnames ? &entries_[*pnames].entry : nullptr);
         std::vector<cat::TextureDamage> found = names.damage();
         for (const char* lump : {"TEXTURE1", "TEXTURE2"}) {
-            const std::optional<std::uint32_t> i = index_.last(lump);
+            const std::optional<std::uint32_t> i = nameIndex().last(lump);
             if (!i) {
                 continue;
             }
@@ -418,7 +416,7 @@ public:
                 continue;
             }
             std::optional<wadlib::Picture>& slot = patches[p.pnamesIndex];
-            if (const std::optional<std::uint32_t> i = index_.last(p.name.view())) {
+            if (const std::optional<std::uint32_t> i = nameIndex().last(p.name.view())) {
                 wadlib::Picture pic = wadlib::decodePicture(read(entries_[*i].entry));
                 if (pic.valid()) {
                     slot = std::move(pic);
@@ -462,16 +460,13 @@ private:
             cat::Catalog catalog(reader_, {.readNodeFormats = true});
             cat::CatalogEntry e;
             entries_.reserve(reader_.entryCount());
-            index_.reserve(reader_.entryCount());
             while (catalog.next(e)) {
                 const cat::MapInfo* m = catalog.map();
                 if (m != nullptr && m->marker.index == e.entry.index) {
                     maps_.push_back({*m});
                 }
-                index_.add(e);
-                entries_.push_back(e);
+                entries_.push_back(std::move(e));
             }
-            index_.finish();
             damage = catalog.damage();
         }
         failIfUnread();
@@ -495,7 +490,21 @@ private:
     std::vector<cat::CatalogEntry> entries_;
     py::list entryObjects_{0};
     bool entriesMade_ = false;
+    // Made on the first lookup: a listing needs none.
+    const cat::NameIndex& nameIndex() {
+        if (!indexed_) {
+            index_.reserve(entries_.size());
+            for (const cat::CatalogEntry& e : entries_) {
+                index_.add(e);
+            }
+            index_.finish();
+            indexed_ = true;
+        }
+        return index_;
+    }
+
     cat::NameIndex index_;
+    bool indexed_ = false;
     std::vector<Map> maps_;
     std::vector<Damage> damage_;
     // Held while the interpreter runs other threads: the reader has one window.
