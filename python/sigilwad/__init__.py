@@ -367,4 +367,5 @@ def merge(base, pwads, output):
     return _run(["merge", base, *pwads, "-o", output])
 
 
-# compact(wad, output) will run `wadkit compact` the same way once the command exists.
+# A command wadkit gains (compact) is run the same way: _run(["compact", ...]) finds it among
+# the registered commands.
