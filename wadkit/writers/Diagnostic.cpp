@@ -6,7 +6,25 @@
 
 namespace wadkit {
 
+namespace {
+
+thread_local DiagnosticCapture* capture = nullptr;
+
+} // namespace
+
+DiagnosticCapture::DiagnosticCapture() : outer_(capture) {
+    capture = this;
+}
+
+DiagnosticCapture::~DiagnosticCapture() {
+    capture = outer_;
+}
+
 void diagnose(std::string_view file, std::string_view reason) {
+    if (capture != nullptr) {
+        capture->lines += fmt::format("{}: {}\n", file, reason);
+        return;
+    }
     fmt::print(stderr, "wadkit: {}: {}\n", file, reason);
 }
 

@@ -99,7 +99,23 @@ bool WadReader::open(const std::string& path, std::string& reason) {
         close();
         return false;
     }
-    judgement_ = WadJudgement({header, got}, fileSize_);
+    judgeHeader({header, got});
+    return true;
+}
+
+void WadReader::openBytes(std::vector<unsigned char> bytes, const std::string& name) {
+    close();
+    *this = WadReader();
+    path_ = name;
+    fileSize_ = bytes.size();
+    held_ = std::move(bytes);
+    holding_ = true;
+    window_ = std::make_unique<unsigned char[]>(windowSize);
+    judgeHeader(std::span(held_).first(std::min<std::size_t>(held_.size(), headerSize)));
+}
+
+void WadReader::judgeHeader(std::span<const unsigned char> header) {
+    judgement_ = WadJudgement(header, fileSize_);
     if (judgement_.headerFits()) {
         claimedEntries_ = judgement_.claimedEntries();
         directoryOffset_ = judgement_.directoryOffset();
@@ -110,11 +126,10 @@ bool WadReader::open(const std::string& path, std::string& reason) {
             damage_.push_back({Damage::wholeFile, d.describe(), {}, d.kind});
         }
     }
-    return true;
 }
 
 std::size_t WadReader::readDirect(std::uint64_t offset, unsigned char* out, std::size_t n) {
-    if (fd_ < 0 || readFailed_ || offset >= fileSize_ || n == 0) {
+    if ((fd_ < 0 && !holding_) || readFailed_ || offset >= fileSize_ || n == 0) {
         return 0;
     }
     n = static_cast<std::size_t>(std::min<std::uint64_t>(n, fileSize_ - offset));

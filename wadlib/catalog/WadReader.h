@@ -34,6 +34,9 @@ public:
     // Opens path read-only and reads its header. False, with the system's reason, when the
     // file cannot be opened or its size cannot be told; a damaged header still opens.
     bool open(const std::string& path, std::string& reason);
+    // Reads a WAD already in memory, held as holdWhole holds a file's bytes; name stands for
+    // the path in what is reported.
+    void openBytes(std::vector<unsigned char> bytes, const std::string& name);
 
     const std::string& path() const { return path_; }
     std::uint64_t fileSize() const { return fileSize_; }
@@ -84,6 +87,7 @@ public:
     bool readFailed() const { return readFailed_; }
 
 private:
+    void judgeHeader(std::span<const unsigned char> header);
     std::size_t readDirect(std::uint64_t offset, unsigned char* out, std::size_t n);
     void close();
 
