@@ -204,7 +204,12 @@ function showPage(path, fragment) {
       }
     }
     if (path === "index.html" && page.times.started !== undefined && page.times.summary === undefined) {
-      page.times.summary = performance.now() - page.times.started;
+      const started = page.times.started;
+      page.times.summary = performance.now() - started;
+      // The frame after the one that holds the summary: it has been painted by then.
+      inner.defaultView.requestAnimationFrame(() => inner.defaultView.requestAnimationFrame(() => {
+        page.times.painted = performance.now() - started;
+      }));
     }
     fillImages(inner, path);
     frame.dispatchEvent(new CustomEvent("pageshown", { detail: path }));

@@ -140,9 +140,10 @@ def main():
         times = d.execute_script("return page.times;")
         # The page's own account starts at the file input's change and ends when the frame
         # holding the summary has loaded; the driver's adds its own round trips.
-        print(f"freedoom2: summary {times.get('summary', 0) / 1000:.2f} s after the choice "
-              f"(report made in {times.get('report', 0) / 1000:.2f} s), seen by the driver "
-              f"after {to_summary:.2f} s")
+        print(f"freedoom2: summary {times.get('summary', 0) / 1000:.2f} s after the choice, "
+              f"painted by {times.get('painted', 0) / 1000:.2f} s (the report made in "
+              f"{times.get('report', 0) / 1000:.2f} s), seen by the driver after "
+              f"{to_summary:.2f} s")
         c.check(summary is not None, "freedoom2's summary never showed")
         summary = summary or ""
         c.check(f"{len(entries)} lumps" in summary and "32 maps" in summary and
