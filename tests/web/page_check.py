@@ -64,6 +64,7 @@ def main():
 
     need_browser(FREEDOOM2)
     from selenium.webdriver.common.by import By
+    from selenium.webdriver.support.ui import Select
     index = os.path.join(page_dir, "index.html")
     if not os.path.exists(index):
         sys.exit(f"{index} is missing: build the page with `cmake --workflow --preset web`")
@@ -238,7 +239,7 @@ def main():
         d.save_screenshot(os.path.join(args.artefacts, "text.png"))
 
         # The diff of two WADs, as JSON, against the command's.
-        d.find_element(By.ID, "diff-format").send_keys("json")
+        Select(d.find_element(By.ID, "diff-format")).select_by_visible_text("json")
         d.find_element(By.ID, "diff-before").send_keys(wad)
         d.find_element(By.ID, "diff-after").send_keys(other)
         wait_for(d, "return !document.getElementById('diff-result').hidden")
@@ -246,9 +247,26 @@ def main():
         cli = run([wadkit, "diff", "--format", "json", "freedoom2.wad", "changed.wad"], work,
                   ok=(1,))
         print(f"diff: {len(shown)} characters shown")
-        c.check(shown == cli.stdout, f"the page's diff {shown[:200]!r} differs from {cli.stdout[:200]!r}")
+        c.check(shown == cli.stdout,
+                f"the page's diff {shown[:200]!r} differs from {cli.stdout[:200]!r}")
+        # The same as text, when the format is changed.
+        Select(d.find_element(By.ID, "diff-format")).select_by_visible_text("text")
+        cli = run([wadkit, "diff", "freedoom2.wad", "changed.wad"], work, ok=(1,))
+        shown = wait_for(d, "const t = document.getElementById('diff-output').textContent;"
+                         "return t.startsWith('{') ? null : t;")
+        c.check(shown == cli.stdout, f"the page's text diff {shown!r} differs from {cli.stdout!r}")
         d.save_screenshot(os.path.join(args.artefacts, "diff.png"))
-        no_console_errors("text file and diff")
+
+        # A WAD dropped on the page, as a file manager drops it, makes its report too.
+        d.execute_script(
+            "const dt = new DataTransfer(); dt.items.add(document.getElementById('diff-after')"
+            ".files[0]); document.getElementById('open').dispatchEvent("
+            "new DragEvent('drop', {dataTransfer: dt, bubbles: true, cancelable: true}));")
+        dropped = wait_for(d, "const s = document.getElementById('status').textContent;"
+                           "return s.startsWith('changed.wad: report made') ? s : null;")
+        print(f"dropped: {dropped}")
+        c.check(dropped is not None, "a dropped WAD made no report")
+        no_console_errors("text file, diff and drop")
 
         record_requests()
         later = requests[len(loaded):]
