@@ -123,8 +123,9 @@ function resolve(href, from) {
   return { path: decodeURIComponent(to.pathname.slice(1)), fragment: to.hash.slice(1) };
 }
 
-// Gives the page's images their data a batch at a time, those in view first, so that the page
-// stays responsive meanwhile; stops when another page is shown.
+// Gives the page's images their data a small batch at a time, those in view first, so that the
+// page answers meanwhile (batches of 200 held it for seconds); stops when another page is
+// shown.
 function fillImages(doc, path) {
   const all = Array.from(doc.querySelectorAll("img[data-file]"));
   const height = doc.defaultView.innerHeight;
@@ -138,7 +139,7 @@ function fillImages(doc, path) {
     if (page.current !== path || doc !== $("report").contentDocument) {
       return;
     }
-    for (const end = Math.min(queue.length, next + 200); next < end; ++next) {
+    for (const end = Math.min(queue.length, next + 25); next < end; ++next) {
       const img = queue[next];
       const url = fileUrl(img.dataset.file);
       if (url) {
