@@ -324,7 +324,9 @@ async function diffWads() {
     FS.writeFile(nameA, a);
     FS.writeFile(nameB, b);
     const format = $("diff-format").value;
-    const r = run(["diff", "--format", format, nameA, nameB]);
+    // The page is that of `diff --report`, its images in before/ and after/.
+    const r = run(format === "page" ? ["diff", "--report", "/out", nameA, nameB]
+      : ["diff", "--format", format, nameA, nameB]);
     // As diff(1) has it: 0 the same, 1 different, more is trouble.
     if (r.code > 1) {
       showError(r.err.trim() || `wadkit diff: status ${r.code}`);
@@ -336,6 +338,9 @@ async function diffWads() {
     }
     $("diff-output").textContent = r.out === "" ? "(no differences)" : r.out;
     $("diff-result").hidden = false;
+    if (format === "page" && FS.analyzePath("/out/index.html").exists) {
+      showPage("index.html", "");
+    }
     status(r.code === 0 ? `${before.name} and ${after.name} hold the same lumps` :
       `${before.name} and ${after.name} differ`);
   } catch (e) {

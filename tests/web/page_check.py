@@ -87,6 +87,13 @@ def main():
         other = os.path.join(work, "changed.wad")
         with open(other, "wb") as f:
             f.write(changed)
+        # And one with a byte of TITLEPIC's last column changed.
+        titlepic = [e for e in entries if e[0] == "TITLEPIC"][0]
+        changed = bytearray(data)
+        changed[titlepic[1] + titlepic[2] - 2] ^= 0x55
+        picture_changed = os.path.join(work, "titlepic.wad")
+        with open(picture_changed, "wb") as f:
+            f.write(changed)
         text = os.path.join(work, "notes.txt")
         with open(text, "w") as f:
             f.write("These are notes, not a WAD.\n")
@@ -257,13 +264,28 @@ def main():
         c.check(shown == cli.stdout, f"the page's text diff {shown!r} differs from {cli.stdout!r}")
         d.save_screenshot(os.path.join(args.artefacts, "diff.png"))
 
+        # The page of `diff --report`, a picture changed: its pair of images, as the command's.
+        d.find_element(By.ID, "diff-after").send_keys(picture_changed)
+        wait_for(d, "return document.getElementById('diff-output').textContent.includes('TITLEPIC')")
+        Select(d.find_element(By.ID, "diff-format")).select_by_visible_text("page with images")
+        wait_for(d, "return !document.getElementById('report').hidden")
+        d.switch_to.frame(d.find_element(By.ID, "report"))
+        pairs = wait_for(d, "const p = Array.from(document.querySelectorAll('#lumps .pair'));"
+                         "return p.length > 0 && !document.querySelector('img[data-file]') && "
+                         "Array.from(document.images).every(i => i.complete) ? p.map(x => "
+                         "[x.querySelector('h3').textContent, Array.from(x.querySelectorAll('img'))"
+                         ".filter(i => i.naturalWidth > 0).length]) : null;")
+        d.switch_to.default_content()
+        print(f"diff page: {pairs}")
+        c.check(pairs == [["TITLEPIC", 2]], f"the diff page shows {pairs}, not TITLEPIC's pair")
+
         # A WAD dropped on the page, as a file manager drops it, makes its report too.
         d.execute_script(
             "const dt = new DataTransfer(); dt.items.add(document.getElementById('diff-after')"
             ".files[0]); document.getElementById('open').dispatchEvent("
             "new DragEvent('drop', {dataTransfer: dt, bubbles: true, cancelable: true}));")
         dropped = wait_for(d, "const s = document.getElementById('status').textContent;"
-                           "return s.startsWith('changed.wad: report made') ? s : null;")
+                           "return s.startsWith('titlepic.wad: report made') ? s : null;")
         print(f"dropped: {dropped}")
         c.check(dropped is not None, "a dropped WAD made no report")
         no_console_errors("text file, diff and drop")
