@@ -32,18 +32,6 @@ constexpr wadlib::RecordField entryStart = wadlib::dirEntryLayout.field("offset"
 constexpr wadlib::RecordField entryLength = wadlib::dirEntryLayout.field("size");
 constexpr wadlib::RecordField entryName = wadlib::dirEntryLayout.field("name");
 
-constexpr std::array<std::uint32_t, 256> crcTable = [] {
-    std::array<std::uint32_t, 256> t{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-        std::uint32_t c = i;
-        for (int k = 0; k < 8; ++k) {
-            c = (c & 1) != 0 ? 0xedb88320u ^ (c >> 1) : c >> 1;
-        }
-        t[i] = c;
-    }
-    return t;
-}();
-
 PatchFailure readFailure(const WadFile& f) {
     return {PatchFailure::Kind::read, f.error(), "the file ends early"};
 }
@@ -128,14 +116,6 @@ std::string upper(std::string s) {
 }
 
 } // namespace
-
-std::uint32_t crc32(const unsigned char* data, std::size_t n, std::uint32_t crc) {
-    crc = ~crc;
-    for (std::size_t i = 0; i < n; ++i) {
-        crc = crcTable[(crc ^ data[i]) & 0xff] ^ (crc >> 8);
-    }
-    return ~crc;
-}
 
 PatchFailure locateTargets(WadFile& f, UndoRecord& record) {
     record = {};

@@ -2,6 +2,8 @@
 
 #include "tool/Patch.h"
 
+#include "wadlib/Crc32.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,8 +15,7 @@ class WadFile;
 
 namespace sigilfix {
 
-// CRC-32 (the polynomial of zlib and PNG), continued from crc.
-std::uint32_t crc32(const unsigned char* data, std::size_t n, std::uint32_t crc = 0);
+using wadlib::crc32;
 
 // One target as an undo file keeps it.
 struct SavedTarget {

@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
             std::ostringstream text;
             app.exit(e, text, text);
             wadkit::Sink out(stdout, "standard output");
-            out.append(text.view());
+            out.append(text.str()); // emscripten's libc++ has no view()
             if (!out.flush()) {
                 wadkit::diagnose(out.name(), out.failure());
                 return 1;

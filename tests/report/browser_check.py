@@ -9,30 +9,14 @@ import argparse
 import os
 import shutil
 import struct
-import subprocess
 import sys
 import tempfile
 import time
 
-SKIP = 77
-CHROMIUM = "/usr/bin/chromium"
-CHROMEDRIVER = "/usr/bin/chromedriver"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from browser import console_errors, directory, need_browser, run, start_browser  # noqa: E402
+
 FREEDOOM1 = "/usr/share/games/doom/freedoom1.wad"
-
-
-def skip(reason):
-    print(f"skipped: {reason}")
-    sys.exit(SKIP)
-
-
-# The WAD read independently of the program under test.
-def directory(data):
-    count, start = struct.unpack_from("<ii", data, 4)
-    entries = []
-    for i in range(count):
-        offset, size, raw = struct.unpack_from("<ii8s", data, start + 16 * i)
-        entries.append((raw.split(b"\0")[0].decode("latin-1"), offset, size))
-    return entries
 
 
 def lump(data, entries, name, after=0):
@@ -83,13 +67,6 @@ def textures_using(data, patches):
     return using
 
 
-def run(argv, cwd=None, ok=(0,)):
-    r = subprocess.run(argv, cwd=cwd, capture_output=True, text=True, timeout=300)
-    if r.returncode not in ok:
-        sys.exit(f"{' '.join(argv)}: status {r.returncode}\n{r.stdout}\n{r.stderr}")
-    return r
-
-
 class Page:
     def __init__(self, driver, failures):
         self.driver = driver
@@ -120,7 +97,7 @@ class Page:
         self.check(not broken, f"{path}: images that do not decode: {broken[:10]}")
         d.execute_script("window.scrollTo(0, 0);")
         d.save_screenshot(os.path.join(artefacts, shot))
-        errors = [e for e in d.get_log("browser") if e.get("level") == "SEVERE"]
+        errors = console_errors(d)
         self.check(not errors, f"{path}: console errors: {errors[:5]}")
         return count
 
@@ -136,16 +113,7 @@ def main():
     args = ap.parse_args()
     args.wadkit, args.sigilfix = os.path.abspath(args.wadkit), os.path.abspath(args.sigilfix)
 
-    for tool in (CHROMIUM, CHROMEDRIVER):
-        if not os.access(tool, os.X_OK):
-            skip(f"{tool} is not installed (apt-get install chromium chromium-driver)")
-    try:
-        from selenium import webdriver
-        from selenium.webdriver.chrome.service import Service
-    except ImportError:
-        skip("python3-selenium is not installed")
-    if not os.path.exists(FREEDOOM1):
-        skip(f"{FREEDOOM1} is not installed (apt-get install freedoom)")
+    need_browser(FREEDOOM1)
 
     os.makedirs(args.artefacts, exist_ok=True)
     work = tempfile.mkdtemp(prefix="report-browser-")
@@ -174,17 +142,7 @@ def main():
         changed = changed_lumps(original, fixed)
         textures = textures_using(original, set(changed))
 
-        options = webdriver.ChromeOptions()
-        options.binary_location = CHROMIUM
-        for flag in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                     "--disable-background-networking", "--disable-component-update",
-                     "--disable-sync", "--window-size=1280,900",
-                     "--user-data-dir=" + os.path.join(work, "profile")):
-            options.add_argument(flag)
-        if os.geteuid() == 0:
-            options.add_argument("--no-sandbox")
-        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-        driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+        driver = start_browser(work)
         page = Page(driver, failures)
 
         page.open(os.path.join(report, "index.html"), "index.png", args.artefacts)

@@ -296,7 +296,8 @@ void Catalog::judgeByContent(CatalogEntry& out) {
         return;
     }
     if (!head_) {
-        head_ = std::make_unique_for_overwrite<unsigned char[]>(maxContentBytes);
+        // Left uninitialised, as make_unique_for_overwrite would: emscripten's libc++ lacks it.
+        head_.reset(new unsigned char[maxContentBytes]);
     }
     const std::span<unsigned char> head(head_.get(), maxContentBytes);
     const std::size_t probe = std::min<std::size_t>(probeSize, size);

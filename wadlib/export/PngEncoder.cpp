@@ -134,21 +134,9 @@ bool encodePng(const wadlib::RgbaImage& image, bool withOffsets, std::vector<std
 
 bool encodePng(const wadlib::Picture& picture, const wadlib::Palette& palette, bool withOffsets,
                std::vector<std::uint8_t>& out, std::string& error) {
-    std::array<bool, 256> used{};
-    bool anyUncovered = false;
-    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
-        if (picture.coverage[i] != 0) {
-            used[picture.pixels[i]] = true;
-        } else {
-            anyUncovered = true;
-        }
-    }
     int transparent = -1;
-    // The lowest free index keeps the tRNS chunk short.
-    for (int i = 0; anyUncovered && i < 256 && transparent < 0; ++i) {
-        transparent = used[i] ? -1 : i;
-    }
-    if (anyUncovered && transparent < 0) {
+    std::vector<std::uint8_t> withHoles;
+    if (!indexedPixels(picture, transparent, withHoles)) {
         return encodePng(wadlib::colour(picture, palette), withOffsets, out, error);
     }
     std::array<png_color, 256> colours;
@@ -158,22 +146,14 @@ bool encodePng(const wadlib::Picture& picture, const wadlib::Palette& palette, b
     }
     std::array<png_byte, 256> alphas;
     alphas.fill(255);
-    const std::uint8_t* pixels = picture.pixels.data();
-    std::vector<std::uint8_t> withHoles;
     Layout layout{picture.width, picture.height, PNG_COLOR_TYPE_PALETTE, 0, colours.data()};
     if (transparent >= 0) {
         colours[transparent] = {0, 0, 0};
         alphas[transparent] = 0;
         layout.alphas = alphas.data();
         layout.alphaCount = transparent + 1;
-        withHoles = picture.pixels;
-        for (std::size_t i = 0; i < withHoles.size(); ++i) {
-            if (picture.coverage[i] == 0) {
-                withHoles[i] = static_cast<std::uint8_t>(transparent);
-            }
-        }
-        pixels = withHoles.data();
     }
+    const std::uint8_t* pixels = withHoles.empty() ? picture.pixels.data() : withHoles.data();
     return encode(layout, pixels, 1, withOffsets, picture.leftOffset, picture.topOffset, out,
                   error);
 }

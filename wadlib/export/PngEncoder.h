@@ -1,6 +1,7 @@
 #pragma once
 
-// PNG files of pictures, textures and RGBA images, through libpng.
+// PNG files of pictures, textures and RGBA images, through libpng (stored/ has the encoder of
+// builds without it).
 
 #include "wadlib/graphics/Palette.h"
 #include "wadlib/graphics/Picture.h"
@@ -29,5 +30,12 @@ bool encodePng(const wadlib::RgbaImage& image, bool withOffsets, std::vector<std
 // is written as RGBA instead. The grAb chunk holds the picture's offsets.
 bool encodePng(const wadlib::Picture& picture, const wadlib::Palette& palette, bool withOffsets,
                std::vector<std::uint8_t>& out, std::string& error);
+
+// The picture's pixels as an indexed PNG holds them: uncovered pixels take the lowest index no
+// covered pixel uses, `transparent` (-1 when every pixel is covered, `withHoles` then left
+// empty and the picture's own pixels used), which keeps the tRNS chunk short. False when the
+// picture uses all 256 indexes and has uncovered pixels: it is written as RGBA.
+bool indexedPixels(const wadlib::Picture& picture, int& transparent,
+                   std::vector<std::uint8_t>& withHoles);
 
 } // namespace wadlib::exporting
