@@ -1,0 +1,211 @@
+#include "wadlib/compact/Pack.h"
+
+#include "wadlib/Endian.h"
+#include "wadlib/compact/BlockLists.h"
+#include "wadlib/compact/SidedefRules.h"
+#include "wadlib/graphics/Picture.h"
+
+#include <algorithm>
+#include <numeric>
+#include <string_view>
+#include <unordered_map>
+
+namespace wadlib::compact {
+
+namespace {
+
+using Bytes = std::span<const unsigned char>;
+
+std::string_view text(Bytes b) {
+    return {reinterpret_cast<const char*>(b.data()), b.size()};
+}
+
+void append(Lump& out, Bytes b) {
+    out.insert(out.end(), b.begin(), b.end());
+}
+
+} // namespace
+
+std::optional<Lump> packPicture(Bytes lump) {
+    if (!pictureProblems(lump).valid()) {
+        return std::nullopt;
+    }
+    const std::uint16_t width = loadU16(lump.data());
+    // Each distinct column: its bytes, and where its posts start (its end among them).
+    struct Column {
+        Bytes bytes;
+        std::vector<std::uint32_t> posts;
+        std::size_t first = 0; // the first table entry that uses it
+        std::optional<std::size_t> host;
+        std::uint32_t at = 0; // in host's bytes
+        std::uint32_t placed = 0;
+    };
+    std::vector<Column> columns;
+    std::vector<std::size_t> columnOf(width);
+    std::unordered_map<std::uint32_t, std::size_t> byOffset;
+    std::unordered_map<std::string_view, std::size_t> byBytes;
+    // The walk of decodePicture bounds the posts; this one walks each offset once on top.
+    std::uint64_t budget = 64 * std::uint64_t{lump.size()} + (std::uint64_t{1} << 22);
+    for (std::size_t c = 0; c < width; ++c) {
+        const std::uint32_t start = loadU32(lump.data() + 8 + 4 * c);
+        const auto found = byOffset.find(start);
+        if (found != byOffset.end()) {
+            columnOf[c] = found->second;
+            continue;
+        }
+        std::vector<std::uint32_t> posts;
+        std::uint32_t p = start;
+        while (lump[p] != 0xff) {
+            posts.push_back(p - start);
+            p += 4 + lump[p + 1];
+        }
+        posts.push_back(p - start);
+        const std::uint64_t walked = p + 1 - start;
+        if (walked > budget) {
+            return std::nullopt;
+        }
+        budget -= walked;
+        const Bytes bytes = lump.subspan(start, p + 1 - start);
+        const auto [it, fresh] = byBytes.try_emplace(text(bytes), columns.size());
+        if (fresh) {
+            columns.push_back({bytes, std::move(posts), c, std::nullopt, 0, 0});
+        }
+        byOffset.emplace(start, it->second);
+        columnOf[c] = it->second;
+    }
+    // Longest first, so that every column that could hold another has offered its ends.
+    std::vector<std::size_t> order(columns.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+        return columns[x].bytes.size() > columns[y].bytes.size();
+    });
+    std::unordered_map<std::string_view, std::pair<std::size_t, std::uint32_t>> ends;
+    for (const std::size_t k : order) {
+        Column& col = columns[k];
+        const auto end = ends.find(text(col.bytes));
+        if (end != ends.end()) {
+            col.host = end->second.first;
+            col.at = end->second.second;
+            continue;
+        }
+        for (std::size_t q = 1; q < col.posts.size(); ++q) {
+            ends.try_emplace(text(col.bytes.subspan(col.posts[q])), std::pair{k, col.posts[q]});
+        }
+    }
+    std::uint64_t size = 8 + 4 * std::uint64_t{width};
+    for (Column& col : columns) {
+        if (!col.host) {
+            col.placed = static_cast<std::uint32_t>(size);
+            size += col.bytes.size();
+        }
+    }
+    if (size >= lump.size()) {
+        return std::nullopt;
+    }
+    Lump out(8 + 4 * std::size_t{width});
+    std::copy_n(lump.begin(), 8, out.begin());
+    for (std::size_t c = 0; c < width; ++c) {
+        const Column& col = columns[columnOf[c]];
+        const std::uint32_t at = col.host ? columns[*col.host].placed + col.at : col.placed;
+        storeU32(out.data() + 8 + 4 * c, at);
+    }
+    for (const Column& col : columns) {
+        if (!col.host) {
+            append(out, col.bytes);
+        }
+    }
+    return out;
+}
+
+std::optional<Lump> packBlockmap(Bytes lump) {
+    BlockLists lists;
+    if (!readBlockLists(lump, lists)) {
+        return std::nullopt;
+    }
+    const std::size_t blocks = lists.lists.size();
+    std::uint32_t highest = 0;
+    for (const BlockList& l : lists.lists) {
+        highest = std::max(highest, l.begin / 2);
+    }
+    Lump out(8 + 2 * blocks);
+    std::copy(lists.header.begin(), lists.header.end(), out.begin());
+    std::unordered_map<std::string_view, std::uint32_t> placed;
+    for (std::size_t b = 0; b < blocks; ++b) {
+        const Bytes list =
+            lump.subspan(lists.lists[b].begin, lists.lists[b].end - lists.lists[b].begin);
+        const auto [it, fresh] =
+            placed.try_emplace(text(list), static_cast<std::uint32_t>(out.size() / 2));
+        if (fresh) {
+            append(out, list);
+        }
+        // The game reads an offset as a signed word: none may pass where the input's went.
+        if (it->second > std::max<std::uint32_t>(0x7fff, highest)) {
+            return std::nullopt;
+        }
+        storeU16(out.data() + 8 + 2 * b, static_cast<std::uint16_t>(it->second));
+    }
+    if (out.size() >= lump.size()) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::optional<PackedLines> packSidedefs(Bytes linedefs, Bytes sidedefs) {
+    if (linedefs.size() % doomLinedefSize != 0 || sidedefs.size() % sidedefSize != 0) {
+        return std::nullopt;
+    }
+    const std::size_t lines = linedefs.size() / doomLinedefSize;
+    const std::size_t count = sidedefs.size() / sidedefSize;
+    const auto sideOf = [&](std::size_t l, std::size_t s) {
+        return loadU16(linedefs.data() + l * doomLinedefSize + 10 + 2 * s);
+    };
+    const auto bytesOf = [&](std::uint16_t i) {
+        return sidedefs.subspan(std::size_t{i} * sidedefSize, sidedefSize);
+    };
+    // A sidedef that any line the game changes uses stays apart from every other.
+    std::vector<bool> own(count, false);
+    for (std::size_t l = 0; l < lines; ++l) {
+        const std::uint16_t front = sideOf(l, 0);
+        if (front >= count || (sideOf(l, 1) >= count && sideOf(l, 1) != noSidedef)) {
+            return std::nullopt;
+        }
+        const unsigned changed =
+            changedSides(loadU16(linedefs.data() + l * doomLinedefSize + 6), bytesOf(front));
+        for (std::size_t s = 0; s < 2; ++s) {
+            if ((changed & (s == 0 ? changesFront : changesBack)) != 0 &&
+                sideOf(l, s) != noSidedef) {
+                own[sideOf(l, s)] = true;
+            }
+        }
+    }
+    PackedLines out{Lump(linedefs.begin(), linedefs.end()), {}};
+    std::vector<std::uint32_t> renumbered(count, noSidedef);
+    std::unordered_map<std::string_view, std::uint32_t> shared;
+    for (std::size_t l = 0; l < lines; ++l) {
+        for (std::size_t s = 0; s < 2; ++s) {
+            const std::uint16_t i = sideOf(l, s);
+            if (i == noSidedef) {
+                continue;
+            }
+            if (renumbered[i] == noSidedef) {
+                const auto next = static_cast<std::uint32_t>(out.sidedefs.size() / sidedefSize);
+                if (own[i]) {
+                    renumbered[i] = next;
+                } else {
+                    renumbered[i] = shared.try_emplace(text(bytesOf(i)), next).first->second;
+                }
+                if (renumbered[i] == next) {
+                    append(out.sidedefs, bytesOf(i));
+                }
+            }
+            storeU16(out.linedefs.data() + l * doomLinedefSize + 10 + 2 * s,
+                     static_cast<std::uint16_t>(renumbered[i]));
+        }
+    }
+    if (out.sidedefs.size() >= sidedefs.size()) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+} // namespace wadlib::compact
