@@ -6,6 +6,7 @@
 #include "wadlib/graphics/Picture.h"
 
 #include <algorithm>
+#include <deque>
 #include <numeric>
 #include <string_view>
 #include <unordered_map>
@@ -44,6 +45,8 @@ std::optional<Lump> packPicture(Bytes lump) {
     std::vector<std::size_t> columnOf(width);
     std::unordered_map<std::uint32_t, std::size_t> byOffset;
     std::unordered_map<std::string_view, std::size_t> byBytes;
+    std::deque<Lump> merged;
+    constexpr std::size_t joinFrom = 3 + 128;
     // The walk of decodePicture bounds the posts; this one walks each offset once on top.
     std::uint64_t budget = 64 * std::uint64_t{lump.size()} + (std::uint64_t{1} << 22);
     for (std::size_t c = 0; c < width; ++c) {
@@ -53,19 +56,37 @@ std::optional<Lump> packPicture(Bytes lump) {
             columnOf[c] = found->second;
             continue;
         }
+        // The column as stored, posts that continue one another joined: each post costs four
+        // bytes. Not within the first 128 rows' bytes, which the game's wall drawer reads
+        // straight on from the first pixel whatever the posts (its rows wrap at 128).
+        Lump& stored = merged.emplace_back();
         std::vector<std::uint32_t> posts;
         std::uint32_t p = start;
+        std::size_t last = 0; // the stored post that a next one may join
         while (lump[p] != 0xff) {
-            posts.push_back(p - start);
-            p += 4 + lump[p + 1];
+            const unsigned row = lump[p];
+            const unsigned count = lump[p + 1];
+            const bool joins = !posts.empty() && stored[last] + stored[last + 1] == row &&
+                               stored[last + 1] + count <= 254 && stored.size() - 1 >= joinFrom;
+            if (joins) {
+                stored.pop_back(); // the earlier post's closing filler
+                stored[last + 1] = static_cast<unsigned char>(stored[last + 1] + count);
+                append(stored, lump.subspan(p + 3, count + 1));
+            } else {
+                last = stored.size();
+                posts.push_back(static_cast<std::uint32_t>(last));
+                append(stored, lump.subspan(p, 4 + count));
+            }
+            p += 4 + count;
         }
-        posts.push_back(p - start);
+        stored.push_back(0xff);
+        posts.push_back(static_cast<std::uint32_t>(stored.size() - 1));
         const std::uint64_t walked = p + 1 - start;
         if (walked > budget) {
             return std::nullopt;
         }
         budget -= walked;
-        const Bytes bytes = lump.subspan(start, p + 1 - start);
+        const Bytes bytes = stored;
         const auto [it, fresh] = byBytes.try_emplace(text(bytes), columns.size());
         if (fresh) {
             columns.push_back({bytes, std::move(posts), c, std::nullopt, 0, 0});

@@ -15,7 +15,8 @@ using Lump = std::vector<unsigned char>;
 
 // A picture whose identical columns are stored once, and a column that is the end of another
 // (from one of its posts on) stored as that end: the column table may point anywhere, and a
-// post's row is counted from the column's top, so the end of a column is a column.
+// post's row is counted from the column's top, so the end of a column is a column. Posts that
+// continue one another past a column's first 128 rows are joined.
 std::optional<Lump> packPicture(std::span<const unsigned char> lump);
 
 // A BLOCKMAP whose identical lists of linedefs are stored once.

@@ -11,7 +11,10 @@ bool imageOf(catalog::WadReader& reader, WadImage& out, std::string& reason) {
     out = {};
     const std::span<const unsigned char> file = reader.held();
     const std::string_view id = reader.identification();
-    std::copy_n(id.begin(), std::min<std::size_t>(id.size(), 4), out.id.begin());
+    // A byte at a time: g++ -O3 warns of an overflow in std::copy_n that the bound rules out.
+    for (std::size_t k = 0; k < out.id.size() && k < id.size(); ++k) {
+        out.id[k] = static_cast<unsigned char>(id[k]);
+    }
     const std::uint32_t n = reader.entryCount();
     if (n != reader.claimedEntries() || file.size() != reader.fileSize()) {
         reason = "the directory is not whole in the file";
