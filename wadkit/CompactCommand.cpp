@@ -77,6 +77,11 @@ int runCompact(const CompactOptions& o, Sink& sink) {
     if (!openWad(o.wad, reader)) {
         return openFailure(reader);
     }
+    // Held first, so that the checks and the catalog read it from memory.
+    if (!reader.holdWhole()) {
+        diagnose(o.wad, "cannot be read whole");
+        return 1;
+    }
     const chk::CheckResult checked = chk::checkWad(reader, o.wad);
     if (!checked.failure.empty()) {
         diagnose(o.wad, checked.failure);
@@ -90,8 +95,8 @@ int runCompact(const CompactOptions& o, Sink& sink) {
     }
     cmp::WadImage input;
     std::string reason;
-    if (!reader.holdWhole() || !cmp::imageOf(reader, input, reason)) {
-        diagnose(o.wad, reason.empty() ? "cannot be read whole" : reason);
+    if (!cmp::imageOf(reader, input, reason)) {
+        diagnose(o.wad, reason);
         return 1;
     }
     const cmp::WadShape shape = cmp::shapeOf(reader);
