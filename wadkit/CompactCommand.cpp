@@ -6,10 +6,10 @@
 #include "wadkit/SemanticCompare.h"
 #include "wadkit/writers/Diagnostic.h"
 
-#include "wadlib/check/CheckInfo.h"
 #include "wadlib/check/WadCheck.h"
 #include "wadlib/compact/Compact.h"
 #include "wadlib/compact/Semantic.h"
+#include "wadlib/compact/Structure.h"
 #include "wadlib/writer/AtomicFile.h"
 #include "wadlib/writer/WadWriter.h"
 
@@ -37,24 +37,6 @@ struct CompactOptions {
     bool verify = false;
     Format format = Format::Text;
 };
-
-// The first error of the checks of header, directory, lumps and maps: what compaction stands
-// on. Later checks (textures, pictures, sounds) judge content it keeps or leaves alone.
-const chk::Finding* structuralError(const chk::CheckResult& r) {
-    const auto structural = [](const chk::Finding& f) {
-        if (f.severity != chk::Severity::Error) {
-            return false;
-        }
-        for (const chk::CheckInfo& info : chk::allChecks()) {
-            if (info.name == f.check) {
-                return info.id < chk::CheckId::TextureHeader;
-            }
-        }
-        return false;
-    };
-    const auto it = std::find_if(r.findings.begin(), r.findings.end(), structural);
-    return it == r.findings.end() ? nullptr : &*it;
-}
 
 bool sameFile(const std::string& a, const std::string& b) {
     struct stat x {};
@@ -87,7 +69,7 @@ int runCompact(const CompactOptions& o, Sink& sink) {
         diagnose(o.wad, checked.failure);
         return 1;
     }
-    if (const chk::Finding* f = structuralError(checked)) {
+    if (const chk::Finding* f = cmp::structuralError(checked)) {
         diagnose(o.wad, fmt::format("{}{}: {} [{}]", f->lump.empty() ? "" : shownName(f->lump),
                                     f->index ? fmt::format(" (#{})", *f->index) : "", f->message,
                                     f->check));
