@@ -3,12 +3,17 @@
 // game changes kept apart.
 #include "WadkitTest.h"
 
+#include "support/CraftedWads.h"
 #include "support/WadBuilder.h"
 #include "support/WadDirectory.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -259,6 +264,8 @@ TEST(WadkitCompact, DamagedInputIsNotCompacted) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("lump-past-eof"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(dir.file("out.wad")));
+    // The output never replaces the input unless told.
+    EXPECT_EQ(wadkit({"compact", dir.file("bad.wad"), "-o", dir.file("bad.wad")}).status, 2);
     // And the same file whole, in place: it shrinks and stays the same.
     WadBuilder()
         .id("PWAD")
@@ -267,6 +274,42 @@ TEST(WadkitCompact, DamagedInputIsNotCompacted) {
         .writeTo(dir.file("good.wad"));
     ASSERT_EQ(wadkit({"compact", "--in-place", "--verify", dir.file("good.wad")}).status, 0);
     EXPECT_EQ(fs::file_size(dir.file("good.wad")), 12u + 100 + 32);
+}
+
+// The peak resident memory of compact --verify on wad, in KiB, and its status.
+std::pair<long, int> peakOfCompact(const std::string& wad, const std::string& out) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execl(WADKIT_EXE, WADKIT_EXE, "compact", "--verify", wad.c_str(), "-o", out.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(98);
+    }
+    int status = 0;
+    struct rusage usage {};
+    EXPECT_EQ(::wait4(pid, &status, 0, &usage), pid);
+    return {usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+TEST(WadkitCompact, MemoryStaysBounded) {
+    TempDir dir;
+#ifndef WADKIT_TESTS_SANITIZED
+    // The sanitizers keep freed memory aside: the figure is the plain build's.
+    const auto [freedoom2, status] =
+        peakOfCompact(copyInto(dir, FREEDOOM2_WAD, "freedoom2.wad"), dir.file("small.wad"));
+    EXPECT_EQ(status, 0);
+    EXPECT_LT(freedoom2, 64 * 1024);
+#endif
+    // Pictures whose columns all chain into one another: left as they are, in little memory.
+    WadBuilder()
+        .id("PWAD")
+        .lump("P_START", Bytes{})
+        .lump("CHAIN", testing_support::sharedChainPicture())
+        .lump("SUCCESS", testing_support::successiveChainPicture(1024))
+        .lump("P_END", Bytes{})
+        .writeTo(dir.file("crafted.wad"));
+    const auto [crafted, craftedStatus] = peakOfCompact(dir.file("crafted.wad"), dir.file("c.wad"));
+    EXPECT_EQ(craftedStatus, 0);
+    EXPECT_LT(crafted, 96 * 1024);
 }
 
 } // namespace

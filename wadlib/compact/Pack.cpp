@@ -47,8 +47,10 @@ std::optional<Lump> packPicture(Bytes lump) {
     std::unordered_map<std::string_view, std::size_t> byBytes;
     std::deque<Lump> merged;
     constexpr std::size_t joinFrom = 3 + 128;
-    // The walk of decodePicture bounds the posts; this one walks each offset once on top.
-    std::uint64_t budget = 64 * std::uint64_t{lump.size()} + (std::uint64_t{1} << 22);
+    // The columns copied, each distinct offset's once: a picture's own columns lie apart, and
+    // one whose columns overlap more than this (chains into one another) is left as it is, so
+    // that memory stays a few times the lump's.
+    std::uint64_t budget = 4 * std::uint64_t{lump.size()} + (std::uint64_t{1} << 16);
     for (std::size_t c = 0; c < width; ++c) {
         const std::uint32_t start = loadU32(lump.data() + 8 + 4 * c);
         const auto found = byOffset.find(start);
@@ -101,6 +103,7 @@ std::optional<Lump> packPicture(Bytes lump) {
         return columns[x].bytes.size() > columns[y].bytes.size();
     });
     std::unordered_map<std::string_view, std::pair<std::size_t, std::uint32_t>> ends;
+    std::uint64_t endBudget = 4 * std::uint64_t{lump.size()} + (std::uint64_t{1} << 16);
     for (const std::size_t k : order) {
         Column& col = columns[k];
         const auto end = ends.find(text(col.bytes));
@@ -109,8 +112,15 @@ std::optional<Lump> packPicture(Bytes lump) {
             col.at = end->second.second;
             continue;
         }
+        // Hashing every end costs a column's length per post: bounded, for columns of
+        // thousands of empty posts.
         for (std::size_t q = 1; q < col.posts.size(); ++q) {
-            ends.try_emplace(text(col.bytes.subspan(col.posts[q])), std::pair{k, col.posts[q]});
+            const Bytes end = col.bytes.subspan(col.posts[q]);
+            if (end.size() > endBudget) {
+                break;
+            }
+            endBudget -= end.size();
+            ends.try_emplace(text(end), std::pair{k, col.posts[q]});
         }
     }
     std::uint64_t size = 8 + 4 * std::uint64_t{width};
@@ -158,6 +168,9 @@ std::optional<Lump> packBlockmap(Bytes lump) {
             placed.try_emplace(text(list), static_cast<std::uint32_t>(out.size() / 2));
         if (fresh) {
             append(out, list);
+            if (out.size() >= lump.size()) {
+                return std::nullopt;
+            }
         }
         // The game reads an offset as a signed word: none may pass where the input's went.
         if (it->second > std::max<std::uint32_t>(0x7fff, highest)) {
