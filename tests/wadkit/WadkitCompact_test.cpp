@@ -292,13 +292,6 @@ std::pair<long, int> peakOfCompact(const std::string& wad, const std::string& ou
 
 TEST(WadkitCompact, MemoryStaysBounded) {
     TempDir dir;
-#ifndef WADKIT_TESTS_SANITIZED
-    // The sanitizers keep freed memory aside: the figure is the plain build's.
-    const auto [freedoom2, status] =
-        peakOfCompact(copyInto(dir, FREEDOOM2_WAD, "freedoom2.wad"), dir.file("small.wad"));
-    EXPECT_EQ(status, 0);
-    EXPECT_LT(freedoom2, 64 * 1024);
-#endif
     // Pictures whose columns all chain into one another: left as they are, in little memory.
     WadBuilder()
         .id("PWAD")
@@ -307,9 +300,16 @@ TEST(WadkitCompact, MemoryStaysBounded) {
         .lump("SUCCESS", testing_support::successiveChainPicture(1024))
         .lump("P_END", Bytes{})
         .writeTo(dir.file("crafted.wad"));
-    const auto [crafted, craftedStatus] = peakOfCompact(dir.file("crafted.wad"), dir.file("c.wad"));
-    EXPECT_EQ(craftedStatus, 0);
-    EXPECT_LT(crafted, 96 * 1024);
+    const auto crafted = peakOfCompact(dir.file("crafted.wad"), dir.file("c.wad"));
+    EXPECT_EQ(crafted.second, 0);
+#ifndef WADKIT_TESTS_SANITIZED
+    // The sanitizers keep freed memory aside: the figures are the plain build's.
+    EXPECT_LT(crafted.first, 96 * 1024);
+    const auto freedoom2 =
+        peakOfCompact(copyInto(dir, FREEDOOM2_WAD, "freedoom2.wad"), dir.file("small.wad"));
+    EXPECT_EQ(freedoom2.second, 0);
+    EXPECT_LT(freedoom2.first, 64 * 1024);
+#endif
 }
 
 } // namespace
