@@ -6,7 +6,6 @@
 #include "wadlib/graphics/Picture.h"
 
 #include <algorithm>
-#include <deque>
 #include <numeric>
 #include <string_view>
 #include <unordered_map>
@@ -35,17 +34,24 @@ std::optional<Lump> packPicture(Bytes lump) {
     // Each distinct column: its bytes, and where its posts start (its end among them).
     struct Column {
         Bytes bytes;
-        std::vector<std::uint32_t> posts;
-        std::size_t first = 0; // the first table entry that uses it
+        std::span<const std::uint32_t> posts;
         std::optional<std::size_t> host;
         std::uint32_t at = 0; // in host's bytes
         std::uint32_t placed = 0;
     };
-    std::vector<Column> columns;
-    std::vector<std::size_t> columnOf(width);
+    // Each distinct offset's column as stored, in one buffer: where it lies, where its posts'
+    // places are.
+    struct Walked {
+        std::size_t begin = 0;
+        std::size_t size = 0;
+        std::size_t firstPost = 0;
+        std::size_t posts = 0;
+    };
+    Lump stored;
+    std::vector<std::uint32_t> postsAt;
+    std::vector<Walked> walked;
+    std::vector<std::size_t> walkOf(width);
     std::unordered_map<std::uint32_t, std::size_t> byOffset;
-    std::unordered_map<std::string_view, std::size_t> byBytes;
-    std::deque<Lump> merged;
     constexpr std::size_t joinFrom = 3 + 128;
     // The columns copied, each distinct offset's once: a picture's own columns lie apart, and
     // one whose columns overlap more than this (chains into one another) is left as it is, so
@@ -53,48 +59,58 @@ std::optional<Lump> packPicture(Bytes lump) {
     std::uint64_t budget = 4 * std::uint64_t{lump.size()} + (std::uint64_t{1} << 16);
     for (std::size_t c = 0; c < width; ++c) {
         const std::uint32_t start = loadU32(lump.data() + 8 + 4 * c);
-        const auto found = byOffset.find(start);
-        if (found != byOffset.end()) {
-            columnOf[c] = found->second;
+        const auto [found, fresh] = byOffset.try_emplace(start, walked.size());
+        walkOf[c] = found->second;
+        if (!fresh) {
             continue;
         }
-        // The column as stored, posts that continue one another joined: each post costs four
-        // bytes. Not within the first 128 rows' bytes, which the game's wall drawer reads
-        // straight on from the first pixel whatever the posts (its rows wrap at 128).
-        Lump& stored = merged.emplace_back();
-        std::vector<std::uint32_t> posts;
+        // Posts that continue one another are joined: each post costs four bytes. Not within
+        // the first 128 rows' bytes, which the game's wall drawer reads straight on from the
+        // first pixel whatever the posts (its rows wrap at 128).
+        Walked w{stored.size(), 0, postsAt.size(), 0};
         std::uint32_t p = start;
         std::size_t last = 0; // the stored post that a next one may join
         while (lump[p] != 0xff) {
             const unsigned row = lump[p];
             const unsigned count = lump[p + 1];
-            const bool joins = !posts.empty() && stored[last] + stored[last + 1] == row &&
-                               stored[last + 1] + count <= 254 && stored.size() - 1 >= joinFrom;
+            const std::size_t here = stored.size() - w.begin;
+            const bool joins = w.posts > 0 && stored[last] + stored[last + 1] == row &&
+                               stored[last + 1] + count <= 254 && here - 1 >= joinFrom;
             if (joins) {
                 stored.pop_back(); // the earlier post's closing filler
                 stored[last + 1] = static_cast<unsigned char>(stored[last + 1] + count);
                 append(stored, lump.subspan(p + 3, count + 1));
             } else {
                 last = stored.size();
-                posts.push_back(static_cast<std::uint32_t>(last));
+                postsAt.push_back(static_cast<std::uint32_t>(here));
+                ++w.posts;
                 append(stored, lump.subspan(p, 4 + count));
             }
             p += 4 + count;
         }
         stored.push_back(0xff);
-        posts.push_back(static_cast<std::uint32_t>(stored.size() - 1));
-        const std::uint64_t walked = p + 1 - start;
-        if (walked > budget) {
+        postsAt.push_back(static_cast<std::uint32_t>(stored.size() - 1 - w.begin));
+        ++w.posts;
+        w.size = stored.size() - w.begin;
+        if (p + 1 - start > budget) {
             return std::nullopt;
         }
-        budget -= walked;
-        const Bytes bytes = stored;
+        budget -= p + 1 - start;
+        walked.push_back(w);
+    }
+    // The buffer stands still now: the same columns found by their bytes.
+    std::vector<Column> columns;
+    std::vector<std::size_t> columnOfWalk(walked.size());
+    std::unordered_map<std::string_view, std::size_t> byBytes;
+    for (std::size_t k = 0; k < walked.size(); ++k) {
+        const Walked& w = walked[k];
+        const Bytes bytes = std::span(stored).subspan(w.begin, w.size);
         const auto [it, fresh] = byBytes.try_emplace(text(bytes), columns.size());
         if (fresh) {
-            columns.push_back({bytes, std::move(posts), c, std::nullopt, 0, 0});
+            columns.push_back(
+                {bytes, std::span(postsAt).subspan(w.firstPost, w.posts), std::nullopt, 0, 0});
         }
-        byOffset.emplace(start, it->second);
-        columnOf[c] = it->second;
+        columnOfWalk[k] = it->second;
     }
     // Longest first, so that every column that could hold another has offered its ends.
     std::vector<std::size_t> order(columns.size());
@@ -136,7 +152,7 @@ std::optional<Lump> packPicture(Bytes lump) {
     Lump out(8 + 4 * std::size_t{width});
     std::copy_n(lump.begin(), 8, out.begin());
     for (std::size_t c = 0; c < width; ++c) {
-        const Column& col = columns[columnOf[c]];
+        const Column& col = columns[columnOfWalk[walkOf[c]]];
         const std::uint32_t at = col.host ? columns[*col.host].placed + col.at : col.placed;
         storeU32(out.data() + 8 + 4 * c, at);
     }
