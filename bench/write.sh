@@ -36,6 +36,18 @@ echo "edit --replace against cp (limit 2), and against cp with a sync of the cop
     "/bin/sh -c 'cp $wad $scratch/synced.wad && sync $scratch/synced.wad'" \
     "cp $wad $scratch/copied.wad"
 
+# On a memory file system a sync costs nothing: what is left is the program's own work.
+if [[ -d /dev/shm ]]; then
+    shm=$(mktemp -d /dev/shm/wadkit-write.XXXXXX)
+    trap 'rm -rf "$scratch" "$deu" "$shm"' EXIT
+    cp "$wad" "$scratch/playpal.lmp" "$shm/"
+    echo "edit --replace against cp, both on /dev/shm (limit 2):"
+    /usr/bin/python3 bench/alternate.py "$rounds" "$runs" \
+        "$wadkit edit $shm/freedoom2.wad --replace PLAYPAL=$shm/playpal.lmp -o $shm/edited.wad" \
+        "cp $shm/freedoom2.wad $shm/copied.wad"
+    rm -rf "$shm"
+fi
+
 peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
 big=$scratch/big.wad
 if [[ ! -x build/bench/bench/make_big_wad ]]; then build_preset bench; fi

@@ -45,22 +45,23 @@ bool expectAbsentOrWhole(const TempDir& dir, const Bytes& wad, const std::string
             undo = true;
             EXPECT_TRUE(undoIsWhole(readFile(dir.file(name)), wad)) << what << ": partial";
         } else if (name != "doom.wad") {
-            EXPECT_TRUE(tempAllowed && name.rfind("doom.wad.undo.tmp-", 0) == 0)
+            EXPECT_TRUE(tempAllowed && name.starts_with(".doom.wad.undo.") &&
+                        name.ends_with(".tmp"))
                 << what << ": left " << name;
         }
     }
     return undo;
 }
 
-// Which write of a clean backup writes the undo file (it starts with the PWAD header).
+// Which pwrite of a clean backup writes the undo file (it starts with the PWAD header).
 int undoFileWrite() {
     TempDir dir;
     writeFile(dir.file("doom.wad"), everyPairWad());
-    tracedGuard(dir, {"-o", dir.file("trace"), "-e", "trace=write"}, {"backup"});
+    tracedGuard(dir, {"-o", dir.file("trace"), "-e", "trace=pwrite64"}, {"backup"});
     std::ifstream in(dir.file("trace"));
     int n = 0;
     for (std::string line; std::getline(in, line);) {
-        if (line.find(" write(") != std::string::npos) {
+        if (line.find(" pwrite64(") != std::string::npos) {
             ++n;
             if (line.find("\"PWAD") != std::string::npos) {
                 return n;
@@ -81,7 +82,7 @@ TEST(SigilguardFaults, InjectedFaultsLeaveNoPartialUndoFile) {
         const char* message; // a part of the diagnostic; empty when none
     };
     const Fault faults[] = {
-        {{"inject=write:error=ENOSPC:when=W"},
+        {{"inject=pwrite64:error=ENOSPC:when=W"},
          1,
          false,
          "doom.wad.undo: No space left on device; no undo file was written"},

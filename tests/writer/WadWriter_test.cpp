@@ -12,6 +12,11 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -205,6 +210,54 @@ TEST(AtomicFile, FailuresLeaveNoTemporary) {
     EXPECT_EQ(nowhere.reason(), "cannot create a temporary in " + dir.file("missing") +
                                     ": No such file or directory");
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"folder"});
+}
+
+// Kept placement never replaces: not a file, a link, nor a dangling link at the name.
+TEST(AtomicFile, KeptPlacementLeavesWhatStandsAtTheName) {
+    TempDir dir;
+    testing_support::writeFile(dir.file("file"), testing_support::bytesOf("old"));
+    fs::create_symlink(dir.file("nowhere"), dir.file("dangling"));
+    for (const char* name : {"file", "dangling", "new"}) {
+        SCOPED_TRACE(name);
+        const bool free = std::string_view(name) == "new";
+        wr::AtomicFile f;
+        ASSERT_TRUE(f.open(dir.file(name))) << f.reason();
+        ASSERT_TRUE(f.writeAt(0, testing_support::bytesOf("fresh")));
+        EXPECT_EQ(f.commit(wr::AtomicFile::Placement::keepExisting), free) << f.reason();
+        EXPECT_EQ(f.placed(), free);
+        EXPECT_EQ(f.error(), free ? 0 : EEXIST);
+    }
+    EXPECT_TRUE(testing_support::readFile(dir.file("file")) == testing_support::bytesOf("old"));
+    EXPECT_TRUE(fs::is_symlink(dir.file("dangling")));
+    EXPECT_TRUE(testing_support::readFile(dir.file("new")) == testing_support::bytesOf("fresh"));
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"dangling", "file", "new"}));
+}
+
+// A crashed writer's temporary goes with the next clean-up; a living writer's and other
+// files that only look alike stay.
+TEST(AtomicFile, StaleTemporariesOfDeadWritersAreRemoved) {
+    TempDir dir;
+    const pid_t dead = fork();
+    if (dead == 0) {
+        _exit(0);
+    }
+    ASSERT_GT(dead, 0);
+    ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+    const std::string d = std::to_string(dead), alive = std::to_string(::getppid());
+    const std::vector<std::string> stays = {
+        ".out.wad." + alive + ".0.tmp", ".out.wad." + d + ".x.tmp", ".other." + d + ".0.tmp",
+        "out.wad." + d + ".0.tmp",      ".out.wad." + d + ".0",
+    };
+    for (const std::string& name : stays) {
+        testing_support::writeFile(dir.file(name), testing_support::bytesOf("t"));
+    }
+    testing_support::writeFile(dir.file(".out.wad." + d + ".0.tmp"), testing_support::bytesOf("t"));
+    testing_support::writeFile(dir.file(".out.wad." + d + ".17.tmp"),
+                               testing_support::bytesOf("t"));
+    wr::AtomicFile::removeStale(dir.file("out.wad"));
+    std::vector<std::string> expected = stays;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(dir.path()), expected);
 }
 
 } // namespace
