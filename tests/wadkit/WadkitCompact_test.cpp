@@ -88,6 +88,7 @@ TEST(WadkitCompact, FreedoomSavesMoreAndStaysTheSameGame) {
         EXPECT_EQ(wadkit({"diff", "--semantic", out, in}).status, 0);
         EXPECT_NE(wadkit({"diff", in, out}).status, 0) << "the bytes changed";
         EXPECT_EQ(findings(out), findings(in));
+        expectReadersAgree(out);
 
         // Again on its own output: the same bytes; and back from a folder, the same file.
         const std::string again = dir.file("again.wad");
