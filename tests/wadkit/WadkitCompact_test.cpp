@@ -110,7 +110,11 @@ struct OneMap {
     std::size_t sidedefs = 0;
 
     OneMap() {
-        const Bytes iwad = readFile(FREEDOOM2_WAD);
+        // Read once: every case starts from the same map.
+        static const OneMap first(readFile(FREEDOOM2_WAD));
+        *this = first;
+    }
+    explicit OneMap(const Bytes& iwad) {
         const auto dir = testing_support::readDirectory(iwad);
         const auto* map = testing_support::findEntry(dir, "MAP01");
         const auto at = static_cast<std::size_t>(map - dir.data());
