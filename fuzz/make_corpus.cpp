@@ -184,6 +184,8 @@ int main(int argc, char** argv) {
             std::filesystem::copy_file(seed.path(), out / "check" / seed.path().filename());
         }
     }
+    // Compaction's harness: the validator's seeds, which it runs first.
+    std::filesystem::copy(out / "check", out / "compact");
     // The export plan's harness: small hand-made WADs, so that each input costs little.
     saveSmallWads(out / "export_plan");
     {

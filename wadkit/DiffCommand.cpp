@@ -3,6 +3,7 @@
 #include "wadkit/Command.h"
 #include "wadkit/CommandSupport.h"
 #include "wadkit/GraphicsExport.h"
+#include "wadkit/SemanticCompare.h"
 #include "wadkit/report/WriteReport.h"
 
 #include "wadkit/writers/Diagnostic.h"
@@ -25,6 +26,7 @@ struct DiffOptions {
     Format format = Format::Text;
     std::string report; // a folder for the page of the differences; empty for none
     unsigned jobs = 0;
+    bool semantic = false;
 };
 
 Cell indexCell(std::int64_t i) {
@@ -32,6 +34,9 @@ Cell indexCell(std::int64_t i) {
 }
 
 int runDiff(const DiffOptions& o, Sink& out) {
+    if (o.semantic) {
+        return runSemanticDiff(o.a, o.b, o.format, out);
+    }
     cat::WadReader a;
     cat::WadReader b;
     if (!openWad(o.a, a) || !openWad(o.b, b)) {
@@ -84,6 +89,10 @@ Runner defineDiff(CLI::App& sub) {
                    "pairs of the changed pictures, flats and textures")
         ->option_text("DIR");
     addJobsOption(sub, o->jobs);
+    sub.add_flag("--semantic", o->semantic,
+                 "Compare what an engine reads instead of bytes: pictures by pixels and offsets, "
+                 "lines by their sidedefs' contents, block maps by their lists; 0 when a player "
+                 "could not tell the two apart");
     return [o](Sink& out) { return runDiff(*o, out); };
 }
 

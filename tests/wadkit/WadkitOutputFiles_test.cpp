@@ -157,9 +157,9 @@ TEST(WadkitOutputFiles, DangerousLumpNamesBecomeSafeFileNames) {
         names.push_back(e.path().filename().string());
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"%00.lmp", "%2E..lmp", "%2E.lmp", "%2EX.lmp",
-                                               "%43OM1.lmp", "%43ON.lmp", "%4CPT9.lmp",
-                                               "%6Eul.x.lmp", "COM0.lmp", "CONX.lmp", "wad.manifest"}));
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "%00.lmp", "%2E..lmp", "%2E.lmp", "%2EX.lmp", "%43OM1.lmp", "%43ON.lmp",
+                         "%4CPT9.lmp", "%6Eul.x.lmp", "COM0.lmp", "CONX.lmp", "wad.manifest"}));
 }
 
 // A folder that held the report of another WAD keeps none of its pages or images; a file of

@@ -40,6 +40,8 @@ def runs(wad, cut):
         "records": (["records", wad, "E1M1", "THINGS"], [("file", wad)], None),
         "diff": (["diff", wad, cut], [("a", wad), ("b", cut)], None),
         "check": (["check", cut], [], ("findings", "file", cut)),
+        "compact": (["compact", wad, "-o", wad + b".small"],
+                    [("input", wad), ("output", wad + b".small")], None),
     }
 
 

@@ -157,12 +157,44 @@ bool writeWad(const WadPlan& plan, const WadLayout& layout, AtomicFile& out,
         std::uint64_t offset;
     };
     std::vector<Range> ranges;
+    std::vector<unsigned char> pending;
+    std::uint64_t pendingAt = 0;
+    const auto flushHeld = [&] {
+        if (!pending.empty() && !out.writeAt(pendingAt, pending)) {
+            return failAt(failure, Where::Output, 0, out.reason());
+        }
+        pending.clear();
+        return true;
+    };
     for (std::size_t i = 0; i < plan.lumps.size(); ++i) {
         const LumpPlan& l = plan.lumps[i];
         if (l.shares) {
             continue;
         }
-        if (l.from) {
+        if (l.held) {
+            if (l.held->size() != l.size) {
+                return failAt(failure, Where::Lump, i, "holds other than its size in bytes");
+            }
+            // Held lumps go through a chunk's buffer, so that the many small lumps of a WAD
+            // packed in order cost a write per chunk.
+            if (!pending.empty() && pendingAt + pending.size() != layout.offsets[i] &&
+                !flushHeld()) {
+                return false;
+            }
+            if (pending.empty()) {
+                pendingAt = layout.offsets[i];
+            }
+            if (l.held->size() >= chunk) {
+                if (!flushHeld() || !out.writeAt(layout.offsets[i], *l.held)) {
+                    return failAt(failure, Where::Output, i, out.reason());
+                }
+                continue;
+            }
+            pending.insert(pending.end(), l.held->begin(), l.held->end());
+            if (pending.size() >= chunk && !flushHeld()) {
+                return false;
+            }
+        } else if (l.from) {
             if (l.size != 0) {
                 ranges.push_back({Where::Lump, i, &l.path, *l.from, l.size, layout.offsets[i]});
             }
@@ -170,6 +202,9 @@ bool writeWad(const WadPlan& plan, const WadLayout& layout, AtomicFile& out,
                              outputFailed)) {
             return failAt(failure, outputFailed ? Where::Output : Where::Lump, i, reason);
         }
+    }
+    if (!flushHeld()) {
+        return false;
     }
     if (layout.kept) {
         for (std::size_t i = 0; i < plan.extras.size(); ++i) {

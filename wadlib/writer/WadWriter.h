@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +17,8 @@
 namespace wadlib::writer {
 
 // A directory entry and where its bytes come from: the whole file at path, or with from,
-// size bytes of it from there (an empty range reads nothing, from no file).
+// size bytes of it from there (an empty range reads nothing, from no file), or held, bytes
+// in memory that size counts.
 struct LumpPlan {
     std::array<unsigned char, 8> name{}; // the stored field, NUL-padded
     std::string path;                    // the file holding its bytes (unread when shared)
@@ -24,6 +26,7 @@ struct LumpPlan {
     std::optional<std::uint64_t> from;   // where in path its bytes start
     std::optional<std::uint32_t> offset; // where its bytes go, when the layout is kept
     std::optional<std::size_t> shares;   // an earlier entry whose bytes are its own
+    std::optional<std::span<const unsigned char>> held;
 };
 
 // Bytes outside every lump and the directory, kept where they were: size bytes of the file

@@ -1,0 +1,261 @@
+#include "wadlib/compact/Pack.h"
+
+#include "wadlib/Endian.h"
+#include "wadlib/compact/BlockLists.h"
+#include "wadlib/compact/SidedefRules.h"
+#include "wadlib/graphics/Picture.h"
+
+#include <algorithm>
+#include <numeric>
+#include <string_view>
+#include <unordered_map>
+
+namespace wadlib::compact {
+
+namespace {
+
+using Bytes = std::span<const unsigned char>;
+
+std::string_view text(Bytes b) {
+    return {reinterpret_cast<const char*>(b.data()), b.size()};
+}
+
+void append(Lump& out, Bytes b) {
+    out.insert(out.end(), b.begin(), b.end());
+}
+
+} // namespace
+
+std::optional<Lump> packPicture(Bytes lump) {
+    if (!pictureProblems(lump).valid()) {
+        return std::nullopt;
+    }
+    const std::uint16_t width = loadU16(lump.data());
+    // Each distinct column: its bytes, and where its posts start (its end among them).
+    struct Column {
+        Bytes bytes;
+        std::span<const std::uint32_t> posts;
+        std::optional<std::size_t> host;
+        std::uint32_t at = 0; // in host's bytes
+        std::uint32_t placed = 0;
+    };
+    // Each distinct offset's column as stored, in one buffer: where it lies, where its posts'
+    // places are.
+    struct Walked {
+        std::size_t begin = 0;
+        std::size_t size = 0;
+        std::size_t firstPost = 0;
+        std::size_t posts = 0;
+    };
+    Lump stored;
+    std::vector<std::uint32_t> postsAt;
+    std::vector<Walked> walked;
+    std::vector<std::size_t> walkOf(width);
+    std::unordered_map<std::uint32_t, std::size_t> byOffset;
+    constexpr std::size_t joinFrom = 3 + 128;
+    // The columns copied, each distinct offset's once: a picture's own columns lie apart, and
+    // one whose columns overlap more than this (chains into one another) is left as it is, so
+    // that memory stays a few times the lump's.
+    std::uint64_t budget = 4 * std::uint64_t{lump.size()} + (std::uint64_t{1} << 16);
+    for (std::size_t c = 0; c < width; ++c) {
+        const std::uint32_t start = loadU32(lump.data() + 8 + 4 * c);
+        const auto [found, fresh] = byOffset.try_emplace(start, walked.size());
+        walkOf[c] = found->second;
+        if (!fresh) {
+            continue;
+        }
+        // Posts that continue one another are joined: each post costs four bytes. Not within
+        // the first 128 rows' bytes, which the game's wall drawer reads straight on from the
+        // first pixel whatever the posts (its rows wrap at 128).
+        Walked w{stored.size(), 0, postsAt.size(), 0};
+        std::uint32_t p = start;
+        std::size_t last = 0; // the stored post that a next one may join
+        while (lump[p] != 0xff) {
+            const unsigned row = lump[p];
+            const unsigned count = lump[p + 1];
+            const std::size_t here = stored.size() - w.begin;
+            const bool joins = w.posts > 0 && stored[last] + stored[last + 1] == row &&
+                               stored[last + 1] + count <= 254 && here - 1 >= joinFrom;
+            if (joins) {
+                stored.pop_back(); // the earlier post's closing filler
+                stored[last + 1] = static_cast<unsigned char>(stored[last + 1] + count);
+                append(stored, lump.subspan(p + 3, count + 1));
+            } else {
+                last = stored.size();
+                postsAt.push_back(static_cast<std::uint32_t>(here));
+                ++w.posts;
+                append(stored, lump.subspan(p, 4 + count));
+            }
+            p += 4 + count;
+        }
+        stored.push_back(0xff);
+        postsAt.push_back(static_cast<std::uint32_t>(stored.size() - 1 - w.begin));
+        ++w.posts;
+        w.size = stored.size() - w.begin;
+        if (p + 1 - start > budget) {
+            return std::nullopt;
+        }
+        budget -= p + 1 - start;
+        walked.push_back(w);
+    }
+    // The buffer stands still now: the same columns found by their bytes.
+    std::vector<Column> columns;
+    std::vector<std::size_t> columnOfWalk(walked.size());
+    std::unordered_map<std::string_view, std::size_t> byBytes;
+    for (std::size_t k = 0; k < walked.size(); ++k) {
+        const Walked& w = walked[k];
+        const Bytes bytes = std::span(stored).subspan(w.begin, w.size);
+        const auto [it, fresh] = byBytes.try_emplace(text(bytes), columns.size());
+        if (fresh) {
+            columns.push_back(
+                {bytes, std::span(postsAt).subspan(w.firstPost, w.posts), std::nullopt, 0, 0});
+        }
+        columnOfWalk[k] = it->second;
+    }
+    // Longest first, so that every column that could hold another has offered its ends.
+    std::vector<std::size_t> order(columns.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+        return columns[x].bytes.size() > columns[y].bytes.size();
+    });
+    std::unordered_map<std::string_view, std::pair<std::size_t, std::uint32_t>> ends;
+    std::uint64_t endBudget = 4 * std::uint64_t{lump.size()} + (std::uint64_t{1} << 16);
+    for (const std::size_t k : order) {
+        Column& col = columns[k];
+        const auto end = ends.find(text(col.bytes));
+        if (end != ends.end()) {
+            col.host = end->second.first;
+            col.at = end->second.second;
+            continue;
+        }
+        // Hashing every end costs a column's length per post: bounded, for columns of
+        // thousands of empty posts.
+        for (std::size_t q = 1; q < col.posts.size(); ++q) {
+            const Bytes end = col.bytes.subspan(col.posts[q]);
+            if (end.size() > endBudget) {
+                break;
+            }
+            endBudget -= end.size();
+            ends.try_emplace(text(end), std::pair{k, col.posts[q]});
+        }
+    }
+    std::uint64_t size = 8 + 4 * std::uint64_t{width};
+    for (Column& col : columns) {
+        if (!col.host) {
+            col.placed = static_cast<std::uint32_t>(size);
+            size += col.bytes.size();
+        }
+    }
+    if (size >= lump.size()) {
+        return std::nullopt;
+    }
+    Lump out(8 + 4 * std::size_t{width});
+    std::copy_n(lump.begin(), 8, out.begin());
+    for (std::size_t c = 0; c < width; ++c) {
+        const Column& col = columns[columnOfWalk[walkOf[c]]];
+        const std::uint32_t at = col.host ? columns[*col.host].placed + col.at : col.placed;
+        storeU32(out.data() + 8 + 4 * c, at);
+    }
+    for (const Column& col : columns) {
+        if (!col.host) {
+            append(out, col.bytes);
+        }
+    }
+    return out;
+}
+
+std::optional<Lump> packBlockmap(Bytes lump) {
+    BlockLists lists;
+    if (!readBlockLists(lump, lists)) {
+        return std::nullopt;
+    }
+    const std::size_t blocks = lists.lists.size();
+    std::uint32_t highest = 0;
+    for (const BlockList& l : lists.lists) {
+        highest = std::max(highest, l.begin / 2);
+    }
+    Lump out(8 + 2 * blocks);
+    std::copy(lists.header.begin(), lists.header.end(), out.begin());
+    std::unordered_map<std::string_view, std::uint32_t> placed;
+    for (std::size_t b = 0; b < blocks; ++b) {
+        const Bytes list =
+            lump.subspan(lists.lists[b].begin, lists.lists[b].end - lists.lists[b].begin);
+        const auto [it, fresh] =
+            placed.try_emplace(text(list), static_cast<std::uint32_t>(out.size() / 2));
+        if (fresh) {
+            append(out, list);
+            if (out.size() >= lump.size()) {
+                return std::nullopt;
+            }
+        }
+        // The game reads an offset as a signed word: none may pass where the input's went.
+        if (it->second > std::max<std::uint32_t>(0x7fff, highest)) {
+            return std::nullopt;
+        }
+        storeU16(out.data() + 8 + 2 * b, static_cast<std::uint16_t>(it->second));
+    }
+    if (out.size() >= lump.size()) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::optional<PackedLines> packSidedefs(Bytes linedefs, Bytes sidedefs) {
+    if (linedefs.size() % doomLinedefSize != 0 || sidedefs.size() % sidedefSize != 0) {
+        return std::nullopt;
+    }
+    const std::size_t lines = linedefs.size() / doomLinedefSize;
+    const std::size_t count = sidedefs.size() / sidedefSize;
+    const auto sideOf = [&](std::size_t l, std::size_t s) {
+        return loadU16(linedefs.data() + l * doomLinedefSize + 10 + 2 * s);
+    };
+    const auto bytesOf = [&](std::uint16_t i) {
+        return sidedefs.subspan(std::size_t{i} * sidedefSize, sidedefSize);
+    };
+    // A sidedef that any line the game changes uses stays apart from every other.
+    std::vector<bool> own(count, false);
+    for (std::size_t l = 0; l < lines; ++l) {
+        const std::uint16_t front = sideOf(l, 0);
+        if (front >= count || (sideOf(l, 1) >= count && sideOf(l, 1) != noSidedef)) {
+            return std::nullopt;
+        }
+        const unsigned changed =
+            changedSides(loadU16(linedefs.data() + l * doomLinedefSize + 6), bytesOf(front));
+        for (std::size_t s = 0; s < 2; ++s) {
+            if ((changed & (s == 0 ? changesFront : changesBack)) != 0 &&
+                sideOf(l, s) != noSidedef) {
+                own[sideOf(l, s)] = true;
+            }
+        }
+    }
+    PackedLines out{Lump(linedefs.begin(), linedefs.end()), {}};
+    std::vector<std::uint32_t> renumbered(count, noSidedef);
+    std::unordered_map<std::string_view, std::uint32_t> shared;
+    for (std::size_t l = 0; l < lines; ++l) {
+        for (std::size_t s = 0; s < 2; ++s) {
+            const std::uint16_t i = sideOf(l, s);
+            if (i == noSidedef) {
+                continue;
+            }
+            if (renumbered[i] == noSidedef) {
+                const auto next = static_cast<std::uint32_t>(out.sidedefs.size() / sidedefSize);
+                if (own[i]) {
+                    renumbered[i] = next;
+                } else {
+                    renumbered[i] = shared.try_emplace(text(bytesOf(i)), next).first->second;
+                }
+                if (renumbered[i] == next) {
+                    append(out.sidedefs, bytesOf(i));
+                }
+            }
+            storeU16(out.linedefs.data() + l * doomLinedefSize + 10 + 2 * s,
+                     static_cast<std::uint16_t>(renumbered[i]));
+        }
+    }
+    if (out.sidedefs.size() >= sidedefs.size()) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+} // namespace wadlib::compact

@@ -1,0 +1,33 @@
+#pragma once
+
+// Whether two WADs are the same game by what an engine reads of them: every lump's bytes,
+// except that a picture is its pixels and offsets, a map's lines are their records with the
+// contents of their sidedefs (and the sharing of those the game changes), and a BLOCKMAP is
+// each block's list of linedefs.
+
+#include "wadlib/compact/WadImage.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace wadlib::compact {
+
+struct SemanticDifference {
+    std::uint32_t index = 0; // the directory entry, in A
+    std::string lump;        // its name as stored
+    std::string what;        // what differs, values in decimal
+};
+
+struct SemanticComparison {
+    std::vector<SemanticDifference> differences; // the first ones found, at most the limit
+    std::uint64_t count = 0;                     // how many there are, one per entry at most
+    bool same() const { return count == 0; }
+};
+
+// Compares a and b, shape being a's. Time and memory are linear in the two images' sizes.
+SemanticComparison compareImages(const WadImage& a, const WadImage& b, const WadShape& shape,
+                                 std::size_t limit = 20);
+
+} // namespace wadlib::compact
