@@ -1,5 +1,7 @@
 #include "wadkit/CommandSupport.h"
 
+#include "wadkit/ArchiveSupport.h"
+
 #include "wadkit/writers/Diagnostic.h"
 #include "wadkit/writers/Escape.h"
 
@@ -29,6 +31,9 @@ Runner defineWadCommand(CLI::App& sub, int (*run)(const WadOptions&, Sink&)) {
 }
 
 bool openWad(const std::string& path, wadlib::catalog::WadReader& reader) {
+    if (isArchiveSource(path)) {
+        return openArchiveWad(path, reader);
+    }
     std::string reason;
     if (!reader.open(path, reason)) {
         diagnose(path, reason);
