@@ -152,6 +152,11 @@ bool isArchiveSource(const std::string& path) {
     return splitSource(path, archive, inner);
 }
 
+bool startsAsZip(const cat::WadReader& reader) {
+    const std::string_view id = reader.identification();
+    return id == std::string_view("PK\x03\x04", 4) || id == std::string_view("PK\x05\x06", 4);
+}
+
 bool isArchiveFile(const std::string& path) {
     return isFile(path) && arc::looksLikeZip(path);
 }
@@ -214,7 +219,7 @@ bool openArchiveWad(const std::string& path, cat::WadReader& reader) {
     reader.showAs(path);
     for (const arc::ViewProblem& p : problems) {
         reader.addDamage({cat::Damage::wholeFile,
-                          fmt::format("entry {} ({}): {}", p.index, shownName(p.path), p.reason)});
+                          fmt::format("entry {} ({}): {}", p.index, p.path, p.reason)});
     }
     return true;
 }

@@ -23,6 +23,9 @@ wadlib::archive::ZipLimits archiveLimits();
 // (ARCHIVE:PATH, where ARCHIVE is such a file and no file is named path itself).
 bool isArchiveSource(const std::string& path);
 
+// Whether the file the reader opened starts as a ZIP does.
+bool startsAsZip(const wadlib::catalog::WadReader& reader);
+
 // Whether path names an archive itself.
 bool isArchiveFile(const std::string& path);
 

@@ -52,13 +52,25 @@ constexpr Piece findingLine[] = {{File, "", ": "},     {Lump, "", " "},
 // A WAD, or the WAD an archive stands for; an archive's entries that could not be read are
 // told first, status 1.
 chk::CheckResult checkOne(const std::string& wad, int& status) {
-    if (!isArchiveSource(wad)) {
-        return chk::checkWadFile(wad);
-    }
+    // As checkWadFile, with the archive told by the header's bytes.
     wadlib::catalog::WadReader reader;
+    chk::CheckResult r;
+    if (!reader.open(wad, r.failure)) {
+        if (!isArchiveSource(wad)) {
+            return r;
+        }
+        r.failure.clear();
+    } else if (!startsAsZip(reader)) {
+        r = chk::checkWad(reader, wad);
+        if (!r.failure.empty() && reader.readFailed() && !reader.damage().empty()) {
+            r.failure += ": " + reader.damage().back().reason;
+        }
+        return r;
+    }
+    // The archive is there: what fails is reading it.
     if (!openArchiveWad(wad, reader)) {
-        status = std::max(status, openFailure(reader));
-        return {};
+        status = std::max(status, 1);
+        return r;
     }
     status = std::max(status, reportDamage(reader, reader.damage()));
     return chk::checkWad(reader, wad);

@@ -31,15 +31,16 @@ Runner defineWadCommand(CLI::App& sub, int (*run)(const WadOptions&, Sink&)) {
 }
 
 bool openWad(const std::string& path, wadlib::catalog::WadReader& reader) {
-    if (isArchiveSource(path)) {
-        return openArchiveWad(path, reader);
-    }
+    // An archive is told by its first bytes, read with the header: a WAD costs no more.
     std::string reason;
     if (!reader.open(path, reason)) {
+        if (isArchiveSource(path)) {
+            return openArchiveWad(path, reader);
+        }
         diagnose(path, reason);
         return false;
     }
-    return true;
+    return !startsAsZip(reader) || openArchiveWad(path, reader);
 }
 
 LumpPick pickLumps(const wadlib::catalog::NameIndex& index, std::string_view key) {

@@ -196,11 +196,18 @@ void judgeOverlaps(std::vector<ZipEntry>& entries, std::uint64_t directoryAt) {
     for (ZipEntry& e : entries) {
         byOffset.push_back(&e);
     }
-    std::sort(byOffset.begin(), byOffset.end(),
-              [](const ZipEntry* a, const ZipEntry* b) { return a->localOffset < b->localOffset; });
+    std::stable_sort(byOffset.begin(), byOffset.end(), [](const ZipEntry* a, const ZipEntry* b) {
+        return a->localOffset < b->localOffset;
+    });
     // The data's least extent: the local header's fixed part and the packed bytes (its name
     // may be shorter than the directory's).
-    auto endOf = [](const ZipEntry& e) { return e.localOffset + localFixed + e.packedSize; };
+    // ZIP64 fields may claim anything: the sum saturates rather than wraps.
+    auto endOf = [](const ZipEntry& e) {
+        const std::uint64_t most = ~std::uint64_t{0};
+        const std::uint64_t data =
+            e.packedSize > most - localFixed ? most : e.packedSize + localFixed;
+        return e.localOffset > most - data ? most : e.localOffset + data;
+    };
     ZipEntry* reach = nullptr; // the entry reaching furthest so far
     for (ZipEntry* e : byOffset) {
         if (reach != nullptr && e->localOffset < endOf(*reach)) {
