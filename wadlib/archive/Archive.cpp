@@ -26,6 +26,8 @@ void Archive::close() {
         fd_ = -1;
     }
     entries_.clear();
+    path_.clear();
+    laterFailure_.clear();
 }
 
 // libzip is asked only once the directory has been judged: its reasons name no entry.
@@ -35,6 +37,8 @@ bool Archive::checkZip(struct zip* z, std::string& reason) {
     if (held < 0 || static_cast<std::uint64_t>(held) != entries_.size()) {
         reason = "central directory inconsistent: libzip reads " + std::to_string(held) +
                  " entries of " + std::to_string(entries_.size());
+        zip_discard(zip_);
+        zip_ = nullptr;
         return false;
     }
     return true;
@@ -68,17 +72,33 @@ bool Archive::open(const std::string& path, const ZipLimits& limits, std::string
                           reason)) {
         return false;
     }
+    // libzip reads the directory again on its own: only once an entry is read, so that a
+    // listing costs one reading of it.
+    path_ = path;
+    return true;
+}
+
+// Once: a failure stands for every entry after it.
+bool Archive::openLater(std::string& reason) {
+    if (!laterFailure_.empty()) {
+        reason = laterFailure_;
+        return false;
+    }
     int error = 0;
-    // libzip opens the file on its own; ours served the directory's reads.
-    struct zip* z = zip_open(path.c_str(), ZIP_RDONLY, &error);
+    struct zip* z = zip_open(path_.c_str(), ZIP_RDONLY, &error);
     if (z == nullptr) {
         zip_error_t e;
         zip_error_init_with_code(&e, error);
         reason = zip_error_strerror(&e);
         zip_error_fini(&e);
+        laterFailure_ = reason;
         return false;
     }
-    return checkZip(z, reason);
+    if (!checkZip(z, reason)) {
+        laterFailure_ = reason;
+        return false;
+    }
+    return true;
 }
 
 bool Archive::open(std::span<const unsigned char> bytes, const ZipLimits& limits,
@@ -116,8 +136,10 @@ bool Archive::read(const ZipEntry& e, const Put& put, std::string& reason) {
         reason = e.refusal;
         return false;
     }
-    if (zip_ == nullptr) {
-        reason = "the archive is not open";
+    if (zip_ == nullptr && (path_.empty() || !openLater(reason))) {
+        if (reason.empty()) {
+            reason = "the archive is not open";
+        }
         return false;
     }
     zip_file_t* f = zip_fopen_index(zip_, e.index, 0);

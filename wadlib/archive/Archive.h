@@ -39,8 +39,11 @@ public:
 
 private:
     bool checkZip(struct zip* z, std::string& reason);
+    bool openLater(std::string& reason);
     void close();
 
+    std::string path_; // of a file not yet opened by libzip
+    std::string laterFailure_;
     int fd_ = -1;
     struct zip* zip_ = nullptr;
     std::vector<ZipEntry> entries_;
