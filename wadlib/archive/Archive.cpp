@@ -27,6 +27,8 @@ void Archive::close() {
     }
     entries_.clear();
     path_.clear();
+    source_.clear();
+    bytes_ = {};
     laterFailure_.clear();
 }
 
@@ -75,7 +77,36 @@ bool Archive::open(const std::string& path, const ZipLimits& limits, std::string
     // libzip reads the directory again on its own: only once an entry is read, so that a
     // listing costs one reading of it.
     path_ = path;
+    source_ = path;
     return true;
+}
+
+bool Archive::openAgain(Archive& other) const {
+    other.close();
+    if (!source_.empty()) {
+        other.entries_ = entries_;
+        other.path_ = source_;
+        other.source_ = source_;
+        return true;
+    }
+    if (zip_ == nullptr) {
+        return false;
+    }
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes_.data(), bytes_.size(), 0, &error);
+    struct zip* z = source == nullptr ? nullptr : zip_open_from_source(source, ZIP_RDONLY, &error);
+    zip_error_fini(&error);
+    if (z == nullptr) {
+        if (source != nullptr) {
+            zip_source_free(source);
+        }
+        return false;
+    }
+    other.entries_ = entries_;
+    other.bytes_ = bytes_;
+    std::string reason;
+    return other.checkZip(z, reason);
 }
 
 // Once: a failure stands for every entry after it.
@@ -128,6 +159,7 @@ bool Archive::open(std::span<const unsigned char> bytes, const ZipLimits& limits
         return false;
     }
     zip_error_fini(&error);
+    bytes_ = bytes;
     return checkZip(z, reason);
 }
 

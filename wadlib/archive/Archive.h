@@ -31,6 +31,10 @@ public:
 
     const std::vector<ZipEntry>& entries() const { return entries_; }
 
+    // Opens other on the same file or bytes, with the entries as judged here: an archive of
+    // its own for another thread. False when it cannot be.
+    bool openAgain(Archive& other) const;
+
     // The entry's bytes, piece by piece, through put; false with the reason when the entry is
     // refused, its bytes cannot be inflated, they run past or fall short of the stated size,
     // their CRC is wrong, or put returns false (the reason then left empty).
@@ -42,7 +46,9 @@ private:
     bool openLater(std::string& reason);
     void close();
 
-    std::string path_; // of a file not yet opened by libzip
+    std::string path_;   // of a file not yet opened by libzip
+    std::string source_; // the file's path, for openAgain
+    std::span<const unsigned char> bytes_;
     std::string laterFailure_;
     int fd_ = -1;
     struct zip* zip_ = nullptr;
