@@ -139,14 +139,31 @@ TEST_F(WadkitArchive, CheckExportReportAndRecordsMatchTheWad) {
     ASSERT_EQ(recordsPk3.status, 0) << recordsPk3.err;
     EXPECT_EQ(recordsPk3.out, recordsWad.out);
 
+    // Under the sanitizers a picture, a sprite, a flat, a texture and the palette stand for
+    // the whole export, which would take minutes there.
+#if defined(WADKIT_TESTS_SANITIZED)
+    const std::vector<std::string> names = {"TITLEPIC", "VILE\\1", "FLOOR0_1", "STARTAN3",
+                                            "PLAYPAL"};
+    const std::size_t least = 5;
+#else
+    const std::vector<std::string> names;
+    const std::size_t least = 2000;
+#endif
     const std::string a = dir_->file("export-wad");
     const std::string b = dir_->file("export-pk3");
-    ASSERT_EQ(wadkit({"export", wad_, "-d", a}).status, 0);
-    const RunResult exported = wadkit({"export", pk3_, "-d", b});
+    std::vector<std::string> fromWad = {"export", wad_, "-d", a};
+    std::vector<std::string> fromPk3 = {"export", pk3_, "-d", b};
+    fromWad.insert(fromWad.end(), names.begin(), names.end());
+    fromPk3.insert(fromPk3.end(), names.begin(), names.end());
+    ASSERT_EQ(wadkit(fromWad).status, 0);
+    const RunResult exported = wadkit(fromPk3);
     ASSERT_EQ(exported.status, 0) << exported.err;
     const auto images = filesBelow(b);
-    EXPECT_GT(images.size(), 2000u);
+    EXPECT_GE(images.size(), least);
     EXPECT_TRUE(images == filesBelow(a));
+#if defined(WADKIT_TESTS_SANITIZED)
+    return; // the report draws every map: minutes under the sanitizers
+#endif
 
     const std::string ra = dir_->file("report-wad");
     const std::string rb = dir_->file("report-pk3");
