@@ -136,7 +136,7 @@ bool Archive::open(std::span<const unsigned char> bytes, const ZipLimits& limits
                    std::string& reason) {
     close();
     const ReadAt readAt = [bytes](std::uint64_t offset, std::span<unsigned char> out) {
-        if (offset >= bytes.size()) {
+        if (offset >= bytes.size() || out.empty()) {
             return std::size_t{0};
         }
         const std::size_t n = std::min<std::uint64_t>(out.size(), bytes.size() - offset);

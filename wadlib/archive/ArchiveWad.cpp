@@ -90,7 +90,9 @@ std::vector<Slot> planView(const std::vector<ZipEntry>& entries, std::uint64_t& 
     const std::pair<cat::Namespace, std::string_view> spaces[] = {{cat::Namespace::Sprites, "S"},
                                                                   {cat::Namespace::Patches, "P"},
                                                                   {cat::Namespace::Flats, "F"}};
-    for (const auto& [ns, prefix] : spaces) {
+    for (const auto& space : spaces) {
+        const cat::Namespace ns = space.first;
+        const std::string_view prefix = space.second;
         const std::size_t before = slots.size();
         slots.push_back(
             {nullptr, end, LumpName::fromText(std::string(prefix) + "_START"), false, {}});
