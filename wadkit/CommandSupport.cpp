@@ -43,6 +43,10 @@ bool openWad(const std::string& path, wadlib::catalog::WadReader& reader) {
     return !startsAsZip(reader) || openArchiveWad(path, reader);
 }
 
+int openFailure(const wadlib::catalog::WadReader& reader) {
+    return reader.readFailed() || startsAsZip(reader) ? 1 : openFailed;
+}
+
 LumpPick pickLumps(const wadlib::catalog::NameIndex& index, std::string_view key) {
     for (std::size_t slash = key.find('/'); slash != std::string_view::npos;
          slash = key.find('/', slash + 1)) {

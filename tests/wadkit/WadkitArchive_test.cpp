@@ -292,6 +292,12 @@ TEST(WadkitArchiveSafety, HostileArchivesAreRefusedAndNothingLeavesTheFolder) {
         EXPECT_EQ(checked.status, 1);
         EXPECT_NE(checked.err.find(c.refusal), std::string::npos) << checked.err;
     }
+    // An archive whose directory cannot be read is a failed read in every command.
+    for (const char* command : {"maps", "textures", "list"}) {
+        const RunResult r = wadkit({command, dir.file("truncated_directory.zip")});
+        EXPECT_EQ(r.status, 1) << command;
+        EXPECT_NE(r.err.find("central directory truncated"), std::string::npos) << r.err;
+    }
     // The limit is raised by the environment: the claim then stands, the stream falls short.
     const RunResult raised = testing_support::run(
         {"/usr/bin/env", "WADKIT_MAX_ENTRY_SIZE=3G", WADKIT_EXE, "extract",
