@@ -1,5 +1,6 @@
 // wadkit check WAD...: every problem the validator finds, one line each in the shape of a
 // compiler's diagnostics, or the same findings as TSV or JSON rows.
+#include "wadkit/ArchiveSupport.h"
 #include "wadkit/Command.h"
 #include "wadkit/CommandSupport.h"
 #include "wadkit/writers/Diagnostic.h"
@@ -48,6 +49,33 @@ constexpr Piece findingLine[] = {{File, "", ": "},     {Lump, "", " "},
                                  {Index, "(#", "): "}, {SeverityName, "", ": "},
                                  {Message, "", ""},    {CheckName, " [", "]"}};
 
+// A WAD, or the WAD an archive stands for; an archive's entries that could not be read are
+// told first, status 1.
+chk::CheckResult checkOne(const std::string& wad, int& status) {
+    // As checkWadFile, with the archive told by the header's bytes.
+    wadlib::catalog::WadReader reader;
+    chk::CheckResult r;
+    if (!reader.open(wad, r.failure)) {
+        if (!isArchiveSource(wad)) {
+            return r;
+        }
+        r.failure.clear();
+    } else if (!startsAsZip(reader)) {
+        r = chk::checkWad(reader, wad);
+        if (!r.failure.empty() && reader.readFailed() && !reader.damage().empty()) {
+            r.failure += ": " + reader.damage().back().reason;
+        }
+        return r;
+    }
+    // The archive is there: what fails is reading it.
+    if (!openArchiveWad(wad, reader)) {
+        status = std::max(status, 1);
+        return r;
+    }
+    status = std::max(status, reportDamage(reader, reader.damage()));
+    return chk::checkWad(reader, wad);
+}
+
 int runCheck(const CheckOptions& o, Sink& out) {
     if (o.list) {
         return listChecks(o.format, out);
@@ -61,7 +89,7 @@ int runCheck(const CheckOptions& o, Sink& out) {
     }
     int status = 0;
     for (const std::string& wad : o.wads) {
-        const chk::CheckResult r = chk::checkWadFile(wad);
+        const chk::CheckResult r = checkOne(wad, status);
         if (!r.findings.empty()) {
             status = std::max(status, 1);
         }

@@ -1,5 +1,7 @@
 #include "wadkit/CommandSupport.h"
 
+#include "wadkit/ArchiveSupport.h"
+
 #include "wadkit/writers/Diagnostic.h"
 #include "wadkit/writers/Escape.h"
 
@@ -29,12 +31,20 @@ Runner defineWadCommand(CLI::App& sub, int (*run)(const WadOptions&, Sink&)) {
 }
 
 bool openWad(const std::string& path, wadlib::catalog::WadReader& reader) {
+    // An archive is told by its first bytes, read with the header: a WAD costs no more.
     std::string reason;
     if (!reader.open(path, reason)) {
+        if (isArchiveSource(path)) {
+            return openArchiveWad(path, reader);
+        }
         diagnose(path, reason);
         return false;
     }
-    return true;
+    return !startsAsZip(reader) || openArchiveWad(path, reader);
+}
+
+int openFailure(const wadlib::catalog::WadReader& reader) {
+    return reader.readFailed() || startsAsZip(reader) ? 1 : openFailed;
 }
 
 LumpPick pickLumps(const wadlib::catalog::NameIndex& index, std::string_view key) {

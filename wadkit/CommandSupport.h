@@ -40,10 +40,9 @@ constexpr int openFailed = 2;
 bool openWad(const std::string& path, wadlib::catalog::WadReader& reader);
 
 // The status after openWad failed: openFailed when the file could not be opened, 1 when it
-// opened and its header could not be read, as for any read that fails later.
-inline int openFailure(const wadlib::catalog::WadReader& reader) {
-    return reader.readFailed() ? 1 : openFailed;
-}
+// opened and its header (or, for an archive, its directory) could not be read, as for any
+// read that fails later.
+int openFailure(const wadlib::catalog::WadReader& reader);
 
 // Reports each damage as a diagnostic ("entry 12 (NAME): reason" for an entry); returns 1
 // when there was any, else 0.

@@ -1,4 +1,5 @@
 // wadkit extract WAD NAME... [-o FILE | -d DIR] [--all]: lumps' raw bytes to files.
+#include "wadkit/ArchiveSupport.h"
 #include "wadkit/Command.h"
 #include "wadkit/CommandSupport.h"
 #include "wadkit/writers/Diagnostic.h"
@@ -345,6 +346,9 @@ struct Chosen {
 };
 
 int runExtract(const ExtractOptions& o, Sink& out) {
+    if (isArchiveFile(o.wad)) {
+        return extractArchive(o.wad, o.names, o.all, o.directory, o.output);
+    }
     cat::WadReader reader;
     if (!openWad(o.wad, reader)) {
         return openFailure(reader);

@@ -1,4 +1,5 @@
 // wadkit list WAD: one row per directory entry with the catalog's kind, namespace and map.
+#include "wadkit/ArchiveSupport.h"
 #include "wadkit/Command.h"
 #include "wadkit/CommandSupport.h"
 
@@ -13,6 +14,9 @@ namespace {
 namespace cat = wadlib::catalog;
 
 int runList(const WadOptions& o, Sink& out) {
+    if (isArchiveFile(o.wad)) {
+        return listArchive(o.wad, o.format, out);
+    }
     cat::WadReader reader;
     if (!openWad(o.wad, reader)) {
         return openFailure(reader);

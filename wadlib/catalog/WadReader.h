@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace wadlib::catalog {
@@ -39,6 +40,10 @@ public:
     void openBytes(std::vector<unsigned char> bytes, const std::string& name);
 
     const std::string& path() const { return path_; }
+    // A reader of a WAD that stands for another file (an archive's view, a WAD inside an
+    // archive) names that file in its diagnostics and carries its damage.
+    void showAs(std::string path) { path_ = std::move(path); }
+    void addDamage(Damage d) { damage_.push_back(std::move(d)); }
     std::uint64_t fileSize() const { return fileSize_; }
     // The header and directory as judged on open.
     const WadJudgement& judgement() const { return judgement_; }

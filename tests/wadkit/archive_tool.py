@@ -1,0 +1,185 @@
+"""Archives for wadkit's tests, made and read with Python's zipfile, apart from wadkit.
+
+    archive_tool.py pk3 WAD OUT       freedoom-style PK3 of a WAD's lumps, maps as maps/*.wad
+    archive_tool.py extract ZIP DIR   zipfile's extraction, every CRC checked
+    archive_tool.py hostile DIR       one hostile archive per case, named after it
+"""
+import os
+import struct
+import sys
+import zipfile
+import zlib
+
+MAP_LUMPS = {b"THINGS", b"LINEDEFS", b"SIDEDEFS", b"VERTEXES", b"SEGS", b"SSECTORS",
+             b"NODES", b"SECTORS", b"REJECT", b"BLOCKMAP", b"BEHAVIOR"}
+ROOT = {b"PLAYPAL", b"COLORMAP", b"ENDOOM", b"GENMIDI", b"DMXGUS", b"DMXGUSC", b"TEXTURE1",
+        b"TEXTURE2", b"PNAMES"}
+
+
+def read_wad(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    count, at = struct.unpack_from("<ii", data, 4)
+    lumps = []
+    for i in range(count):
+        offset, size, name = struct.unpack_from("<ii8s", data, at + 16 * i)
+        lumps.append((name.rstrip(b"\0"), data[offset:offset + size]))
+    return lumps
+
+
+def wad_bytes(lumps):
+    body = b"".join(d for _, d in lumps)
+    out = bytearray(b"PWAD" + struct.pack("<ii", len(lumps), 12 + len(body)) + body)
+    offset = 12
+    for name, data in lumps:
+        out += struct.pack("<ii8s", offset, len(data), name)
+        offset += len(data)
+    return bytes(out)
+
+
+def file_name(name):
+    return name.decode("latin-1").replace("\\", "^").lower() + ".lmp"
+
+
+def make_pk3(wad, out):
+    lumps = read_wad(wad)
+    folder = None
+    files = []
+    i = 0
+    while i < len(lumps):
+        name, data = lumps[i]
+        if name.endswith(b"_START") and name[:-6] in (b"S", b"SS", b"P", b"PP", b"P1", b"P2", b"P3", b"F", b"FF", b"F1", b"F2", b"F3"):
+            folder = {b"S": "sprites", b"P": "patches", b"F": "flats"}[name[:1]]
+            i += 1
+            continue
+        if name.endswith(b"_END") and name[:-4] in (b"S", b"SS", b"P", b"PP", b"P1", b"P2", b"P3", b"F", b"FF", b"F1", b"F2", b"F3"):
+            if name[:-4] in (b"S", b"SS", b"P", b"PP", b"F", b"FF"):
+                folder = None
+            i += 1
+            continue
+        if i + 1 < len(lumps) and lumps[i + 1][0] == b"THINGS":
+            j = i + 1
+            while j < len(lumps) and lumps[j][0] in MAP_LUMPS:
+                j += 1
+            files.append(("maps/" + name.decode() + ".wad", wad_bytes(lumps[i:j])))
+            i = j
+            continue
+        if folder is not None:
+            where = folder + "/"
+        elif name in ROOT or name.startswith(b"DEMO"):
+            where = ""
+        elif name.startswith(b"D_"):
+            where = "music/"
+        elif name.startswith(b"DS") or name.startswith(b"DP"):
+            where = "sounds/"
+        else:
+            where = "graphics/"
+        files.append((where + file_name(name), data))
+        i += 1
+    with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
+        for path, data in files:
+            z.writestr(path, data)
+
+
+def extract(archive, folder):
+    with zipfile.ZipFile(archive) as z:
+        if z.testzip() is not None:
+            sys.exit("bad CRC: " + z.testzip())
+        z.extractall(folder)
+
+
+def entry(z, name, data, **fields):
+    info = zipfile.ZipInfo(name)
+    info.compress_type = zipfile.ZIP_DEFLATED
+    for k, v in fields.items():
+        setattr(info, k, v)
+    z.writestr(info, data)
+
+
+def patched(path, find, replace):
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data.count(find) >= 1
+    with open(path, "wb") as f:
+        f.write(data.replace(find, replace))
+
+
+def hostile(folder):
+    def make(case, *entries):
+        path = os.path.join(folder, case + ".zip")
+        with zipfile.ZipFile(path, "w") as z:
+            entry(z, "good.lmp", b"kept")
+            for name, data, fields in entries:
+                entry(z, name, data, **fields)
+        return path
+
+    make("dotdot", ("../escaped.lmp", b"x", {}))
+    make("dotdot_inside", ("a/../../escaped.lmp", b"x", {}))
+    make("absolute", ("/tmp/escaped.lmp", b"x", {}))
+    # zipfile turns a backslash into a slash on writing: the stored byte is patched in.
+    p = make("backslash", ("a_b/escaped.lmp", b"x", {}))
+    patched(p, b"a_b/escaped", b"a\\b/escaped")
+    p = make("nul", ("a_b.lmp", b"x", {}))
+    patched(p, b"a_b.lmp", b"a\0b.lmp")
+    make("long_name", ("n" * 300 + ".lmp", b"x", {}))
+    make("same_file", ("twice.lmp", b"one", {}), ("twice.lmp", b"two", {}))
+    make("symlink", ("link.lmp", b"/etc/passwd",
+                     {"create_system": 3, "external_attr": (0o120777 << 16)}))
+    # An entry that claims 2 GiB: its stored sizes are patched past what zipfile wrote.
+    p = make("claims_too_much", ("big.lmp", b"y" * 1000, {}))
+    with open(p, "rb") as f:
+        data = bytearray(f.read())
+    cd = data.rfind(b"PK\x01\x02")
+    struct.pack_into("<I", data, cd + 24, 2 << 30)
+    with open(p, "wb") as f:
+        f.write(data)
+    # A stream that inflates to more than the size its entry states.
+    p = make("expands_past", ("grows.lmp", b"z" * 100000, {}))
+    with open(p, "rb") as f:
+        data = bytearray(f.read())
+    for sig, at in ((b"PK\x03\x04", 22), (b"PK\x01\x02", 24)):
+        pos = data.rfind(sig)
+        struct.pack_into("<I", data, pos + at, 1000)
+    with open(p, "wb") as f:
+        f.write(data)
+    # Overlapping entries: one deflated stream of 64 MiB of zeros, named by 64 central
+    # directory entries, so 4 GiB from an archive of a few hundred KiB.
+    stream = zlib.compressobj(9, zlib.DEFLATED, -15)
+    chunk = bytes(1 << 20)
+    packed = b"".join(stream.compress(chunk) for _ in range(64)) + stream.flush()
+    size = 64 << 20
+    crc = 0
+    for _ in range(64):
+        crc = zlib.crc32(chunk, crc)
+    name = b"bomb.lmp"
+    local = struct.pack("<IHHHHHIIIHH", 0x04034b50, 20, 0, 8, 0, 0, crc, len(packed), size,
+                        len(name), 0) + name
+    body = local + packed
+    central = b""
+    for k in range(64):
+        n = b"bomb%02d.lmp" % k
+        central += struct.pack("<IHHHHHHIIIHHHHHII", 0x02014b50, 20, 20, 0, 8, 0, 0, crc,
+                               len(packed), size, len(n), 0, 0, 0, 0, 0, 0) + n
+    end = struct.pack("<IHHHHIIH", 0x06054b50, 0, 0, 64, 64, len(central), len(body), 0)
+    with open(os.path.join(folder, "overlap_bomb.zip"), "wb") as f:
+        f.write(body + central + end)
+    # A CRC that does not match the bytes.
+    p = make("crc", ("wrong.lmp", b"w" * 5000, {}))
+    with open(p, "rb") as f:
+        data = bytearray(f.read())
+    real = struct.pack("<I", zlib.crc32(b"w" * 5000))
+    data = data.replace(real, struct.pack("<I", zlib.crc32(b"w" * 5000) ^ 1))
+    with open(p, "wb") as f:
+        f.write(data)
+    # A central directory cut short: the end record kept, half the directory gone.
+    p = make("truncated_directory", ("more.lmp", b"m" * 100, {}))
+    with open(p, "rb") as f:
+        data = f.read()
+    cd = data.find(b"PK\x01\x02")
+    end = data.rfind(b"PK\x05\x06")
+    with open(p, "wb") as f:
+        f.write(data[:cd + (end - cd) // 2] + data[end:])
+
+
+if __name__ == "__main__":
+    {"pk3": make_pk3, "extract": extract, "hostile": hostile}[sys.argv[1]](*sys.argv[2:])

@@ -1,0 +1,226 @@
+#include "wadlib/archive/Archive.h"
+
+#include <zip.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace wadlib::archive {
+
+Archive::~Archive() {
+    close();
+}
+
+void Archive::close() {
+    if (zip_ != nullptr) {
+        zip_discard(zip_);
+        zip_ = nullptr;
+    }
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    entries_.clear();
+    path_.clear();
+    source_.clear();
+    bytes_ = {};
+    laterFailure_.clear();
+}
+
+// libzip is asked only once the directory has been judged: its reasons name no entry.
+bool Archive::checkZip(struct zip* z, std::string& reason) {
+    zip_ = z;
+    const zip_int64_t held = zip_get_num_entries(zip_, 0);
+    if (held < 0 || static_cast<std::uint64_t>(held) != entries_.size()) {
+        reason = "central directory inconsistent: libzip reads " + std::to_string(held) +
+                 " entries of " + std::to_string(entries_.size());
+        zip_discard(zip_);
+        zip_ = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool Archive::open(const std::string& path, const ZipLimits& limits, std::string& reason) {
+    close();
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    const int fd = fd_;
+    const ReadAt readAt = [fd](std::uint64_t offset, std::span<unsigned char> out) {
+        std::size_t done = 0;
+        while (done < out.size()) {
+            const ssize_t n = ::pread(fd, out.data() + done, out.size() - done,
+                                      static_cast<off_t>(offset + done));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                break;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        return done;
+    };
+    if (!readZipDirectory(static_cast<std::uint64_t>(st.st_size), readAt, limits, entries_,
+                          reason)) {
+        return false;
+    }
+    // libzip reads the directory again on its own: only once an entry is read, so that a
+    // listing costs one reading of it.
+    path_ = path;
+    source_ = path;
+    return true;
+}
+
+bool Archive::openAgain(Archive& other) const {
+    other.close();
+    if (!source_.empty()) {
+        other.entries_ = entries_;
+        other.path_ = source_;
+        other.source_ = source_;
+        return true;
+    }
+    if (zip_ == nullptr) {
+        return false;
+    }
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes_.data(), bytes_.size(), 0, &error);
+    struct zip* z = source == nullptr ? nullptr : zip_open_from_source(source, ZIP_RDONLY, &error);
+    zip_error_fini(&error);
+    if (z == nullptr) {
+        if (source != nullptr) {
+            zip_source_free(source);
+        }
+        return false;
+    }
+    other.entries_ = entries_;
+    other.bytes_ = bytes_;
+    std::string reason;
+    return other.checkZip(z, reason);
+}
+
+// Once: a failure stands for every entry after it.
+bool Archive::openLater(std::string& reason) {
+    if (!laterFailure_.empty()) {
+        reason = laterFailure_;
+        return false;
+    }
+    int error = 0;
+    struct zip* z = zip_open(path_.c_str(), ZIP_RDONLY, &error);
+    if (z == nullptr) {
+        zip_error_t e;
+        zip_error_init_with_code(&e, error);
+        reason = zip_error_strerror(&e);
+        zip_error_fini(&e);
+        laterFailure_ = reason;
+        return false;
+    }
+    if (!checkZip(z, reason)) {
+        laterFailure_ = reason;
+        return false;
+    }
+    return true;
+}
+
+bool Archive::open(std::span<const unsigned char> bytes, const ZipLimits& limits,
+                   std::string& reason) {
+    close();
+    const ReadAt readAt = [bytes](std::uint64_t offset, std::span<unsigned char> out) {
+        if (offset >= bytes.size() || out.empty()) {
+            return std::size_t{0};
+        }
+        const std::size_t n = std::min<std::uint64_t>(out.size(), bytes.size() - offset);
+        std::memcpy(out.data(), bytes.data() + offset, n);
+        return n;
+    };
+    if (!readZipDirectory(bytes.size(), readAt, limits, entries_, reason)) {
+        return false;
+    }
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    struct zip* z = source == nullptr ? nullptr : zip_open_from_source(source, ZIP_RDONLY, &error);
+    if (z == nullptr) {
+        reason = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        if (source != nullptr) {
+            zip_source_free(source);
+        }
+        return false;
+    }
+    zip_error_fini(&error);
+    bytes_ = bytes;
+    return checkZip(z, reason);
+}
+
+bool Archive::read(const ZipEntry& e, const Put& put, std::string& reason) {
+    if (!e.refusal.empty()) {
+        reason = e.refusal;
+        return false;
+    }
+    if (zip_ == nullptr && (path_.empty() || !openLater(reason))) {
+        if (reason.empty()) {
+            reason = "the archive is not open";
+        }
+        return false;
+    }
+    zip_file_t* f = zip_fopen_index(zip_, e.index, 0);
+    if (f == nullptr) {
+        reason = zip_strerror(zip_);
+        return false;
+    }
+    const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> closer(f, zip_fclose);
+    const auto buffer = std::make_unique<unsigned char[]>(bufferSize);
+    std::uint64_t total = 0;
+    for (;;) {
+        const zip_int64_t n = zip_fread(f, buffer.get(), bufferSize);
+        if (n < 0) {
+            const int code = zip_error_code_zip(zip_file_get_error(f));
+            reason = code == ZIP_ER_CRC ? "CRC mismatch"
+                                        : std::string("cannot inflate: ") + zip_file_strerror(f);
+            return false;
+        }
+        if (n == 0) {
+            break;
+        }
+        total += static_cast<std::uint64_t>(n);
+        if (total > e.size) {
+            reason = "expands past its stated size of " + std::to_string(e.size) + " bytes";
+            return false;
+        }
+        if (!put(std::span(buffer.get(), static_cast<std::size_t>(n)))) {
+            reason.clear();
+            return false;
+        }
+    }
+    if (total != e.size) {
+        reason = "ends after " + std::to_string(total) + " of its stated " +
+                 std::to_string(e.size) + " bytes";
+        return false;
+    }
+    return true;
+}
+
+bool looksLikeZip(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    unsigned char head[4] = {};
+    const ssize_t n = ::pread(fd, head, sizeof head, 0);
+    ::close(fd);
+    return n == 4 && head[0] == 'P' && head[1] == 'K' &&
+           ((head[2] == 3 && head[3] == 4) || (head[2] == 5 && head[3] == 6));
+}
+
+} // namespace wadlib::archive
