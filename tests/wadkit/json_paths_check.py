@@ -40,6 +40,7 @@ def runs(wad, cut):
         "records": (["records", wad, "E1M1", "THINGS"], [("file", wad)], None),
         "diff": (["diff", wad, cut], [("a", wad), ("b", cut)], None),
         "check": (["check", cut], [], ("findings", "file", cut)),
+        "usage": (["usage", wad], [("file", wad)], None),
     }
 
 

@@ -59,6 +59,17 @@ enum class CheckId : std::uint8_t {
     PcSoundLength,
     MusicLength,
     DemoEnd,
+    TextureMissing,
+    FlatMissing,
+    NamesFromBase,
+    EngineTextureMissing,
+    PlayerStartMissing,
+    DeathmatchStartsFew,
+    ThingNoSkill,
+    ThingTypeUnknown,
+    TagMissing,
+    TagUnused,
+    MapLimit,
     BudgetExceeded,
 };
 

@@ -2,6 +2,9 @@
 
 #include "wadlib/catalog/WadReader.h"
 #include "wadlib/check/Finding.h"
+#include "wadlib/usage/ResourceGraph.h"
+
+#include <span>
 
 #include <cstdint>
 #include <string>
@@ -25,11 +28,19 @@ struct CheckResult {
     std::uint64_t examined = 0;
 };
 
-// Runs every check of the registry over the opened WAD; file names it in the findings.
-// Time and memory are bounded by the file's size, whatever the bytes hold.
-CheckResult checkWad(catalog::WadReader& reader, const std::string& file);
+// The WADs a PWAD is loaded over (IWADs), whose textures and flats count as present.
+struct CheckOptions {
+    std::vector<std::string> bases;
+};
 
-// The same for the file at path; a file that cannot be opened or read gives a failure.
-CheckResult checkWadFile(const std::string& path);
+// Runs every check of the registry over the opened WAD; file names it in the findings.
+// Time and memory are bounded by the file's size, whatever the bytes hold. bases are the
+// graphs of the WADs it is loaded over.
+CheckResult checkWad(catalog::WadReader& reader, const std::string& file,
+                     std::span<const usage::ResourceGraph* const> bases = {});
+
+// The same for the file at path; a file (or base) that cannot be opened or read gives a
+// failure.
+CheckResult checkWadFile(const std::string& path, const CheckOptions& options = {});
 
 } // namespace wadlib::check
