@@ -117,6 +117,10 @@ int runCheck(const CheckOptions& o, Sink& out) {
     int status = 0;
     for (const std::string& wad : o.wads) {
         chk::CheckResult r = chk::checkWadFile(wad, o.check);
+        if (!r.profileReason.empty() && !o.quiet) {
+            diagnose(wad, fmt::format("checked as {}, as {}", wadlib::usage::profileName(r.profile),
+                                      r.profileReason));
+        }
         const std::size_t before = r.findings.size();
         std::erase_if(r.findings,
                       [&](const chk::Finding& f) { return suppressions.suppresses(f); });
@@ -192,6 +196,13 @@ Runner defineCheck(CLI::App& sub) {
                    "An IWAD the WADs are loaded over, whose textures and flats count as present")
         ->allow_extra_args(false);
     sub.add_flag("--no-notes", o->noNotes, "Leave out the findings of severity note");
+    sub.add_option_function<std::string>(
+           "--profile",
+           [o](const std::string& name) { o->check.profile = wadlib::usage::profileNamed(name); },
+           "The engines whose specials, thing types and limits apply (default: vanilla, or boom "
+           "when ANIMATED, SWITCHES or Boom's specials appear)")
+        ->check(CLI::IsMember({"vanilla", "limit-removing", "boom", "mbf21"}))
+        ->option_text("vanilla|limit-removing|boom|mbf21");
     // A WAD is required unless the checks are listed.
     sub.callback([o] {
         if (!o->list && o->wads.empty()) {

@@ -129,6 +129,49 @@ TEST(WadkitUsage, NotesSuppressionsAndTheStatus) {
     }
 }
 
+// The profile sets what applies: a pusher (type 5001) is Boom's, 32768 vertexes pass
+// vanilla's limit alone; a special past vanilla's makes the default boom, and says so.
+TEST(WadkitUsage, TheProfileSetsThingTypesAndLimits) {
+    TempDir tmp;
+    Lumps l = soundLumps();
+    for (const std::uint16_t w : {16, 16, 0, 5001, 7}) {
+        testing_support::putU16(lumpNamed(l, "THINGS"), w);
+    }
+    lumpNamed(l, "VERTEXES").resize(4 * 32768);
+    builderOf(l).writeTo(tmp.file("p.wad"));
+    const std::string wad = tmp.file("p.wad");
+    const struct {
+        const char* profile;
+        const char* checks;
+    } cases[] = {
+        {"vanilla", "map-limit thing-type-unknown "},
+        {"limit-removing", "thing-type-unknown "},
+        {"boom", ""},
+        {"mbf21", ""},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = wadkit({"check", "-f", "tsv", "--profile", c.profile, wad});
+        std::string checks;
+        for (std::size_t at = r.out.find('\n'); at != std::string::npos && at + 1 < r.out.size();
+             at = r.out.find('\n', at + 1)) {
+            const std::string line = r.out.substr(at + 1, r.out.find('\n', at + 1) - at - 1);
+            std::size_t tab = 0;
+            for (int k = 0; k < 3; ++k) {
+                tab = line.find('\t', tab) + 1;
+            }
+            checks += line.substr(tab, line.find('\t', tab) - tab) + " ";
+        }
+        EXPECT_EQ(checks, c.checks) << c.profile << "\n" << r.out;
+        EXPECT_EQ(r.err, "") << c.profile;
+    }
+    setU16(lumpNamed(l, "LINEDEFS"), 6, 242); // Boom's deep water
+    builderOf(l).writeTo(wad);
+    const RunResult r = wadkit({"check", wad});
+    EXPECT_EQ(r.err,
+              "wadkit: " + wad + ": checked as boom, as E1M1's linedef 0 has Boom's special 242\n");
+    EXPECT_EQ(r.out, "");
+}
+
 // The properties SARIF 2.1.0 requires of a log, a run, a tool's driver and a result
 // (version, runs, tool.driver.name, message.text), and what GitHub's code scanning reads:
 // ruleId, level, locations[0].physicalLocation.artifactLocation.uri; the map and the lump

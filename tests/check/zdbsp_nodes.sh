@@ -25,7 +25,7 @@ if ! diff -u "$tmp/orig.txt" "$tmp/x.txt"; then
 fi
 # What the maps use is the same in both: the rebuilt WAD has the original's findings alone.
 allFindings() {
-    "$wadkit" check "$1" 2>&1 | sed "s|^[^:]*$1: ||; s|([#][0-9]*)||" | sort
+    "$wadkit" check "$1" 2>&1 | sed "s|^wadkit: ||; s|^[^:]*$1: ||; s|([#][0-9]*)||" | sort
 }
 if ! diff -u <(allFindings "$tmp/orig.wad") <(allFindings "$tmp/x.wad"); then
     echo "check prints on the rebuilt WAD other findings than on the original"

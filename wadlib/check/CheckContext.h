@@ -208,7 +208,9 @@ bool checkMaps(Context& c);
 bool checkTextures(Context& c);
 bool checkLumps(Context& c); // pictures, flats, palettes, sounds, music, demos
 // What the maps use against what the WAD and its bases define; things, tags and limits.
-bool checkUsage(Context& c, std::span<const usage::ResourceGraph* const> bases);
+// The profile is the given one, or chosen from what the WAD holds (reason set then).
+bool checkUsage(Context& c, std::span<const usage::ResourceGraph* const> bases,
+                std::optional<usage::Profile> given, usage::Profile& profile, std::string& reason);
 // Sets firstSame and lastSame from the entries with bytes in order of start (directory order
 // among equal starts); an entry without bytes costs nothing to judge and stands alone.
 void findAliases(Context& c, std::span<const std::uint32_t> byStart);

@@ -40,8 +40,8 @@ std::string useOf(const NameUse& u) {
 class UsageChecker {
 public:
     UsageChecker(Context& ctx, const usage::ResourceGraph& g,
-                 std::span<const usage::ResourceGraph* const> b)
-        : c(ctx), graph(g), bases(b), present({bases, graph}),
+                 std::span<const usage::ResourceGraph* const> b, usage::Profile p)
+        : c(ctx), graph(g), bases(b), profile(p), present({bases, graph}),
           strictTextures(!bases.empty() || (graph.iwad && graph.texture1)),
           strictFlats(!bases.empty() || (graph.iwad && !graph.flats.empty())),
           pwad(!graph.iwad && bases.empty()) {}
@@ -56,6 +56,7 @@ private:
     Context& c;
     const usage::ResourceGraph& graph;
     std::span<const usage::ResourceGraph* const> bases;
+    usage::Profile profile;
     usage::Presence present;
     // What is judged name by name: with bases, or an IWAD's own (an IWAD without any is not
     // judged, having nothing to judge against). A PWAD alone gets one note for the rest.
@@ -170,7 +171,7 @@ void UsageChecker::things(const MapUse& m) {
             ++unspawned;
             continue;
         }
-        if (!usage::isKnownThingType(t.type)) {
+        if (!usage::isKnownThingType(t.type, profile)) {
             c.add(CheckId::ThingTypeUnknown, at,
                   cat("thing ", t.record, " has type ", t.type,
                       ", which the game does not know: an engine quits loading ", m.name.view()));
@@ -232,6 +233,9 @@ void UsageChecker::tags(const MapUse& m) {
 }
 
 void UsageChecker::limits(const MapUse& m) {
+    if (profile != usage::Profile::Vanilla) {
+        return; // the other engines number their records in 32 bits
+    }
     const std::pair<std::string_view, std::uint32_t> counts[] = {
         {"linedefs", m.linedefCount}, {"sidedefs", m.sidedefCount}, {"sectors", m.sectorCount},
         {"vertexes", m.vertexCount},  {"segs", m.segCount},         {"nodes", m.nodeCount},
@@ -252,7 +256,24 @@ void UsageChecker::limits(const MapUse& m) {
 
 } // namespace
 
-bool checkUsage(Context& c, std::span<const usage::ResourceGraph* const> bases) {
+// Boom's own tables or a special past vanilla's (85, its scroller, or above 141).
+std::string boomSign(const usage::ResourceGraph& g) {
+    if (g.animated || g.switches) {
+        return g.animated ? "it holds ANIMATED" : "it holds SWITCHES";
+    }
+    for (const MapUse& m : g.maps) {
+        for (const usage::LineSpecial& l : m.lineSpecials) {
+            if (!m.hexen && (l.special == 85 || l.special > 141)) {
+                return cat(m.name.view(), "'s linedef ", l.record, " has Boom's special ",
+                           l.special);
+            }
+        }
+    }
+    return {};
+}
+
+bool checkUsage(Context& c, std::span<const usage::ResourceGraph* const> bases,
+                std::optional<usage::Profile> given, usage::Profile& profile, std::string& reason) {
     // An engine refuses a file that is neither IWAD nor PWAD: what its maps use is moot.
     const std::string_view id = c.reader.identification();
     if (id != "IWAD" && id != "PWAD") {
@@ -263,7 +284,12 @@ bool checkUsage(Context& c, std::span<const usage::ResourceGraph* const> bases) 
         c.failure = "cannot read the maps and textures";
         return false;
     }
-    UsageChecker checker(c, graph, bases);
+    profile = given.value_or(usage::Profile::Vanilla);
+    if (!given) {
+        reason = boomSign(graph);
+        profile = reason.empty() ? usage::Profile::Vanilla : usage::Profile::Boom;
+    }
+    UsageChecker checker(c, graph, bases, profile);
     checker.names();
     checker.engine();
     for (const MapUse& m : graph.maps) {

@@ -152,7 +152,8 @@ void findAliases(Context& c, std::span<const std::uint32_t> byStart) {
 }
 
 CheckResult checkWad(catalog::WadReader& reader, const std::string& file,
-                     std::span<const usage::ResourceGraph* const> bases) {
+                     std::span<const usage::ResourceGraph* const> bases,
+                     std::optional<usage::Profile> profile) {
     CheckResult r;
     Context c(reader, file, r.findings);
     for (const usage::ResourceGraph* b : bases) {
@@ -165,7 +166,7 @@ CheckResult checkWad(catalog::WadReader& reader, const std::string& file,
     if (checkDirectory(c) && walkCatalog(c)) {
         checkNamespaces(c);
         if (checkMaps(c) && checkTextures(c) && checkLumps(c) && !c.exhausted()) {
-            checkUsage(c, bases);
+            checkUsage(c, bases, profile, r.profile, r.profileReason);
         }
     }
     c.finish();
@@ -205,7 +206,7 @@ CheckResult checkWadFile(const std::string& path, const CheckOptions& options) {
     if (!reader.open(path, r.failure)) {
         return r;
     }
-    r = checkWad(reader, path, basePointers);
+    r = checkWad(reader, path, basePointers, options.profile);
     if (!r.failure.empty() && reader.readFailed() && !reader.damage().empty()) {
         r.failure += ": " + reader.damage().back().reason;
     }

@@ -118,7 +118,37 @@ bool isEngineFlat(std::string_view name) {
     return std::find(std::begin(flats), std::end(flats), n) != std::end(flats);
 }
 
-bool isKnownThingType(std::uint16_t type) {
+std::string_view profileName(Profile p) {
+    switch (p) {
+    case Profile::Vanilla:
+        return "vanilla";
+    case Profile::LimitRemoving:
+        return "limit-removing";
+    case Profile::Boom:
+        return "boom";
+    case Profile::Mbf21:
+        break;
+    }
+    return "mbf21";
+}
+
+std::optional<Profile> profileNamed(std::string_view name) {
+    for (const Profile p :
+         {Profile::Vanilla, Profile::LimitRemoving, Profile::Boom, Profile::Mbf21}) {
+        if (profileName(p) == name) {
+            return p;
+        }
+    }
+    return std::nullopt;
+}
+
+bool isKnownThingType(std::uint16_t type, Profile profile) {
+    if (profile >= Profile::Boom && (type == 5001 || type == 5002)) {
+        return true;
+    }
+    if (profile == Profile::Mbf21 && type == 888) {
+        return true;
+    }
     // Every number from 1 to 89 is a thing of DOOM II's table (DOOM's are among them); the
     // rest are the weapons, ammunition, items and first monsters of the 2000s and 3000s.
     if (type >= 1 && type <= 89) {

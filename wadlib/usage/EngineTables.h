@@ -52,9 +52,18 @@ bool isEngineFlat(std::string_view name);
 // letter case ignored.
 bool isEngineGraphic(std::string_view name);
 
-// Whether a thing type is one the games spawn (their editor numbers), and whether it is a
-// player or deathmatch start, which the game places before it looks at skill bits.
-bool isKnownThingType(std::uint16_t type);
+// Which engines a WAD is made for: what their specials, thing types and limits are.
+// limit-removing engines lift vanilla's limits; Boom adds its specials, ANIMATED, SWITCHES
+// and the point pusher and puller things; MBF21 adds MBF's helper dog.
+enum class Profile : std::uint8_t { Vanilla, LimitRemoving, Boom, Mbf21 };
+
+std::string_view profileName(Profile p);
+std::optional<Profile> profileNamed(std::string_view name);
+
+// Whether a thing type is one the games spawn (their editor numbers) under the profile, and
+// whether it is a player or deathmatch start, which the game places before it looks at skill
+// bits.
+bool isKnownThingType(std::uint16_t type, Profile profile = Profile::Vanilla);
 inline bool isStart(std::uint16_t type) {
     return (type >= 1 && type <= 4) || type == 11;
 }
