@@ -20,32 +20,62 @@ using catalog::LumpKind;
 constexpr std::uint64_t workPerByte = 16;
 constexpr std::uint64_t workAllowance = std::uint64_t{64} << 20;
 
-// The names of one kind a map uses, each once, with its first use.
+// The names of one kind a map uses, each once, with its first use. Records are many and
+// names few: each record's 8 bytes are looked up as stored in an open table, and only a
+// spelling not met before is folded to find its name.
 class NameUses {
 public:
-    explicit NameUses(std::vector<NameUse>& out) : out_(out) {}
+    explicit NameUses(std::vector<NameUse>& out) : out_(out), slots_(64, {0, empty}) {}
     void add(const unsigned char* field, Field f, std::uint32_t lump, std::uint32_t record) {
-        // Neighbouring records mostly repeat a name: the last one found is tried first.
-        if (last_ < out_.size() && std::equal(field, field + LumpName::width, lastField_)) {
-            ++out_[last_].count;
+        std::uint64_t raw = 0;
+        for (std::size_t i = 0; i < LumpName::width; ++i) {
+            raw |= std::uint64_t{field[i]} << (8 * i);
+        }
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t at = (raw * 0x9e3779b97f4a7c15ull) >> 40 & mask;
+        while (slots_[at].second != empty && slots_[at].first != raw) {
+            at = (at + 1) & mask;
+        }
+        if (slots_[at].second != empty) {
+            ++out_[slots_[at].second].count;
             return;
         }
         const LumpName name = foldedName(field);
-        const auto [at, added] = index_.try_emplace(name.caselessKey(), out_.size());
+        const auto [known, added] =
+            byName_.try_emplace(name.caselessKey(), static_cast<std::uint32_t>(out_.size()));
         if (added) {
             out_.push_back({name, f, lump, record, 1});
         } else {
-            ++out_[at->second].count;
+            ++out_[known->second].count;
         }
-        last_ = at->second;
-        std::copy(field, field + LumpName::width, lastField_);
+        slots_[at] = {raw, known->second};
+        if (++used_ * 2 > slots_.size()) {
+            grow();
+        }
     }
 
 private:
+    static constexpr std::uint32_t empty = 0xffffffff;
+    void grow() {
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> old(slots_.size() * 2, {0, empty});
+        old.swap(slots_);
+        const std::size_t mask = slots_.size() - 1;
+        for (const auto& [raw, index] : old) {
+            if (index == empty) {
+                continue;
+            }
+            std::size_t at = (raw * 0x9e3779b97f4a7c15ull) >> 40 & mask;
+            while (slots_[at].second != empty) {
+                at = (at + 1) & mask;
+            }
+            slots_[at] = {raw, index};
+        }
+    }
+
     std::vector<NameUse>& out_;
-    std::unordered_map<std::uint64_t, std::size_t> index_;
-    std::size_t last_ = static_cast<std::size_t>(-1);
-    unsigned char lastField_[LumpName::width] = {};
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> slots_; // stored bytes, name's index
+    std::unordered_map<std::uint64_t, std::uint32_t> byName_;
+    std::size_t used_ = 0;
 };
 
 class GraphReader {

@@ -155,16 +155,6 @@ bool Presence::lump(const LumpName& name) const {
     return std::binary_search(lumpKeys_.begin(), lumpKeys_.end(), name.caselessKey());
 }
 
-std::optional<std::size_t> Presence::textureNumber(const LumpName& name) const {
-    const std::uint64_t key = name.caselessKey();
-    for (std::size_t i = 0; i < textures_.size(); ++i) {
-        if (textures_[i]->name.caselessKey() == key) {
-            return i;
-        }
-    }
-    return std::nullopt;
-}
-
 std::vector<ResourceUse> resourceUses(const Loaded& loaded) {
     const std::vector<const ResourceGraph*> all = inOrder(loaded);
     const Presence present(loaded);

@@ -56,8 +56,7 @@ public:
     bool texture(const LumpName& name) const;
     bool flat(const LumpName& name) const;
     bool lump(const LumpName& name) const;
-    // Where texture name stands in the numbering the game gives TEXTURE1 then TEXTURE2.
-    std::optional<std::size_t> textureNumber(const LumpName& name) const;
+    // The textures in the numbering the game gives them: TEXTURE1's, then TEXTURE2's.
     const std::vector<const TextureDef*>& textures() const { return textures_; }
 
 private:
