@@ -112,6 +112,9 @@ def found(path):
 
 with tempfile.TemporaryDirectory() as tmp:
     for wad in sys.argv[3:]:
+        if not os.path.exists(wad):
+            print(f"{wad} is not installed: not checked")
+            continue
         copy = os.path.join(tmp, os.path.basename(wad))
         shutil.copyfile(wad, copy)
         want, got = expected(copy), found(copy)
