@@ -51,6 +51,7 @@ const std::set<std::string> usageChecks = {
     "tag-missing",
     "tag-unused",
     "map-limit",
+    "key-missing",
 };
 
 TEST(Check, ASoundWadHasNoFinding) {
@@ -326,6 +327,7 @@ const std::vector<Damage>& damages() {
              word("LINEDEFS", 4, 5)(l);
          }},
         {"tag-unused", word("SECTORS", 12, 7)},
+        {"key-missing", word("LINEDEFS", 3, 26)}, // a blue door, and no blue key
         {"map-limit", resize("VERTEXES", 4 * 32768)},
         {"budget-exceeded",
          [](Lumps& l) {

@@ -19,7 +19,9 @@ WADKIT, DEUTEX = sys.argv[1], sys.argv[2]
 UNTAGGED = {1, 11, 26, 27, 28, 31, 32, 33, 34, 48, 51, 52, 78, 85, 117, 118, 124}
 USAGE = {"texture-missing", "flat-missing", "names-from-base", "engine-texture-missing",
          "player-start-missing", "deathmatch-starts-few", "thing-no-skill",
-         "thing-type-unknown", "tag-missing", "tag-unused", "map-limit"}
+         "thing-type-unknown", "tag-missing", "tag-unused", "map-limit", "key-missing"}
+KEYS = {26: 0, 32: 0, 99: 0, 133: 0, 27: 1, 34: 1, 136: 1, 137: 1, 28: 2, 33: 2, 134: 2, 135: 2}
+KEY_THINGS = {5: 0, 40: 0, 6: 1, 39: 1, 13: 2, 38: 2}
 failures = []
 
 
@@ -78,6 +80,12 @@ def expected(path):
                      if t.type not in starts and (t.flags & 7) == 0]
         if unspawned:
             out.add((name, "thing-no-skill", f"{len(unspawned)} things"))
+        have = {KEY_THINGS[t.type] for t in m.things if t.type in KEY_THINGS}
+        told = set()
+        for i, l in enumerate(m.linedefs):
+            if l.action in KEYS and KEYS[l.action] not in have and KEYS[l.action] not in told:
+                told.add(KEYS[l.action])
+                out.add((name, "key-missing", f"linedef {i} is a door"))
         if not any(t.type == 1 for t in m.things):
             out.add((name, "player-start-missing", ""))
         for i, s in enumerate(m.sidedefs):
@@ -102,6 +110,8 @@ def found(path):
             detail = re.match(r"linedef \d+ has special \d+ on tag \d+", message).group(0)
         elif check in ("tag-unused", "thing-no-skill"):
             detail = re.match(r"\d+ (sector tags|things)", message).group(0)
+        elif check == "key-missing":
+            detail = re.match(r"linedef \d+ is a door", message).group(0)
         elif check in ("texture-missing", "flat-missing"):
             detail = re.search(r"(texture|floor|ceiling|sky) (\S+)", message).group(2)
         else:

@@ -94,6 +94,8 @@ constexpr CheckInfo registry[] = {
     {TagMissing, "tag-missing", W,
      "a linedef special that acts on tagged sectors names a tag no sector has"},
     {TagUnused, "tag-unused", N, "sector tags that no linedef special names"},
+    {KeyMissing, "key-missing", W,
+     "a locked door needs a key of a colour that no thing of the map gives"},
     {MapLimit, "map-limit", E,
      "a map holds more than 32767 of its records, or a BLOCKMAP of more than 65535 words, "
      "past the 16-bit numbers of vanilla engines"},

@@ -69,6 +69,7 @@ enum class CheckId : std::uint8_t {
     ThingTypeUnknown,
     TagMissing,
     TagUnused,
+    KeyMissing,
     MapLimit,
     BudgetExceeded,
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <set>
+#include <tuple>
 
 namespace wadlib::check {
 
@@ -50,6 +51,7 @@ public:
     void engine();
     void things(const MapUse& m);
     void tags(const MapUse& m);
+    void keys(const MapUse& m);
     void limits(const MapUse& m);
 
 private:
@@ -195,6 +197,55 @@ void UsageChecker::things(const MapUse& m) {
     }
 }
 
+// The colour of key a locked door of DOOM's needs (0 blue, 1 yellow, 2 red), or none.
+std::optional<int> keyOf(std::uint16_t special) {
+    switch (special) {
+    case 26:
+    case 32:
+    case 99:
+    case 133:
+        return 0;
+    case 27:
+    case 34:
+    case 136:
+    case 137:
+        return 1;
+    case 28:
+    case 33:
+    case 134:
+    case 135:
+        return 2;
+    default:
+        return std::nullopt;
+    }
+}
+
+void UsageChecker::keys(const MapUse& m) {
+    if (m.hexen || !m.linedefs) {
+        return;
+    }
+    // A card or a skull of the colour opens the door.
+    bool have[3] = {false, false, false};
+    for (const usage::Thing& t : m.thingList) {
+        for (const auto& [colour, card, skull] :
+             {std::tuple{0, 5, 40}, std::tuple{1, 6, 39}, std::tuple{2, 13, 38}}) {
+            have[colour] = have[colour] || t.type == card || t.type == skull;
+        }
+    }
+    static constexpr std::string_view names[] = {"blue", "yellow", "red"};
+    bool told[3] = {false, false, false};
+    for (const usage::LineSpecial& l : m.lineSpecials) {
+        const std::optional<int> k = keyOf(l.special);
+        if (k && !have[*k] && !told[*k]) {
+            told[*k] = true;
+            c.add(CheckId::KeyMissing, *m.linedefs,
+                  cat("linedef ", l.record, " is a door locked by special ", l.special,
+                      " that needs a ", names[*k], " key, and no thing of ", m.name.view(),
+                      " gives one"));
+        }
+    }
+}
+
 void UsageChecker::tags(const MapUse& m) {
     if (m.hexen || !m.linedefs || !m.sectors) {
         return;
@@ -295,6 +346,7 @@ bool checkUsage(Context& c, std::span<const usage::ResourceGraph* const> bases,
     for (const MapUse& m : graph.maps) {
         checker.things(m);
         checker.tags(m);
+        checker.keys(m);
         checker.limits(m);
     }
     return true;
