@@ -20,7 +20,8 @@ def main():
         turn = k % len(commands)
         order = commands[turn:] + commands[:turn]
         with tempfile.NamedTemporaryFile(suffix=".json") as out:
-            subprocess.run(["hyperfine", "-N", "-w", "3", "-r", str(runs), "--style", "none",
+            # -i: check gives status 1 for the real findings of Freedoom's maps.
+            subprocess.run(["hyperfine", "-N", "-i", "-w", "3", "-r", str(runs), "--style", "none",
                             "--export-json", out.name] + order,
                            check=True, stdout=subprocess.DEVNULL)
             for result in json.load(open(out.name))["results"]:

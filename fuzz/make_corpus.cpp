@@ -364,5 +364,24 @@ int main(int argc, char** argv) {
              .lump("F_END", Bytes())
              .lump("S_END", Bytes())
              .build());
+
+    // Boom's tables: a cycle and a switch, each ended; the suppression file: a rule of each
+    // shape and a comment.
+    Bytes animated = {1};
+    for (const char* n : {"BFALL4", "BFALL1"}) {
+        const Bytes f = testing_support::fixedName(n, 9);
+        animated.insert(animated.end(), f.begin(), f.end());
+    }
+    animated.insert(animated.end(), {8, 0, 0, 0, 0xff});
+    save(out / "boom_tables", "animated", animated);
+    Bytes switches = testing_support::fixedName("SW1A", 9);
+    const Bytes on = testing_support::fixedName("SW2A", 9);
+    switches.insert(switches.end(), on.begin(), on.end());
+    switches.insert(switches.end(), {1, 0});
+    switches.resize(40, 0);
+    save(out / "boom_tables", "switches", switches);
+    save(out / "suppressions", "rules",
+         testing_support::bytesOf("# judged\ntexture-missing MAP01 SIDEDEFS#5\ntag-unused -\n"
+                                  "thing-no-skill\n"));
     return 0;
 }

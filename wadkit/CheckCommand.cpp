@@ -4,13 +4,17 @@
 #include "wadkit/Command.h"
 #include "wadkit/CommandSupport.h"
 #include "wadkit/writers/Diagnostic.h"
+#include "wadkit/writers/SarifWriter.h"
 
 #include "wadlib/check/CheckInfo.h"
+#include "wadlib/check/Suppressions.h"
 #include "wadlib/check/WadCheck.h"
 
 #include <CLI/CLI.hpp>
 #include <fmt/core.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 namespace wadkit {
@@ -24,7 +28,50 @@ struct CheckOptions {
     Format format = Format::Text;
     bool quiet = false;
     bool list = false;
+    bool noNotes = false;
+    bool sarif = false;
+    std::string suppress;
+    chk::CheckOptions check;
 };
+
+std::vector<SarifRule> sarifRules() {
+    std::vector<SarifRule> rules;
+    for (const chk::CheckInfo& info : chk::allChecks()) {
+        rules.push_back({info.name, chk::severityName(info.severity), info.summary});
+    }
+    return rules;
+}
+
+std::size_t ruleOf(std::string_view check) {
+    const auto all = chk::allChecks();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i].name == check) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+// The suppression file's rules; false, said on standard error, when it cannot be read or a
+// line is no rule.
+bool readSuppressFile(const std::string& path, chk::Suppressions& out) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        diagnose(path, "cannot read the suppression file");
+        return false;
+    }
+    if (!in.is_open()) {
+        diagnose(path, "cannot open the suppression file");
+        return false;
+    }
+    out = chk::readSuppressions(text);
+    if (!out.damage.empty()) {
+        diagnose(path, "line " + out.damage);
+        return false;
+    }
+    return true;
+}
 
 int listChecks(Format format, Sink& out) {
     const Column columns[] = {{"check", 26}, {"severity", 7}, {"summary", 0}};
@@ -51,7 +98,8 @@ constexpr Piece findingLine[] = {{File, "", ": "},     {Lump, "", " "},
 
 // A WAD, or the WAD an archive stands for; an archive's entries that could not be read are
 // told first, status 1.
-chk::CheckResult checkOne(const std::string& wad, int& status) {
+chk::CheckResult checkOne(const std::string& wad, const chk::CheckOptions& options,
+                          int& status) {
     // As checkWadFile, with the archive told by the header's bytes.
     wadlib::catalog::WadReader reader;
     chk::CheckResult r;
@@ -61,7 +109,7 @@ chk::CheckResult checkOne(const std::string& wad, int& status) {
         }
         r.failure.clear();
     } else if (!startsAsZip(reader)) {
-        r = chk::checkWad(reader, wad);
+        r = chk::checkWad(reader, wad, options);
         if (!r.failure.empty() && reader.readFailed() && !reader.damage().empty()) {
             r.failure += ": " + reader.damage().back().reason;
         }
@@ -73,28 +121,56 @@ chk::CheckResult checkOne(const std::string& wad, int& status) {
         return r;
     }
     status = std::max(status, reportDamage(reader, reader.damage()));
-    return chk::checkWad(reader, wad);
+    return chk::checkWad(reader, wad, options);
 }
 
 int runCheck(const CheckOptions& o, Sink& out) {
     if (o.list) {
         return listChecks(o.format, out);
     }
+    chk::Suppressions suppressions;
+    if (!o.suppress.empty() && !readSuppressFile(o.suppress, suppressions)) {
+        return 2;
+    }
+    std::unique_ptr<SarifWriter> sarif;
+    if (o.sarif && !o.quiet) {
+        sarif = std::make_unique<SarifWriter>(out, WADKIT_VERSION, sarifRules());
+    }
     const Column columns[] = {{"file", 0},  {"index", 0},    {"lump", 0},
                               {"check", 0}, {"severity", 0}, {"message", 0}};
     std::unique_ptr<Writer> writer;
-    if (!o.quiet) {
+    if (!o.quiet && !sarif) {
         writer = makeWriter(o.format, out);
         writer->beginLines("findings", columns, findingLine);
     }
     int status = 0;
     for (const std::string& wad : o.wads) {
-        const chk::CheckResult r = checkOne(wad, status);
-        if (!r.findings.empty()) {
+        chk::CheckResult r = checkOne(wad, o.check, status);
+        if (!r.profileReason.empty() && !o.quiet) {
+            diagnose(wad, fmt::format("checked as {}, as {}", wadlib::usage::profileName(r.profile),
+                                      r.profileReason));
+        }
+        const std::size_t before = r.findings.size();
+        std::erase_if(r.findings,
+                      [&](const chk::Finding& f) { return suppressions.suppresses(f); });
+        if (r.findings.size() != before) {
+            diagnose(wad, fmt::format("{} finding{} suppressed by {}", before - r.findings.size(),
+                                      before - r.findings.size() == 1 ? "" : "s", o.suppress));
+        }
+        // A note is no fault: it leaves the status as it is.
+        if (std::any_of(r.findings.begin(), r.findings.end(),
+                        [](const chk::Finding& f) { return f.severity != chk::Severity::Note; })) {
             status = std::max(status, 1);
         }
         for (const chk::Finding& f : o.quiet ? std::span<const chk::Finding>()
                                              : std::span<const chk::Finding>(r.findings)) {
+            if (o.noNotes && f.severity == chk::Severity::Note) {
+                continue;
+            }
+            if (sarif) {
+                sarif->result({ruleOf(f.check), f.message, f.file, f.map, f.lump, f.index});
+                continue;
+            }
             const Cell cells[] = {
                 Cell::path(f.file),
                 f.index ? Cell::number(*f.index) : Cell::none(),
@@ -120,15 +196,42 @@ int runCheck(const CheckOptions& o, Sink& out) {
         writer->endTable();
         writer->finish();
     }
+    if (sarif) {
+        sarif->finish();
+    }
     return status;
 }
 
 Runner defineCheck(CLI::App& sub) {
     auto o = std::make_shared<CheckOptions>();
     sub.add_option("WAD", o->wads, "The WAD files to check");
-    addFormatOption(sub, o->format);
+    // SARIF is the findings' alone: the other commands give tables.
+    sub.add_option_function<std::string>(
+           "-f,--format",
+           [o](const std::string& name) {
+               o->sarif = name == "sarif";
+               o->format = name == "tsv"    ? Format::Tsv
+                           : name == "json" ? Format::Json
+                                            : Format::Text;
+           },
+           "Output format: text (the default), tsv, json or sarif (SARIF 2.1.0)")
+        ->check(CLI::IsMember({"text", "tsv", "json", "sarif"}))
+        ->option_text("text|tsv|json|sarif");
+    sub.add_option("--suppress", o->suppress,
+                   "A file of findings to leave out: lines of CHECK-ID [MAP [LUMP#INDEX]]");
     sub.add_flag("-q,--quiet", o->quiet, "Print nothing; the status alone tells");
     sub.add_flag("--list", o->list, "List every check with its severity, and check nothing");
+    sub.add_option("--base", o->check.bases,
+                   "An IWAD the WADs are loaded over, whose textures and flats count as present")
+        ->allow_extra_args(false);
+    sub.add_flag("--no-notes", o->noNotes, "Leave out the findings of severity note");
+    sub.add_option_function<std::string>(
+           "--profile",
+           [o](const std::string& name) { o->check.profile = wadlib::usage::profileNamed(name); },
+           "The engines whose specials, thing types and limits apply (default: vanilla, or boom "
+           "when ANIMATED, SWITCHES or Boom's specials appear)")
+        ->check(CLI::IsMember({"vanilla", "limit-removing", "boom", "mbf21"}))
+        ->option_text("vanilla|limit-removing|boom|mbf21");
     // A WAD is required unless the checks are listed.
     sub.callback([o] {
         if (!o->list && o->wads.empty()) {

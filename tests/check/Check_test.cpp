@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 #include <string>
 
@@ -37,22 +38,57 @@ std::string listing(const CheckResult& r) {
     return s;
 }
 
+// The checks of what maps use: each damage of theirs gives its check and no other.
+const std::set<std::string> usageChecks = {
+    "texture-missing",
+    "flat-missing",
+    "names-from-base",
+    "engine-texture-missing",
+    "player-start-missing",
+    "deathmatch-starts-few",
+    "thing-no-skill",
+    "thing-type-unknown",
+    "tag-missing",
+    "tag-unused",
+    "map-limit",
+    "key-missing",
+};
+
 TEST(Check, ASoundWadHasNoFinding) {
     const CheckResult r = checkBytes(builderOf(soundLumps()).build());
     EXPECT_TRUE(r.failure.empty()) << r.failure;
     EXPECT_EQ(listing(r), "");
 }
 
-// Freedoom is sound under every check (each check's reach on it is shown by the damage
-// table, whose map and picture rows start from the same kinds of lumps).
+// Freedoom is sound under every structural check (each check's reach on it is shown by the
+// damage table, whose map and picture rows start from the same kinds of lumps). What its maps
+// use has real findings, which usage_findings_check.py confirms one by one with omgifol:
+// specials on tags no sector has, sector tags no special names, things of type 32000 without
+// skill bits. No texture, flat, start or thing type is missing.
 TEST(Check, FreedoomHasNoFinding) {
     TempDir dir;
-    for (const char* wad : {FREEDOOM1_WAD, FREEDOOM2_WAD}) {
+    const struct {
+        const char* wad;
+        std::map<std::string, std::size_t> usage;
+    } wads[] = {
+        {FREEDOOM1_WAD, {{"tag-missing", 12}, {"tag-unused", 13}, {"thing-no-skill", 3}}},
+        {FREEDOOM2_WAD, {{"tag-missing", 2}, {"tag-unused", 8}, {"thing-no-skill", 2}}},
+    };
+    for (const auto& w : wads) {
         const std::string copy = dir.file("copy.wad");
-        testing_support::writeFile(copy, testing_support::readFile(wad));
-        const CheckResult r = checkWadFile(copy);
-        EXPECT_TRUE(r.failure.empty()) << wad << ": " << r.failure;
-        EXPECT_EQ(listing(r), "") << wad;
+        testing_support::writeFile(copy, testing_support::readFile(w.wad));
+        CheckResult r = checkWadFile(copy);
+        EXPECT_TRUE(r.failure.empty()) << w.wad << ": " << r.failure;
+        std::map<std::string, std::size_t> usage;
+        std::erase_if(r.findings, [&](const Finding& f) {
+            if (!usageChecks.contains(std::string(f.check))) {
+                return false;
+            }
+            ++usage[std::string(f.check)];
+            return true;
+        });
+        EXPECT_EQ(listing(r), "") << w.wad;
+        EXPECT_EQ(usage, w.usage) << w.wad;
     }
 }
 
@@ -193,6 +229,25 @@ std::function<void(Lumps&)> resize(const char* name, std::size_t size) {
 
 void none(Lumps&) {}
 
+// Writes an 8-byte name at byte at of lump name.
+std::function<void(Lumps&)> name(const char* lump, std::size_t at, const char* to) {
+    return [=](Lumps& l) {
+        const Bytes field = testing_support::fixedName(to, 8);
+        std::copy(field.begin(), field.end(), lumpNamed(l, lump).begin() + at);
+    };
+}
+
+// Adds a thing of type and flags at the origin.
+std::function<void(Lumps&)> thing(std::uint16_t type, std::uint16_t flags) {
+    return [=](Lumps& l) {
+        Bytes& b = lumpNamed(l, "THINGS");
+        for (const std::uint16_t w :
+             {std::uint16_t{16}, std::uint16_t{16}, std::uint16_t{0}, type, flags}) {
+            putU16(b, w);
+        }
+    };
+}
+
 const std::vector<Damage>& damages() {
     static const std::vector<Damage> table = {
         {"wad-magic", none, [](WadBuilder& b, const Lumps&) { b.id("WAD2"); }},
@@ -256,6 +311,24 @@ const std::vector<Damage>& damages() {
         {"music-length", word("D_E1M1", 2, 5)},
         {"music-length", [](Lumps& l) { lumpNamed(l, "D_E1M2")[21] = 5; }},
         {"demo-end", [](Lumps& l) { lumpNamed(l, "DEMO1").back() = 0; }},
+        {"texture-missing", name("SIDEDEFS", 20, "NOSUCHTX")},
+        {"flat-missing", name("SECTORS", 4, "NOFLAT")},
+        {"names-from-base", name("SIDEDEFS", 20, "NOSUCHTX"),
+         [](WadBuilder& b, const Lumps&) { b.id("PWAD"); }},
+        // The first switch of the game's table, SW1BRCOM, renamed.
+        {"engine-texture-missing", name("TEXTURE2", 4 + 4 * 39 + 32, "SW1XXXXX")},
+        {"player-start-missing", word("THINGS", 3, 2)},
+        {"deathmatch-starts-few", thing(11, 7)},
+        {"thing-no-skill", thing(2014, 0)},
+        {"thing-type-unknown", thing(31999, 7)},
+        {"tag-missing",
+         [](Lumps& l) {
+             word("LINEDEFS", 3, 23)(l); // S1 floor lower to the lowest floor near, on tag 5
+             word("LINEDEFS", 4, 5)(l);
+         }},
+        {"tag-unused", word("SECTORS", 12, 7)},
+        {"key-missing", word("LINEDEFS", 3, 26)}, // a blue door, and no blue key
+        {"map-limit", resize("VERTEXES", 4 * 32768)},
         {"budget-exceeded",
          [](Lumps& l) {
              // Sprites of 12 KiB that each walk 2 MiB of posts.
@@ -268,15 +341,20 @@ const std::vector<Damage>& damages() {
     return table;
 }
 
+// The sound WAD with the damage done.
+CheckResult checkDamaged(const Damage& d) {
+    Lumps lumps = soundLumps();
+    d.lumps(lumps);
+    WadBuilder b = builderOf(lumps);
+    if (d.directory) {
+        d.directory(b, lumps);
+    }
+    return checkBytes(b.build());
+}
+
 TEST(Check, EachDamageGivesItsNamedCheck) {
     for (const Damage& d : damages()) {
-        Lumps lumps = soundLumps();
-        d.lumps(lumps);
-        WadBuilder b = builderOf(lumps);
-        if (d.directory) {
-            d.directory(b, lumps);
-        }
-        const CheckResult r = checkBytes(b.build());
+        const CheckResult r = checkDamaged(d);
         bool found = false;
         for (const Finding& f : r.findings) {
             found = found || f.check == d.check;
@@ -287,6 +365,21 @@ TEST(Check, EachDamageGivesItsNamedCheck) {
             }
         }
         EXPECT_TRUE(found) << d.check << " not among:\n" << listing(r);
+    }
+}
+
+TEST(Check, EachDamageOfWhatMapsUseGivesItsCheckAlone) {
+    for (const Damage& d : damages()) {
+        if (!usageChecks.contains(d.check)) {
+            continue;
+        }
+        const CheckResult r = checkDamaged(d);
+        ASSERT_EQ(r.findings.size(), 1u) << d.check << ":\n" << listing(r);
+        EXPECT_EQ(r.findings.front().check, d.check) << listing(r);
+        // The game's tables are TEXTURE1's and TEXTURE2's to hold, outside any map.
+        EXPECT_EQ(r.findings.front().map,
+                  std::string(d.check) == "engine-texture-missing" ? "" : "E1M1")
+            << d.check;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "SoundWad.h"
 
+#include "wadlib/usage/EngineTables.h"
+
 #include <stdexcept>
 
 namespace check_tests {
@@ -84,6 +86,29 @@ Bytes map(const char* what) {
     return words({0, 0, 1, 1, 5, 0, 0, 1, 2, 3, 0xffff});
 }
 
+// What the game looks up whatever the maps say: the sky of E1M1 and the shareware game's
+// switches, each of the one patch.
+Bytes engineTextures() {
+    std::vector<std::string_view> names = {"SKY1"};
+    for (const wadlib::usage::SwitchPair& s : wadlib::usage::builtinSwitches()) {
+        if (s.game == 1) {
+            names.push_back(s.off);
+            names.push_back(s.on);
+        }
+    }
+    Bytes b;
+    putU32(b, static_cast<std::uint32_t>(names.size()));
+    const std::size_t entry = 22 + 10;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        putU32(b, static_cast<std::uint32_t>(4 + 4 * names.size() + entry * i));
+    }
+    for (const std::string_view n : names) {
+        append(b, fixedName(std::string(n), 8));
+        append(b, words({0, 0, 64, 128, 0, 0, 1, 0, 0, 0, 1, 0}));
+    }
+    return b;
+}
+
 } // namespace
 
 Lumps soundLumps() {
@@ -129,7 +154,9 @@ Lumps soundLumps() {
     l.push_back({"P_END", {}});
     l.push_back({"F_START", {}});
     l.push_back({"FLAT1", Bytes(4096, 3)});
+    l.push_back({"F_SKY1", Bytes(4096, 4)});
     l.push_back({"F_END", {}});
+    l.push_back({"TEXTURE2", engineTextures()});
     return l;
 }
 

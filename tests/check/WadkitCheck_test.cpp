@@ -103,6 +103,8 @@ TEST(WadkitCheck, ASoundWadGivesStatusZeroAndNoOutput) {
 Bytes threeProblems() {
     Lumps l = soundLumps();
     l.erase(l.begin() + static_cast<std::ptrdiff_t>(indexOf(l, "S_END")));
+    // The sprites namespace now runs to the end, where it would take TEXTURE2 for a sprite.
+    l.erase(l.begin() + static_cast<std::ptrdiff_t>(indexOf(l, "TEXTURE2")));
     setU16(lumpNamed(l, "LINEDEFS"), 2, 60000);
     l.insert(l.begin() + static_cast<std::ptrdiff_t>(indexOf(l, "FLAT1")), {"FL\x01t", Bytes(9)});
     return builderOf(l).id("JUNK").build();

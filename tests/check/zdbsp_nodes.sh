@@ -23,9 +23,12 @@ if ! diff -u "$tmp/orig.txt" "$tmp/x.txt"; then
     echo "check finds other node findings in the rebuilt WAD than in the original"
     fail=1
 fi
-if "$wadkit" check "$tmp/x.wad" 2>&1 | grep -q .; then
-    echo "check prints something on the rebuilt WAD:"
-    "$wadkit" check "$tmp/x.wad" 2>&1 | head -5
+# What the maps use is the same in both: the rebuilt WAD has the original's findings alone.
+allFindings() {
+    "$wadkit" check "$1" 2>&1 | sed "s|^wadkit: ||; s|^[^:]*$1: ||; s|([#][0-9]*)||" | sort
+}
+if ! diff -u <(allFindings "$tmp/orig.wad") <(allFindings "$tmp/x.wad"); then
+    echo "check prints on the rebuilt WAD other findings than on the original"
     fail=1
 fi
 

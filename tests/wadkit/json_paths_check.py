@@ -42,6 +42,7 @@ def runs(wad, cut):
         "check": (["check", cut], [], ("findings", "file", cut)),
         "compact": (["compact", wad, "-o", wad + b".small"],
                     [("input", wad), ("output", wad + b".small")], None),
+        "usage": (["usage", wad], [("file", wad)], None),
     }
 
 

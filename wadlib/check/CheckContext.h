@@ -111,6 +111,11 @@ public:
     }
     // The last entry called name, letter case ignored (the one engines use), if any.
     std::optional<std::uint32_t> lastNamed(std::string_view name) const { return names.last(name); }
+    // Whether a WAD it is loaded over has a lump of the name (folded to upper case).
+    bool inBase(const LumpName& folded) const {
+        return std::binary_search(baseNames.begin(), baseNames.end(), folded.caselessKey());
+    }
+    std::vector<std::uint64_t> baseNames; // sorted caseless keys
 
     catalog::WadReader& reader;
     const std::string& file;
@@ -202,6 +207,10 @@ void checkNamespaces(Context& c);
 bool checkMaps(Context& c);
 bool checkTextures(Context& c);
 bool checkLumps(Context& c); // pictures, flats, palettes, sounds, music, demos
+// What the maps use against what the WAD and its bases define; things, tags and limits.
+// The profile is the given one, or chosen from what the WAD holds (reason set then).
+bool checkUsage(Context& c, std::span<const usage::ResourceGraph* const> bases,
+                std::optional<usage::Profile> given, usage::Profile& profile, std::string& reason);
 // Sets firstSame and lastSame from the entries with bytes in order of start (directory order
 // among equal starts); an entry without bytes costs nothing to judge and stands alone.
 void findAliases(Context& c, std::span<const std::uint32_t> byStart);

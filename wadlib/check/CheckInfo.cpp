@@ -7,6 +7,7 @@ namespace {
 using enum CheckId;
 constexpr Severity E = Severity::Error;
 constexpr Severity W = Severity::Warning;
+constexpr Severity N = Severity::Note;
 
 constexpr CheckInfo registry[] = {
     {WadHeader, "wad-header", E, "the file is shorter than the 12-byte header"},
@@ -76,6 +77,28 @@ constexpr CheckInfo registry[] = {
     {PcSoundLength, "pcsound-length", E, "a PC speaker sound's tones run past its lump's end"},
     {MusicLength, "music-length", E, "a MUS score or a MIDI chunk runs past its lump's end"},
     {DemoEnd, "demo-end", E, "a demo reaches its lump's end without the 0x80 end marker"},
+    {TextureMissing, "texture-missing", E,
+     "a map names a texture, or loads a sky, that no TEXTURE1/TEXTURE2 defines"},
+    {FlatMissing, "flat-missing", E, "a map names a flat that no flat namespace holds"},
+    {NamesFromBase, "names-from-base", N,
+     "a PWAD checked without --base uses textures or flats it does not define"},
+    {EngineTextureMissing, "engine-texture-missing", E,
+     "a texture or flat the game looks up when it starts is missing: a switch of its table, "
+     "the last of a cycle whose first is present, or F_SKY1"},
+    {PlayerStartMissing, "player-start-missing", E, "a map has no player 1 start"},
+    {DeathmatchStartsFew, "deathmatch-starts-few", W,
+     "a map has deathmatch starts, but fewer than the four a deathmatch game needs"},
+    {ThingNoSkill, "thing-no-skill", N, "things that no skill level spawns"},
+    {ThingTypeUnknown, "thing-type-unknown", E,
+     "a thing that a skill level spawns has a type the game does not know"},
+    {TagMissing, "tag-missing", W,
+     "a linedef special that acts on tagged sectors names a tag no sector has"},
+    {TagUnused, "tag-unused", N, "sector tags that no linedef special names"},
+    {KeyMissing, "key-missing", W,
+     "a locked door needs a key of a colour that no thing of the map gives"},
+    {MapLimit, "map-limit", E,
+     "a map holds more than 32767 of its records, or a BLOCKMAP of more than 65535 words, "
+     "past the 16-bit numbers of vanilla engines"},
     {BudgetExceeded, "budget-exceeded", E,
      "the checks would examine more than 16 times the file's size and 64 MiB, so the rest is "
      "not checked"},
@@ -94,7 +117,7 @@ static_assert(inIdOrder() && std::size(registry) == static_cast<std::size_t>(Bud
 } // namespace
 
 std::string_view severityName(Severity s) {
-    return s == Severity::Error ? "error" : "warning";
+    return s == Severity::Error ? "error" : s == Severity::Warning ? "warning" : "note";
 }
 
 std::span<const CheckInfo> allChecks() {

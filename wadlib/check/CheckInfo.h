@@ -59,6 +59,18 @@ enum class CheckId : std::uint8_t {
     PcSoundLength,
     MusicLength,
     DemoEnd,
+    TextureMissing,
+    FlatMissing,
+    NamesFromBase,
+    EngineTextureMissing,
+    PlayerStartMissing,
+    DeathmatchStartsFew,
+    ThingNoSkill,
+    ThingTypeUnknown,
+    TagMissing,
+    TagUnused,
+    KeyMissing,
+    MapLimit,
     BudgetExceeded,
 };
 

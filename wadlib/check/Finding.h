@@ -7,9 +7,10 @@
 
 namespace wadlib::check {
 
-// How bad a finding is: an error makes an engine or the dump read outside the data; a
-// warning is suspicious but loads.
-enum class Severity : std::uint8_t { Warning, Error };
+// What a user should do about a finding: an error, the WAD is broken or an engine refuses or
+// quits on it; a warning, the game runs but shows or behaves wrong; a note, a fact worth
+// knowing that is no fault, and changes no status.
+enum class Severity : std::uint8_t { Warning, Error, Note };
 
 std::string_view severityName(Severity s);
 
@@ -21,6 +22,7 @@ struct Finding {
     std::string_view check;             // a name of the registry, stable for users
     Severity severity;
     std::string message; // values in decimal
+    std::string map;     // the map whose lump it is; empty for a lump of no map
 };
 
 // What the validator could not judge (not a problem of the WAD): compressed nodes, when

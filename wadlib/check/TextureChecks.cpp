@@ -158,7 +158,8 @@ bool checkTextures(Context& c) {
                 if (!name) {
                     break;
                 }
-                if (!c.lastNamed(upperName(*name))) {
+                if (!c.lastNamed(upperName(*name)) &&
+                    !c.inBase(LumpName::fromText(upperName(*name)))) {
                     c.add(CheckId::PnamesLumpMissing, i,
                           cat("patch ", n, " is called ", upperName(*name), ", and no lump is"));
                 }

@@ -36,9 +36,13 @@ void Context::listRepeated(CheckId id, std::uint32_t index, std::string message)
     }
     const CheckInfo& info = checkInfo(id);
     const bool at = index != none;
-    out.push_back({file, at ? std::optional(index) : std::nullopt,
-                   at ? std::string(entries[index].name()) : std::string(), info.name,
-                   info.severity, std::move(message)});
+    out.push_back({file,
+                   at ? std::optional(index) : std::nullopt,
+                   at ? std::string(entries[index].name()) : std::string(),
+                   info.name,
+                   info.severity,
+                   std::move(message),
+                   {}});
 }
 
 bool Context::spend(std::uint64_t work, std::uint32_t index) {
@@ -147,14 +151,22 @@ void findAliases(Context& c, std::span<const std::uint32_t> byStart) {
     }
 }
 
-CheckResult checkWad(catalog::WadReader& reader, const std::string& file) {
+CheckResult checkWad(catalog::WadReader& reader, const std::string& file,
+                     std::span<const usage::ResourceGraph* const> bases,
+                     std::optional<usage::Profile> profile) {
     CheckResult r;
     Context c(reader, file, r.findings);
+    for (const usage::ResourceGraph* b : bases) {
+        for (const LumpName& n : b->lumpNames) {
+            c.baseNames.push_back(n.caselessKey());
+        }
+    }
+    std::sort(c.baseNames.begin(), c.baseNames.end());
     // Each pass reads what the earlier ones set up; one that cannot go on stops the rest.
     if (checkDirectory(c) && walkCatalog(c)) {
         checkNamespaces(c);
-        if (checkMaps(c) && checkTextures(c)) {
-            checkLumps(c);
+        if (checkMaps(c) && checkTextures(c) && checkLumps(c) && !c.exhausted()) {
+            checkUsage(c, bases, profile, r.profile, r.profileReason);
         }
     }
     c.finish();
@@ -166,16 +178,35 @@ CheckResult checkWad(catalog::WadReader& reader, const std::string& file) {
     auto key = [](const Finding& f) { return f.index ? std::uint64_t{*f.index} + 1 : 0; };
     std::stable_sort(r.findings.begin(), r.findings.end(),
                      [&](const Finding& a, const Finding& b) { return key(a) < key(b); });
+    if (c.names.size() == c.entries.size()) {
+        for (Finding& f : r.findings) {
+            if (f.index && *f.index < c.names.size()) {
+                if (const LumpName* m = c.names.mapOf(*f.index)) {
+                    f.map = std::string(m->view());
+                }
+            }
+        }
+    }
     return r;
 }
 
-CheckResult checkWadFile(const std::string& path) {
+CheckResult checkWadFile(const std::string& path, const CheckOptions& options) {
     catalog::WadReader reader;
     CheckResult r;
+    std::vector<usage::ResourceGraph> bases(options.bases.size());
+    std::vector<const usage::ResourceGraph*> basePointers;
+    for (std::size_t i = 0; i < bases.size(); ++i) {
+        std::string why;
+        if (!usage::readGraphFile(options.bases[i], bases[i], why)) {
+            r.failure = "cannot read the base " + options.bases[i] + ": " + why;
+            return r;
+        }
+        basePointers.push_back(&bases[i]);
+    }
     if (!reader.open(path, r.failure)) {
         return r;
     }
-    r = checkWad(reader, path);
+    r = checkWad(reader, path, basePointers, options.profile);
     if (!r.failure.empty() && reader.readFailed() && !reader.damage().empty()) {
         r.failure += ": " + reader.damage().back().reason;
     }

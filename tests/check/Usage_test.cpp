@@ -1,0 +1,221 @@
+// The resource graph: what the sound WAD's map uses and what it keeps; a WAD built to tempt
+// a prune (an animation used in its middle, switch halves, skies, texture 0) keeps them all
+// and names the rest unused; ANIMATED replaces the game's cycles; the sky rule.
+#include "SoundWad.h"
+
+#include "support/TempDir.h"
+#include "wadlib/usage/BoomLumps.h"
+#include "wadlib/usage/Usage.h"
+
+#include <gtest/gtest.h>
+#include <map>
+
+namespace check_tests {
+
+namespace {
+
+using testing_support::fixedName;
+using testing_support::putU16;
+using testing_support::putU32;
+using testing_support::TempDir;
+using namespace wadlib::usage;
+
+ResourceGraph graphOf(const Lumps& lumps, const char* id = "IWAD") {
+    TempDir dir;
+    builderOf(lumps).id(id).writeTo(dir.file("t.wad"));
+    ResourceGraph g;
+    std::string failure;
+    EXPECT_TRUE(readGraphFile(dir.file("t.wad"), g, failure)) << failure;
+    return g;
+}
+
+// kind name -> "reason by, ..." in the order found; "" for a resource nothing uses.
+std::map<std::string, std::string> reasons(const std::vector<ResourceUse>& uses) {
+    std::map<std::string, std::string> out;
+    for (const ResourceUse& u : uses) {
+        std::string& s = out[std::string(kindName(u.kind)) + " " + std::string(u.name.view())];
+        for (const Kept& k : u.reasons) {
+            s += (s.empty() ? "" : ", ") + std::string(reasonName(k.reason)) +
+                 (k.by.empty() ? "" : " " + std::string(k.by.view()));
+        }
+    }
+    return out;
+}
+
+// A TEXTURE lump of one-patch textures, each drawn from the patch of the same number.
+Bytes textureLump(const std::vector<std::string>& names) {
+    Bytes b;
+    putU32(b, static_cast<std::uint32_t>(names.size()));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        putU32(b, static_cast<std::uint32_t>(4 + 4 * names.size() + 32 * i));
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const Bytes n = fixedName(names[i], 8);
+        b.insert(b.end(), n.begin(), n.end());
+        for (const std::uint16_t w : {0, 0, 64, 128, 0, 0, 1, 0, 0}) {
+            putU16(b, w);
+        }
+        putU16(b, static_cast<std::uint16_t>(i));
+        putU16(b, 1);
+        putU16(b, 0);
+    }
+    return b;
+}
+
+Bytes pnamesLump(const std::vector<std::string>& names) {
+    Bytes b;
+    putU32(b, static_cast<std::uint32_t>(names.size()));
+    for (const std::string& n : names) {
+        const Bytes f = fixedName(n, 8);
+        b.insert(b.end(), f.begin(), f.end());
+    }
+    return b;
+}
+
+TEST(Usage, TheSoundMapsUsesAndKeeps) {
+    const ResourceGraph g = graphOf(soundLumps());
+    ASSERT_EQ(g.maps.size(), 1u);
+    const MapUse& m = g.maps.front();
+    EXPECT_EQ(m.name, "E1M1");
+    EXPECT_EQ(g.game, Game::Shareware);
+    ASSERT_EQ(m.textures.size(), 2u);
+    EXPECT_EQ(m.textures[0].name, "TEX1");
+    EXPECT_EQ(m.textures[0].count, 4u);
+    EXPECT_EQ(m.textures[1].name, "SKY1");
+    EXPECT_EQ(m.textures[1].field, Field::Sky);
+    ASSERT_EQ(m.flats.size(), 1u);
+    EXPECT_EQ(m.flats[0].count, 2u);
+    ASSERT_EQ(m.thingList.size(), 1u);
+    EXPECT_EQ(m.thingList[0].type, 1);
+
+    const auto r = reasons(resourceUses({{}, g}));
+    EXPECT_EQ(r.at("texture TEX1"), "map E1M1, first-texture");
+    EXPECT_EQ(r.at("texture SKY1"), "sky E1M1, sky");
+    EXPECT_EQ(r.at("texture SW1BRCOM"), "switch SW2BRCOM");
+    EXPECT_EQ(r.at("patch PATCH1"), "texture TEX1, texture SKY1, texture SW1BRCOM, "
+                                    "texture SW2BRCOM, texture SW1BRN1, texture SW2BRN1, "
+                                    "texture SW1BRN2, texture SW2BRN2, texture SW1BRNGN, "
+                                    "texture SW2BRNGN, texture SW1BROWN, texture SW2BROWN, "
+                                    "texture SW1COMM, texture SW2COMM, texture SW1COMP, "
+                                    "texture SW2COMP, texture SW1DIRT, texture SW2DIRT, "
+                                    "texture SW1EXIT, texture SW2EXIT, texture SW1GRAY, "
+                                    "texture SW2GRAY, texture SW1GRAY1, texture SW2GRAY1, "
+                                    "texture SW1METAL, texture SW2METAL, texture SW1PIPE, "
+                                    "texture SW2PIPE, texture SW1SLAD, texture SW2SLAD, "
+                                    "texture SW1STARG, texture SW2STARG, texture SW1STON1, "
+                                    "texture SW2STON1, texture SW1STON2, texture SW2STON2, "
+                                    "texture SW1STONE, texture SW2STONE, texture SW1STRTN, "
+                                    "texture SW2STRTN");
+    EXPECT_EQ(r.at("flat FLAT1"), "map E1M1");
+    EXPECT_EQ(r.at("flat F_SKY1"), "engine");
+}
+
+// The map uses BFALL2 (in the middle of the game's BFALL1..BFALL4), NUKAGE2 and one half of
+// no switch; everything the game may look up survives, and only UNUSED, its patch and FLATX
+// are unused.
+TEST(Usage, AWadBuiltToTemptAPruneKeepsWhatTheGameNeeds) {
+    Lumps l = soundLumps();
+    const std::vector<std::string> textures = {"FIRST",  "TEX1",   "BFALL1",   "BFALL2", "BFALL3",
+                                               "BFALL4", "UNUSED", "SW1BRCOM", "SKY2"};
+    std::vector<std::string> patches;
+    for (std::size_t i = 0; i < textures.size(); ++i) {
+        patches.push_back("P" + std::to_string(i));
+    }
+    lumpNamed(l, "TEXTURE1") = textureLump(textures);
+    l.erase(l.begin() + static_cast<std::ptrdiff_t>(indexOf(l, "TEXTURE2")));
+    lumpNamed(l, "PNAMES") = pnamesLump(patches);
+    Bytes& sides = lumpNamed(l, "SIDEDEFS");
+    const Bytes bfall = fixedName("BFALL2", 8);
+    std::copy(bfall.begin(), bfall.end(), sides.begin() + 30 + 4); // sidedef 1's upper
+    Bytes& sectors = lumpNamed(l, "SECTORS");
+    const Bytes nukage = fixedName("NUKAGE2", 8);
+    std::copy(nukage.begin(), nukage.end(), sectors.begin() + 12);
+    const auto flatsEnd = l.begin() + static_cast<std::ptrdiff_t>(indexOf(l, "F_END"));
+    l.insert(flatsEnd, {{"NUKAGE1", Bytes(4096)},
+                        {"NUKAGE2", Bytes(4096)},
+                        {"NUKAGE3", Bytes(4096)},
+                        {"FLATX", Bytes(4096)}});
+    const auto r = reasons(resourceUses({{}, graphOf(l)}));
+    std::map<std::string, std::string> unused;
+    for (const auto& [what, why] : r) {
+        if (why.empty()) {
+            unused[what] = why;
+        }
+    }
+    EXPECT_EQ(unused, (std::map<std::string, std::string>{
+                          {"flat FLATX", ""}, {"patch P6", ""}, {"texture UNUSED", ""}}));
+    EXPECT_EQ(r.at("texture FIRST"), "first-texture");
+    EXPECT_EQ(r.at("texture BFALL1"), "animation BFALL1");
+    EXPECT_EQ(r.at("texture BFALL2"), "map E1M1, animation BFALL1");
+    EXPECT_EQ(r.at("texture BFALL4"), "animation BFALL1");
+    EXPECT_EQ(r.at("texture SW1BRCOM"), "switch SW2BRCOM");
+    EXPECT_EQ(r.at("texture SKY2"), "sky");
+    EXPECT_EQ(r.at("flat NUKAGE3"), "animation NUKAGE1");
+    EXPECT_EQ(r.at("patch P3"), "texture BFALL2");
+}
+
+// Boom's ANIMATED replaces the game's cycles, SWITCHES its switches; records are read to
+// their end marker, and a table cut short says so.
+TEST(Usage, BoomTablesReplaceTheGames) {
+    Bytes animated = {1};
+    for (const char* n : {"BFALL3", "BFALL2"}) { // last, then first
+        Bytes f = fixedName(n, 9);
+        animated.insert(animated.end(), f.begin(), f.end());
+    }
+    putU32(animated, 8);
+    animated.push_back(0xff);
+    std::string damage;
+    const auto cycles = readAnimated(animated, damage);
+    ASSERT_EQ(cycles.size(), 1u);
+    EXPECT_EQ(cycles[0].first, "BFALL2");
+    EXPECT_EQ(cycles[0].last, "BFALL3");
+    EXPECT_TRUE(cycles[0].texture);
+    EXPECT_EQ(damage, "");
+    animated.pop_back();
+    readAnimated(animated, damage);
+    EXPECT_EQ(damage, "ANIMATED ends without its 255 end marker");
+
+    Bytes switches = fixedName("SW1A", 9);
+    const Bytes on = fixedName("SW2A", 9);
+    switches.insert(switches.end(), on.begin(), on.end());
+    putU16(switches, 1);
+    switches.resize(40, 0);
+    damage.clear();
+    const auto pairs = readSwitches(switches, damage);
+    ASSERT_EQ(pairs.size(), 1u);
+    EXPECT_EQ(pairs[0].on, "SW2A");
+    EXPECT_EQ(damage, "");
+
+    Lumps l = soundLumps();
+    l.push_back({"ANIMATED", animated});
+    l.back().bytes.push_back(0xff);
+    l.push_back({"SWITCHES", switches});
+    const ResourceGraph g = graphOf(l);
+    EXPECT_EQ(g.animations.size(), 1u);
+    EXPECT_EQ(g.switchList.size(), 1u);
+    const auto r = reasons(resourceUses({{}, g}));
+    EXPECT_EQ(r.at("texture SW1BRCOM"), "");
+}
+
+TEST(Usage, TheSkyFollowsTheGamesRule) {
+    const struct {
+        Game game;
+        const char* map;
+        const char* sky;
+    } cases[] = {
+        {Game::Commercial, "MAP01", "SKY1"}, {Game::Commercial, "MAP11", "SKY1"},
+        {Game::Commercial, "MAP12", "SKY2"}, {Game::Commercial, "MAP20", "SKY2"},
+        {Game::Commercial, "MAP21", "SKY3"}, {Game::Commercial, "MAP32", "SKY3"},
+        {Game::Registered, "E1M1", "SKY1"},  {Game::Registered, "E3M4", "SKY3"},
+        {Game::Registered, "E4M9", "SKY4"},  {Game::Shareware, "e2m1", "SKY2"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(skyTexture(c.game, c.map).value_or(""), c.sky) << c.map;
+    }
+    EXPECT_FALSE(skyTexture(Game::Commercial, "E1M1"));
+    EXPECT_FALSE(skyTexture(Game::Registered, "START"));
+}
+
+} // namespace
+
+} // namespace check_tests
