@@ -323,8 +323,10 @@ bool ExportRun::run(outdir::OutputFolder& out, const std::string& sub, unsigned 
             const catalog::Texture& t = plan_.textures[image.texture];
             return std::uint64_t{t.width} * t.height;
         }
-        case ImageKind::Flat:
-            return std::uint64_t{flatSide} * flatSide;
+        case ImageKind::Flat: {
+            const std::uint64_t side = flatSideOf(image.lump.size);
+            return side * side;
+        }
         case ImageKind::Palette:
             return std::uint64_t{256} * (image.lump.size / 768);
         case ImageKind::ColorMap:

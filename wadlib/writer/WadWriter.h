@@ -24,6 +24,9 @@ struct LumpPlan {
     std::optional<std::uint64_t> from;   // where in path its bytes start
     std::optional<std::uint32_t> offset; // where its bytes go, when the layout is kept
     std::optional<std::size_t> shares;   // an earlier entry whose bytes are its own
+    // Bytes the caller holds (size of them), read instead of a file: a lump converted on
+    // the way in.
+    const std::vector<unsigned char>* held = nullptr;
 };
 
 // Bytes outside every lump and the directory, kept where they were: size bytes of the file
