@@ -1,6 +1,6 @@
 // PNG files back into pictures and flats: libpng's decoding bounded by the file's size, the
 // colour mapping, grAb offsets, transparency, and the files refused.
-#include "support/WadBuilder.h"
+#include "support/HandMadePng.h"
 
 #include "wadlib/export/PngDecoder.h"
 #include "wadlib/export/PngEncoder.h"
@@ -28,60 +28,6 @@ wadlib::Palette testPalette() {
     }
     p.colours[9] = p.colours[7];
     return p;
-}
-
-std::uint32_t crc32(const Bytes& b, std::size_t from) {
-    std::uint32_t c = 0xffffffff;
-    for (std::size_t i = from; i < b.size(); ++i) {
-        c ^= b[i];
-        for (int k = 0; k < 8; ++k) {
-            c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1)));
-        }
-    }
-    return ~c;
-}
-
-void putBe32(Bytes& b, std::uint32_t v) {
-    b.insert(b.end(), {static_cast<unsigned char>(v >> 24), static_cast<unsigned char>(v >> 16),
-                       static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)});
-}
-
-void chunk(Bytes& png, const char* type, const Bytes& data) {
-    putBe32(png, static_cast<std::uint32_t>(data.size()));
-    const std::size_t start = png.size();
-    png.insert(png.end(), type, type + 4);
-    png.insert(png.end(), data.begin(), data.end());
-    putBe32(png, crc32(png, start));
-}
-
-// A PNG made by hand: IHDR of the size and colour type, and when given, the rows (a filter
-// byte each) in one stored deflate block.
-Bytes handMade(std::uint32_t width, std::uint32_t height, unsigned char depth, unsigned char type,
-               const Bytes& rows) {
-    Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    Bytes ihdr;
-    putBe32(ihdr, width);
-    putBe32(ihdr, height);
-    ihdr.insert(ihdr.end(), {depth, type, 0, 0, 0});
-    chunk(png, "IHDR", ihdr);
-    Bytes z{0x78,
-            0x01,
-            0x01,
-            static_cast<unsigned char>(rows.size()),
-            static_cast<unsigned char>(rows.size() >> 8),
-            static_cast<unsigned char>(~rows.size()),
-            static_cast<unsigned char>(~rows.size() >> 8)};
-    z.insert(z.end(), rows.begin(), rows.end());
-    std::uint32_t a = 1;
-    std::uint32_t b = 0;
-    for (const unsigned char c : rows) {
-        a = (a + c) % 65521;
-        b = (b + a) % 65521;
-    }
-    putBe32(z, b << 16 | a);
-    chunk(png, "IDAT", z);
-    chunk(png, "IEND", {});
-    return png;
 }
 
 // An RGBA sprite, each pixel fully opaque or fully transparent, with grAb offsets: the
@@ -147,7 +93,7 @@ TEST(PngImport, IndexedPngsTakeTheirIndexesOrTheirColours) {
 TEST(PngImport, OtherPngKindsAndFlatSizes) {
     const wadlib::Palette palette = testPalette();
     // Grey 0x1010 and 0xfefe, cut to 16 and 254 and matched as RGB.
-    const Bytes grey = handMade(2, 1, 16, 0, Bytes{0, 0x10, 0x10, 0xfe, 0xfe});
+    const Bytes grey = testing_support::handMadePng(2, 1, 16, 0, Bytes{0, 0x10, 0x10, 0xfe, 0xfe});
     Bytes lump;
     std::string reason;
     ASSERT_TRUE(ex::pictureFromPng(grey, palette, lump, reason)) << reason;
@@ -186,7 +132,7 @@ TEST(PngImport, RefusesWhatIsNoPictureWithItsReason) {
     ASSERT_TRUE(ex::encodePng(wadlib::RgbaImage{8, 8, 0, 0, true, Bytes(256, 7)}, false, truncated,
                               reason));
     truncated.resize(truncated.size() / 2);
-    Bytes huge = handMade(40000, 40000, 8, 6, {});
+    Bytes huge = testing_support::handMadePng(40000, 40000, 8, 6, {});
     huge.resize(100, 0);
     struct Case {
         const char* what;
