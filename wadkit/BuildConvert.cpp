@@ -7,11 +7,18 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <system_error>
+#include <thread>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace wadkit {
 
@@ -126,7 +133,16 @@ bool convertLumps(const Manifest& manifest,
             context.palette = &palette;
         }
     }
-    std::vector<std::string> warnings;
+    // The files are read and converted on every core (inflating PNGs is most of a build's
+    // time), then told of in manifest order: the first failure, and every warning before it.
+    struct Job {
+        std::size_t lump;
+        Converter convert;
+        std::vector<std::string> warnings;
+        std::string reason;
+        bool done = false;
+    };
+    std::vector<Job> jobs;
     for (std::size_t i = 0; i < manifest.lumps.size(); ++i) {
         const ManifestLump& l = manifest.lumps[i];
         const std::string_view kind = kindOf(l);
@@ -140,20 +156,59 @@ bool convertLumps(const Manifest& manifest,
                                                  l.file, kind));
             return false;
         }
-        if (!readFile(pathOf(l.file), file, reason)) {
-            diagnose(atLine(l.line), fmt::format("{}: {}", l.file, reason));
-            return false;
+        jobs.push_back({i, convert, {}, {}, false});
+    }
+    std::vector<std::string> paths;
+    paths.reserve(jobs.size());
+    for (const Job& j : jobs) {
+        paths.push_back(pathOf(manifest.lumps[j.lump].file));
+    }
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    const auto work = [&] {
+        std::vector<unsigned char> bytes;
+        for (std::size_t k; !failed && (k = next.fetch_add(1)) < jobs.size();) {
+            Job& j = jobs[k];
+            const ManifestLump& l = manifest.lumps[j.lump];
+            std::vector<unsigned char> lump;
+            j.done = readFile(paths[k], bytes, j.reason) &&
+                     j.convert(bytes, l.name, context, lump, j.warnings, j.reason);
+            if (j.done) {
+                converted[j.lump] = std::move(lump);
+            } else {
+                failed = true;
+            }
         }
-        std::vector<unsigned char> lump;
-        warnings.clear();
-        if (!convert(file, l.name, context, lump, warnings, reason)) {
-            diagnose(atLine(l.line), fmt::format("{}: {}", l.file, reason));
-            return false;
+    };
+    const std::size_t threads =
+        std::min<std::size_t>(jobs.size(), std::max(1u, std::thread::hardware_concurrency()));
+#if defined(__GLIBC__)
+    // An arena a worker: wadkit keeps glibc to one (see main), and the workers' small
+    // allocations for each image would wait on its lock more than they convert.
+    mallopt(M_ARENA_MAX, static_cast<int>(threads) + 1);
+#endif
+    std::vector<std::thread> pool;
+    try {
+        for (std::size_t t = 1; t < threads; ++t) {
+            pool.emplace_back(work);
         }
-        for (const std::string& w : warnings) {
+    } catch (const std::system_error&) {
+        // Fewer threads than wanted: the ones running share the rest.
+    }
+    work();
+    for (std::thread& t : pool) {
+        t.join();
+    }
+    for (const Job& j : jobs) {
+        const ManifestLump& l = manifest.lumps[j.lump];
+        for (const std::string& w : j.warnings) {
             diagnose(atLine(l.line), w);
         }
-        converted[i] = std::move(lump);
+        if (!j.done) {
+            diagnose(atLine(l.line),
+                     fmt::format("{}: {}", l.file, j.reason.empty() ? "not converted" : j.reason));
+            return false;
+        }
     }
     return true;
 }

@@ -2,21 +2,18 @@
 
 namespace wadlib {
 
-PaletteMatch::PaletteMatch(const Palette& palette) : palette_(palette) {
-    // From the top, so that a colour held twice keeps its lowest index.
-    for (std::size_t i = palette.colours.size(); i-- > 0;) {
-        known_[key(palette.colours[i])] = static_cast<std::uint8_t>(i);
-    }
-}
+PaletteMatch::PaletteMatch(const Palette& palette) : palette_(palette) {}
 
 std::uint8_t PaletteMatch::indexOf(Rgb colour) {
-    const auto [it, fresh] = known_.try_emplace(key(colour), 0);
-    if (!fresh) {
-        return it->second;
+    const std::uint32_t k = key(colour);
+    const std::size_t slot = (k * 2654435761u) >> 22 & (slots - 1);
+    if (keys_[slot] == k + 1) {
+        return indexes_[slot];
     }
+    // The first of the least distance: an exact colour is distance 0 at its lowest index.
     int best = 0;
     int bestDistance = 1 << 30;
-    for (std::size_t i = 0; i < palette_.colours.size(); ++i) {
+    for (std::size_t i = 0; i < palette_.colours.size() && bestDistance != 0; ++i) {
         const Rgb p = palette_.colours[i];
         const int dr = int{p.red} - colour.red;
         const int dg = int{p.green} - colour.green;
@@ -27,8 +24,9 @@ std::uint8_t PaletteMatch::indexOf(Rgb colour) {
             best = static_cast<int>(i);
         }
     }
-    it->second = static_cast<std::uint8_t>(best);
-    return it->second;
+    keys_[slot] = k + 1;
+    indexes_[slot] = static_cast<std::uint8_t>(best);
+    return indexes_[slot];
 }
 
 } // namespace wadlib

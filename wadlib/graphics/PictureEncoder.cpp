@@ -41,6 +41,8 @@ std::vector<std::uint8_t> encodePicture(const Picture& picture) {
     const std::size_t width = picture.width;
     const std::size_t height = picture.height;
     std::vector<std::uint8_t> out(8 + 4 * width);
+    // Room for every pixel and a post head a column, so that the common lump grows once.
+    out.reserve(out.size() + picture.area() + 9 * width);
     storeU16(out.data(), picture.width);
     storeU16(out.data() + 2, picture.height);
     storeU16(out.data() + 4, static_cast<std::uint16_t>(picture.leftOffset));
