@@ -3,18 +3,17 @@
 #include "wadkit/writers/Diagnostic.h"
 
 #include "wadlib/AsciiFold.h"
+#include "wadlib/export/ParallelFor.h"
 #include "wadlib/export/PngImport.h"
 
 #include <fmt/core.h>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <system_error>
 #include <thread>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -135,6 +134,7 @@ bool convertLumps(const Manifest& manifest,
     }
     // The files are read and converted on every core (inflating PNGs is most of a build's
     // time), then told of in manifest order: the first failure, and every warning before it.
+    // All are converted even after one fails, so that the first is the one told.
     struct Job {
         std::size_t lump;
         Converter convert;
@@ -163,42 +163,23 @@ bool convertLumps(const Manifest& manifest,
     for (const Job& j : jobs) {
         paths.push_back(pathOf(manifest.lumps[j.lump].file));
     }
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> failed{false};
-    const auto work = [&] {
-        std::vector<unsigned char> bytes;
-        for (std::size_t k; !failed && (k = next.fetch_add(1)) < jobs.size();) {
-            Job& j = jobs[k];
-            const ManifestLump& l = manifest.lumps[j.lump];
-            std::vector<unsigned char> lump;
-            j.done = readFile(paths[k], bytes, j.reason) &&
-                     j.convert(bytes, l.name, context, lump, j.warnings, j.reason);
-            if (j.done) {
-                converted[j.lump] = std::move(lump);
-            } else {
-                failed = true;
-            }
-        }
-    };
-    const std::size_t threads =
-        std::min<std::size_t>(jobs.size(), std::max(1u, std::thread::hardware_concurrency()));
+    const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
 #if defined(__GLIBC__)
     // An arena a worker: wadkit keeps glibc to one (see main), and the workers' small
     // allocations for each image would wait on its lock more than they convert.
     mallopt(M_ARENA_MAX, static_cast<int>(threads) + 1);
 #endif
-    std::vector<std::thread> pool;
-    try {
-        for (std::size_t t = 1; t < threads; ++t) {
-            pool.emplace_back(work);
-        }
-    } catch (const std::system_error&) {
-        // Fewer threads than wanted: the ones running share the rest.
-    }
-    work();
-    for (std::thread& t : pool) {
-        t.join();
-    }
+    wadlib::exporting::parallelFor<std::vector<unsigned char>>(
+        jobs.size(), 0, [&](std::size_t k, std::vector<unsigned char>& bytes) {
+            Job& j = jobs[k];
+            std::vector<unsigned char> lump;
+            j.done =
+                readFile(paths[k], bytes, j.reason) &&
+                j.convert(bytes, manifest.lumps[j.lump].name, context, lump, j.warnings, j.reason);
+            if (j.done) {
+                converted[j.lump] = std::move(lump);
+            }
+        });
     for (const Job& j : jobs) {
         const ManifestLump& l = manifest.lumps[j.lump];
         for (const std::string& w : j.warnings) {
