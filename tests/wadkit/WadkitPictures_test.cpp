@@ -110,6 +110,12 @@ TEST(WadkitPictures, SpriteTallPatchAndOtherFlatSizesGoInAndComeOut) {
     EXPECT_NE(built.err.find("wad.manifest:11: BIG: a flat of 16384 bytes"), std::string::npos)
         << built.err;
 
+    // check reads the tall patch by the same convention: nothing to say of it; the flats
+    // of other sizes it reports as it always has.
+    const auto checked = wadkit({"check", wad});
+    EXPECT_EQ(checked.out.find("TALL"), std::string::npos) << checked.out;
+    EXPECT_NE(checked.out.find("SMALL"), std::string::npos) << checked.out;
+
     const std::string out = dir.file("exported");
     const auto exported = wadkit({"export", wad, "-d", out, "--manifest"});
     ASSERT_EQ(exported.status, 0) << exported.err;
