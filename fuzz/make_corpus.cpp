@@ -2,12 +2,17 @@
 // cut from an installed freedoom1.wad (when there is one). The small ones come first: a seed
 // of a few hundred bytes runs thousands of times a second, a slice of freedoom tens.
 #include "check/SoundWad.h"
+#include "support/HandMadePng.h"
 #include "support/PatchModel.h"
 #include "support/WadBuilder.h"
 #include "support/WadDirectory.h"
 #include "tool/Undo.h"
 
 #include "wadlib/ResourceKind.h"
+#include "wadlib/export/PngEncoder.h"
+#include "wadlib/graphics/Palette.h"
+#include "wadlib/graphics/Picture.h"
+#include "wadlib/graphics/RgbaImage.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -251,15 +256,16 @@ int main(int argc, char** argv) {
     }
 
     // The manifest's harness: one of every kind of line, one without a layout.
-    save(
-        out / "manifest", "layout",
-        testing_support::bytesOf("# kept\ntype IWAD\ndirectory 40\nlump F_START F_START.lmp at 12\n"
-                                 "lump FLOOR1 FLOOR1.lmp at 12 size 8\nlump FLOOR2 FLOOR2.lmp shares 1\n"
-                                 "lump F_END F_END.lmp at 20\nlump a\\x20b\\x00c 3_a.lmp at 20\n"
-                                 "extras wad.extras\nextra 36 4\n"));
+    save(out / "manifest", "layout",
+         testing_support::bytesOf(
+             "# kept\ntype IWAD\ndirectory 40\nlump F_START F_START.lmp at 12\n"
+             "lump FLOOR1 FLOOR1.lmp at 12 size 8\nlump FLOOR2 FLOOR2.lmp shares 1\n"
+             "lump F_END F_END.lmp at 20\nlump a\\x20b\\x00c 3_a.lmp at 20\n"
+             "extras wad.extras\nextra 36 4\n"));
     save(out / "manifest", "packed",
          testing_support::bytesOf(
-             "type PWAD\nlump FF_START e.lmp\nlump X x.lmp\nlump FF_END e.lmp\n"));
+             "type PWAD\nlump FF_START e.lmp\nlump X x.lmp\nlump Y y.png from picture\n"
+             "lump Z z.lmp at 12 from flat\nlump FF_END e.lmp\n"));
 
     // The patch harness: the eleven pairs, and pairs that must be skipped.
     WadBuilder pairs;
@@ -383,5 +389,45 @@ int main(int argc, char** argv) {
     save(out / "suppressions", "rules",
          testing_support::bytesOf("# judged\ntexture-missing MAP01 SIDEDEFS#5\ntag-unused -\n"
                                   "thing-no-skill\n"));
+
+    // The PNG harness: the export's indexed PNG of a sprite (transparent index, grAb) and its
+    // RGBA form, a flat, and files made by hand: 16-bit grey, 2-bit indexed with tRNS left
+    // out, and a header claiming more than the file holds. A first byte 0 for a picture, 1
+    // for a flat.
+    const Resource* playpal = find(freedoom, "PLAYPAL");
+    const Resource* sprite = find(freedoom, "PLAYA1");
+    const Resource* flat = find(freedoom, "FLOOR0_1");
+    if (playpal != nullptr && sprite != nullptr && flat != nullptr) {
+        const wadlib::Palette palette = wadlib::readPalettes(playpal->bytes).at(0);
+        const auto savePng = [&](const char* name, unsigned char first, const Bytes& png) {
+            Bytes seed{first};
+            seed.insert(seed.end(), png.begin(), png.end());
+            save(out / "png", name, seed);
+        };
+        Bytes png;
+        std::string reason;
+        const wadlib::Picture picture = wadlib::decodePicture(sprite->bytes);
+        if (wadlib::exporting::encodePng(picture, palette, true, png, reason)) {
+            savePng("freedoom-sprite", 0, png);
+        }
+        if (wadlib::exporting::encodePng(wadlib::colour(picture, palette), true, png, reason)) {
+            savePng("freedoom-sprite-rgba", 0, png);
+        }
+        if (wadlib::exporting::encodePng(wadlib::decodeFlat(flat->bytes), palette, false, png,
+                                         reason)) {
+            savePng("freedoom-flat", 1, png);
+        }
+    }
+    save(out / "png", "grey16", [] {
+        Bytes seed{0};
+        const Bytes png = testing_support::handMadePng(2, 2, 16, 0, Bytes(10, 0x80),
+                                                       std::array<std::int32_t, 2>{3, -4});
+        seed.insert(seed.end(), png.begin(), png.end());
+        return seed;
+    }());
+    Bytes claims = testing_support::handMadePng(40000, 40000, 8, 6, {});
+    claims.resize(100);
+    claims.insert(claims.begin(), 0);
+    save(out / "png", "claims-too-much", claims);
     return 0;
 }

@@ -1,4 +1,5 @@
 // wadkit build DIR -o OUT.wad [--iwad|--pwad]: the WAD that DIR's manifest describes.
+#include "wadkit/BuildConvert.h"
 #include "wadkit/Command.h"
 #include "wadkit/writers/Diagnostic.h"
 #include "wadkit/writers/Manifest.h"
@@ -101,13 +102,23 @@ int runBuild(const BuildOptions& o) {
     wr::setIdentification(plan, type);
     plan.directoryOffset = manifest.directoryOffset;
     plan.lumps.reserve(manifest.lumps.size());
-    for (const ManifestLump& l : manifest.lumps) {
+    std::vector<std::optional<std::vector<unsigned char>>> converted;
+    if (!convertLumps(
+            manifest, [&](const std::string& file) { return pathIn(o.directory, file); }, atLine,
+            converted)) {
+        return 1;
+    }
+    for (std::size_t i = 0; i < manifest.lumps.size(); ++i) {
+        const ManifestLump& l = manifest.lumps[i];
         wr::LumpPlan p;
         std::copy(l.name.begin(), l.name.end(), p.name.begin());
         p.path = pathIn(o.directory, l.file);
         p.offset = l.offset;
         p.shares = l.shares;
-        if (!sizeOf(p.path, l.file, p.size, reason)) {
+        if (converted[i]) {
+            p.held = std::span<const unsigned char>(*converted[i]);
+            p.size = converted[i]->size();
+        } else if (!sizeOf(p.path, l.file, p.size, reason)) {
             diagnose(atLine(l.line), reason);
             return 1;
         }

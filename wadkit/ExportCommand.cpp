@@ -1,5 +1,5 @@
-// wadkit export WAD [NAME...] -d DIR [--palette OTHER.wad]: pictures, flats, textures,
-// palettes and colour maps as PNG files.
+// wadkit export WAD [NAME...] -d DIR [--palette OTHER.wad] [--manifest]: pictures, flats,
+// textures, palettes and colour maps as PNG files.
 #include "wadkit/Command.h"
 #include "wadkit/GraphicsExport.h"
 
@@ -21,6 +21,11 @@ Runner defineExport(CLI::App& sub) {
         ->required();
     sub.add_option("--palette", o->paletteWad, "A WAD whose PLAYPAL gives the colours");
     addJobsOption(sub, o->jobs);
+    auto* manifest = sub.add_flag("--manifest", o->manifest,
+                                  "Also every other lump (lumps/) and wad.manifest, from which "
+                                  "build makes the WAD again, converting the PNGs back");
+    manifest->excludes("NAME");
+    manifest->excludes("--palette");
     return [o](Sink&) { return exportImages(*o, nullptr); };
 }
 

@@ -1,8 +1,10 @@
 #include "wadkit/GraphicsExport.h"
 
 #include "wadkit/CommandSupport.h"
+#include "wadkit/ExportManifest.h"
 #include "wadkit/writers/Diagnostic.h"
 #include "wadkit/writers/Escape.h"
+#include "wadkit/writers/Manifest.h"
 
 #include "wadlib/catalog/Catalog.h"
 #include "wadlib/export/ExportPlan.h"
@@ -62,6 +64,15 @@ int exportFrom(const ExportRequest& request, cat::WadReader& reader,
         diagnoseUnwritten(own, plan.images.size());
         return 1;
     }
+    // An earlier run's manifest would name files of another WAD, or of this one half written.
+    const bool manifest = request.manifest && target == nullptr;
+    std::vector<ExportedImage> made;
+    if (manifest) {
+        own.removeBeforePlacing(0, manifestFileName);
+        if (written == nullptr) {
+            written = &made;
+        }
+    }
     const bool finished = run.run(out, sub, request.jobs);
     const auto what = [](const ex::PlannedImage& image) {
         const std::string_view name = image.lump.name.view();
@@ -104,6 +115,18 @@ int exportFrom(const ExportRequest& request, cat::WadReader& reader,
         if (skips != nullptr) {
             skips->pastBudget = pastBudget;
             skips->budgetNote = note;
+        }
+    }
+    if (manifest && finished && status == 0 && out.reason().empty()) {
+        std::vector<ConvertedLump> converted;
+        for (const ExportedImage& image : *written) {
+            if (image.kind == ImageKind::Picture || image.kind == ImageKind::Flat) {
+                converted.push_back({static_cast<std::uint32_t>(image.index), image.file,
+                                     image.kind == ImageKind::Picture ? "picture" : "flat"});
+            }
+        }
+        if (!stageExportManifest(reader, converted, own) && own.reason().empty()) {
+            status = 1;
         }
     }
     // After a failed write only the batches placed before it stay.

@@ -38,6 +38,10 @@ struct ExportRequest {
     std::string dir;
     std::string paletteWad; // where PLAYPAL comes from; empty: the WAD itself
     unsigned jobs = 0;      // threads that make the images; 0: one per core
+    // Every other lump too (raw under lumps/) and wad.manifest, from which build makes the
+    // WAD again: for an export of everything in the WAD's own colours. Asked for, since it
+    // writes the whole WAD again beside the images.
+    bool manifest = false;
 };
 
 // One PNG file written.

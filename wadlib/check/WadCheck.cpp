@@ -190,23 +190,29 @@ CheckResult checkWad(catalog::WadReader& reader, const std::string& file,
     return r;
 }
 
-CheckResult checkWadFile(const std::string& path, const CheckOptions& options) {
-    catalog::WadReader reader;
-    CheckResult r;
+CheckResult checkWad(catalog::WadReader& reader, const std::string& file,
+                     const CheckOptions& options) {
     std::vector<usage::ResourceGraph> bases(options.bases.size());
     std::vector<const usage::ResourceGraph*> basePointers;
     for (std::size_t i = 0; i < bases.size(); ++i) {
         std::string why;
         if (!usage::readGraphFile(options.bases[i], bases[i], why)) {
+            CheckResult r;
             r.failure = "cannot read the base " + options.bases[i] + ": " + why;
             return r;
         }
         basePointers.push_back(&bases[i]);
     }
+    return checkWad(reader, file, basePointers, options.profile);
+}
+
+CheckResult checkWadFile(const std::string& path, const CheckOptions& options) {
+    catalog::WadReader reader;
+    CheckResult r;
     if (!reader.open(path, r.failure)) {
         return r;
     }
-    r = checkWad(reader, path, basePointers, options.profile);
+    r = checkWad(reader, path, options);
     if (!r.failure.empty() && reader.readFailed() && !reader.damage().empty()) {
         r.failure += ": " + reader.damage().back().reason;
     }

@@ -47,6 +47,10 @@ CheckResult checkWad(catalog::WadReader& reader, const std::string& file,
                      std::span<const usage::ResourceGraph* const> bases = {},
                      std::optional<usage::Profile> profile = std::nullopt);
 
+// The same with the bases and profile of options; a base that cannot be read gives a failure.
+CheckResult checkWad(catalog::WadReader& reader, const std::string& file,
+                     const CheckOptions& options);
+
 // The same for the file at path; a file (or base) that cannot be opened or read gives a
 // failure.
 CheckResult checkWadFile(const std::string& path, const CheckOptions& options = {});

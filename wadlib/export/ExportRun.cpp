@@ -1,5 +1,6 @@
 #include "wadlib/export/ExportRun.h"
 
+#include "wadlib/export/ParallelFor.h"
 #include "wadlib/export/PngEncoder.h"
 #include "wadlib/graphics/ColorMap.h"
 #include "wadlib/graphics/RgbaImage.h"
@@ -22,32 +23,6 @@ namespace wadlib::exporting {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// Runs f(0, state) .. f(n - 1, state) on `threads` threads (0: one per core); each index
-// runs once, with the state of the worker that runs it.
-template <class State, class F> void parallelFor(std::size_t n, unsigned threads, F&& f) {
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        State state;
-        for (std::size_t i; (i = next.fetch_add(1)) < n;) {
-            f(i, state);
-        }
-    };
-    const unsigned cores = threads != 0 ? threads : std::thread::hardware_concurrency();
-    const std::size_t wanted = std::min<std::size_t>(n, cores);
-    std::vector<std::thread> pool;
-    try {
-        for (std::size_t k = 1; k < wanted; ++k) {
-            pool.emplace_back(work);
-        }
-    } catch (const std::system_error&) {
-        // Fewer threads than wanted: the ones running share the rest.
-    }
-    work();
-    for (std::thread& t : pool) {
-        t.join();
-    }
-}
 
 std::string firstProblem(const std::string& first, std::size_t count) {
     return count > 1 ? first + " (and " + std::to_string(count - 1) + " more)" : first;
@@ -323,8 +298,10 @@ bool ExportRun::run(outdir::OutputFolder& out, const std::string& sub, unsigned 
             const catalog::Texture& t = plan_.textures[image.texture];
             return std::uint64_t{t.width} * t.height;
         }
-        case ImageKind::Flat:
-            return std::uint64_t{flatSide} * flatSide;
+        case ImageKind::Flat: {
+            const std::uint64_t side = flatSideOf(image.lump.size);
+            return side * side;
+        }
         case ImageKind::Palette:
             return std::uint64_t{256} * (image.lump.size / 768);
         case ImageKind::ColorMap:

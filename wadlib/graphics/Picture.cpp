@@ -56,16 +56,23 @@ public:
         }
         bool reportedClip = false;
         std::size_t p = start;
+        // The tall-picture convention: a top delta not greater than the previous post's top
+        // is relative to it, so that columns reach past row 254.
+        std::size_t top = 0;
+        bool first = true;
         for (;;) {
             if (p >= size) {
                 report(PictureProblemKind::postUnterminated, c, static_cast<std::uint32_t>(p),
                        start, size);
                 return true;
             }
-            const std::uint8_t row = bytes[p];
-            if (row == endOfColumn) {
+            const std::uint8_t delta = bytes[p];
+            if (delta == endOfColumn) {
                 return true;
             }
+            top = !first && delta <= top ? top + delta : delta;
+            first = false;
+            const std::size_t row = top;
             // A count byte past the lump counts as 0.
             const std::size_t count = p + 1 < size ? bytes[p + 1] : 0;
             const std::size_t end = p + postOverhead + count;
@@ -86,7 +93,8 @@ public:
             }
             postBudget -= postOverhead + count;
             const std::size_t height = height_;
-            if (row + count > height && !reportedClip) {
+            // An empty post draws nothing wherever it lies: one past the bottom is no fault.
+            if (count > 0 && row + count > height && !reportedClip) {
                 report(PictureProblemKind::postOutsideHeight, c, static_cast<std::uint32_t>(p),
                        row + count, height);
                 reportedClip = true;
@@ -266,17 +274,29 @@ Picture pictureProblems(std::span<const std::uint8_t> lump, WalkBudget& shared) 
     return picture;
 }
 
+std::uint16_t flatSideOf(std::size_t lumpSize) {
+    // Sides of squares other than 64 x 64 that ports draw (Heretic's and ZDoom's 32 x 32 up
+    // to 256 x 256); a lump of 4096 bytes or more of no such size is a 64 x 64 flat with
+    // bytes beyond it.
+    for (const std::uint16_t side : {32, 128, 256}) {
+        if (lumpSize == std::size_t{side} * side) {
+            return side;
+        }
+    }
+    return flatSide;
+}
+
 Picture decodeFlat(std::span<const std::uint8_t> lump) {
     Picture flat;
-    constexpr std::size_t side = flatSide;
+    const std::size_t side = flatSideOf(lump.size());
     if (lump.size() < side * side) {
         flat.problems.push_back({PictureProblemKind::flatTooShort, PictureProblem::noColumn, 0,
                                  lump.size(), side * side});
         return flat;
     }
-    flat.width = flatSide;
-    flat.height = flatSide;
-    flat.pixels.assign(lump.begin(), lump.begin() + side * side);
+    flat.width = static_cast<std::uint16_t>(side);
+    flat.height = static_cast<std::uint16_t>(side);
+    flat.pixels.assign(lump.begin(), lump.begin() + static_cast<std::ptrdiff_t>(side * side));
     flat.coverage.assign(side * side, 1);
     return flat;
 }

@@ -47,10 +47,14 @@ struct WalkBudget {
 // pictureProblems taking its post bytes from shared as well as from the lump's own budget.
 Picture pictureProblems(std::span<const std::uint8_t> lump, WalkBudget& shared);
 
-// A flat: 64 x 64 palette indexes, row by row, every pixel covered. Bytes beyond the first
-// 4096 are not part of the image.
-Picture decodeFlat(std::span<const std::uint8_t> lump);
-
 constexpr std::uint16_t flatSide = 64;
+
+// The side of the square flat a lump of lumpSize bytes holds: 32, 128 or 256 for a lump of
+// exactly that square, else 64.
+std::uint16_t flatSideOf(std::size_t lumpSize);
+
+// A flat: side x side palette indexes (flatSideOf), row by row, every pixel covered. Bytes
+// beyond the square are not part of the image.
+Picture decodeFlat(std::span<const std::uint8_t> lump);
 
 } // namespace wadlib
