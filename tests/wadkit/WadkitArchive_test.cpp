@@ -124,7 +124,12 @@ TEST_F(WadkitArchive, CheckExportReportAndRecordsMatchTheWad) {
     const RunResult checkWad = wadkit({"check", "-f", "tsv", wad_});
     const RunResult checkPk3 = wadkit({"check", "-f", "tsv", pk3_});
     EXPECT_EQ(checkPk3.status, checkWad.status) << checkPk3.err;
-    EXPECT_EQ(checkPk3.err, "");
+    // The same diagnostics, of the archive instead of the WAD.
+    std::string expectedErr = checkWad.err;
+    for (std::size_t at; (at = expectedErr.find(wad_)) != std::string::npos;) {
+        expectedErr.replace(at, wad_.size(), pk3_);
+    }
+    EXPECT_EQ(checkPk3.err, expectedErr);
     auto findings = [](const std::string& out) {
         std::vector<std::vector<std::string>> rows = tsvRows(out);
         for (auto& r : rows) {
