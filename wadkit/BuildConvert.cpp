@@ -163,8 +163,8 @@ bool convertLumps(const Manifest& manifest,
     for (const Job& j : jobs) {
         paths.push_back(pathOf(manifest.lumps[j.lump].file));
     }
-    const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
 #if defined(__GLIBC__)
+    const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
     // An arena a worker: wadkit keeps glibc to one (see main), and the workers' small
     // allocations for each image would wait on its lock more than they convert.
     mallopt(M_ARENA_MAX, static_cast<int>(threads) + 1);

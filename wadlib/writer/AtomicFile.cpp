@@ -64,12 +64,14 @@ bool tempOwner(std::string_view name, std::string_view base, long& pid) {
 // Renames temp to target unless target exists. Not every file system can rename without
 // replacing; a hard link never replaces either.
 int renameNew(const std::string& temp, const std::string& target) {
+#ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
         return 0;
     }
     if (errno != EINVAL && errno != ENOSYS) {
         return errno;
     }
+#endif
     if (::link(temp.c_str(), target.c_str()) != 0) {
         return errno;
     }
