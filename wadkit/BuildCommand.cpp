@@ -1,5 +1,7 @@
 // wadkit build DIR -o OUT.wad [--iwad|--pwad]: the WAD that DIR's manifest describes.
+#include "wadkit/BuildConvert.h"
 #include "wadkit/Command.h"
+#include "wadkit/CommandSupport.h"
 #include "wadkit/writers/Diagnostic.h"
 #include "wadkit/writers/Manifest.h"
 
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <memory>
 
 #include <fcntl.h>
@@ -79,6 +82,29 @@ bool sizeOf(const std::string& path, const std::string& file, std::uint64_t& siz
     return true;
 }
 
+// The lump a `from KIND` file converts to, into `lump`; false with the reason, the warnings
+// each a line of their own.
+bool convertFile(const ManifestLump& l, const std::string& path, std::vector<unsigned char>& lump,
+                 std::vector<std::string>& warnings, std::string& reason) {
+    const BuildConverter convert = audioConverter(l.from);
+    if (convert == nullptr) {
+        reason =
+            fmt::format("from {}: not a kind build converts (sound, wav, music, midi)", l.from);
+        return false;
+    }
+    std::string text;
+    if (!readText(path, text, reason)) {
+        reason = fmt::format("{}: {}", l.file, reason);
+        return false;
+    }
+    if (!convert(std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()),
+                 l.name, lump, warnings, reason)) {
+        reason = fmt::format("{}: {}: {}", l.file, shownName(l.name), reason);
+        return false;
+    }
+    return true;
+}
+
 int runBuild(const BuildOptions& o) {
     const std::string manifestPath = o.directory + "/" + std::string(manifestFileName);
     std::string text;
@@ -101,13 +127,27 @@ int runBuild(const BuildOptions& o) {
     wr::setIdentification(plan, type);
     plan.directoryOffset = manifest.directoryOffset;
     plan.lumps.reserve(manifest.lumps.size());
+    // Converted lumps, held until written: a deque keeps each where the plan points.
+    std::deque<std::vector<unsigned char>> converted;
     for (const ManifestLump& l : manifest.lumps) {
         wr::LumpPlan p;
         std::copy(l.name.begin(), l.name.end(), p.name.begin());
         p.path = pathIn(o.directory, l.file);
         p.offset = l.offset;
         p.shares = l.shares;
-        if (!sizeOf(p.path, l.file, p.size, reason)) {
+        if (!l.from.empty() && !l.shares) {
+            std::vector<std::string> warnings;
+            std::vector<unsigned char>& lump = converted.emplace_back();
+            if (!convertFile(l, p.path, lump, warnings, reason)) {
+                diagnose(atLine(l.line), reason);
+                return 1;
+            }
+            for (const std::string& w : warnings) {
+                diagnose(atLine(l.line), fmt::format("{}: {}: {}", l.file, shownName(l.name), w));
+            }
+            p.held = std::span<const unsigned char>(lump);
+            p.size = lump.size();
+        } else if (!sizeOf(p.path, l.file, p.size, reason)) {
             diagnose(atLine(l.line), reason);
             return 1;
         }

@@ -21,6 +21,7 @@ Runner defineExport(CLI::App& sub) {
         ->required();
     sub.add_option("--palette", o->paletteWad, "A WAD whose PLAYPAL gives the colours");
     addJobsOption(sub, o->jobs);
+    o->audio = true;
     return [o](Sink&) { return exportImages(*o, nullptr); };
 }
 

@@ -38,6 +38,7 @@ struct ExportRequest {
     std::string dir;
     std::string paletteWad; // where PLAYPAL comes from; empty: the WAD itself
     unsigned jobs = 0;      // threads that make the images; 0: one per core
+    bool audio = false;     // sounds and music too, in a whole export of its own folder
 };
 
 // One PNG file written.

@@ -95,7 +95,8 @@ void appendManifestHead(std::string& out, std::string_view type,
 
 void appendManifestLump(std::string& out, const std::array<unsigned char, 8>& field,
                         std::string_view file, std::optional<std::uint32_t> offset,
-                        std::optional<std::uint32_t> size, std::optional<std::size_t> shares) {
+                        std::optional<std::uint32_t> size, std::optional<std::size_t> shares,
+                        std::string_view from) {
     out += "lump ";
     appendName(out, std::string_view(reinterpret_cast<const char*>(field.data()), field.size()));
     out += ' ';
@@ -107,6 +108,10 @@ void appendManifestLump(std::string& out, const std::array<unsigned char, 8>& fi
         if (size) {
             out += " size " + std::to_string(*size);
         }
+    }
+    if (!from.empty()) {
+        out += " from ";
+        out += from;
     }
     out += '\n';
 }
@@ -135,7 +140,8 @@ bool parseManifest(std::string_view text, Manifest& manifest, ManifestError& err
         const std::size_t nl = text.find('\n');
         const std::string_view line = text.substr(0, nl);
         text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
-        const std::vector<std::string_view> f = fieldsOf(line);
+        const std::vector<std::string_view> fields = fieldsOf(line);
+        const std::vector<std::string_view>& f = fields;
         if (f.empty() || f[0].starts_with('#')) {
             continue;
         }
@@ -164,8 +170,14 @@ bool parseManifest(std::string_view text, Manifest& manifest, ManifestError& err
         } else if (key == "lump") {
             ManifestLump l;
             l.line = lineNo;
+            std::vector<std::string_view> f = fields;
+            if (f.size() >= 5 && f[f.size() - 2] == "from") {
+                l.from = f.back();
+                f.resize(f.size() - 2);
+            }
             if (f.size() != 3 && f.size() != 5 && f.size() != 7) {
-                return fail("expected: lump NAME FILE [at OFFSET [size SIZE] | shares INDEX]");
+                return fail("expected: lump NAME FILE [at OFFSET [size SIZE] | shares INDEX] "
+                            "[from KIND]");
             }
             l.name = unescapeText(f[1]);
             if (l.name.size() > 8) {

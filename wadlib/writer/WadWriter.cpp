@@ -162,7 +162,11 @@ bool writeWad(const WadPlan& plan, const WadLayout& layout, AtomicFile& out,
         if (l.shares) {
             continue;
         }
-        if (l.from) {
+        if (l.held) {
+            if (!out.writeAt(layout.offsets[i], *l.held)) {
+                return failAt(failure, Where::Output, i, out.reason());
+            }
+        } else if (l.from) {
             if (l.size != 0) {
                 ranges.push_back({Where::Lump, i, &l.path, *l.from, l.size, layout.offsets[i]});
             }

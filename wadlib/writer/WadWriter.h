@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,8 @@ struct LumpPlan {
     std::optional<std::uint64_t> from;   // where in path its bytes start
     std::optional<std::uint32_t> offset; // where its bytes go, when the layout is kept
     std::optional<std::size_t> shares;   // an earlier entry whose bytes are its own
+    // Bytes made on the way in (a converted file), the caller's, instead of path's.
+    std::optional<std::span<const unsigned char>> held;
 };
 
 // Bytes outside every lump and the directory, kept where they were: size bytes of the file
