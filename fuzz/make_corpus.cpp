@@ -1,6 +1,7 @@
 // Writes the harnesses' seed corpus: small fixtures made with the test helpers, and slices
 // cut from an installed freedoom1.wad (when there is one). The small ones come first: a seed
 // of a few hundred bytes runs thousands of times a second, a slice of freedoom tens.
+#include "audio/AudioFixture.h"
 #include "check/SoundWad.h"
 #include "support/PatchModel.h"
 #include "support/WadBuilder.h"
@@ -8,6 +9,7 @@
 #include "tool/Undo.h"
 
 #include "wadlib/ResourceKind.h"
+#include "wadlib/audio/DmxSound.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -249,12 +251,12 @@ int main(int argc, char** argv) {
     }
 
     // The manifest's harness: one of every kind of line, one without a layout.
-    save(
-        out / "manifest", "layout",
-        testing_support::bytesOf("# kept\ntype IWAD\ndirectory 40\nlump F_START F_START.lmp at 12\n"
-                                 "lump FLOOR1 FLOOR1.lmp at 12 size 8\nlump FLOOR2 FLOOR2.lmp shares 1\n"
-                                 "lump F_END F_END.lmp at 20\nlump a\\x20b\\x00c 3_a.lmp at 20\n"
-                                 "extras wad.extras\nextra 36 4\n"));
+    save(out / "manifest", "layout",
+         testing_support::bytesOf(
+             "# kept\ntype IWAD\ndirectory 40\nlump F_START F_START.lmp at 12\n"
+             "lump FLOOR1 FLOOR1.lmp at 12 size 8\nlump FLOOR2 FLOOR2.lmp shares 1\n"
+             "lump F_END F_END.lmp at 20\nlump a\\x20b\\x00c 3_a.lmp at 20\n"
+             "extras wad.extras\nextra 36 4\n"));
     save(out / "manifest", "packed",
          testing_support::bytesOf(
              "type PWAD\nlump FF_START e.lmp\nlump X x.lmp\nlump FF_END e.lmp\n"));
@@ -362,5 +364,26 @@ int main(int argc, char** argv) {
              .lump("F_END", Bytes())
              .lump("S_END", Bytes())
              .build());
+
+    // The audio readers: the test fixtures, and freedoom's sounds and music.
+    save(out / "wav", "stereo-16-bit", audio_test::stereoWav());
+    save(out / "wav", "mono-8-bit",
+         audio_test::wav(11025, 8, 1, 40, [](std::size_t i, int) { return i * 5; }));
+    save(out / "midi", "format-1", audio_test::formatOneMidi());
+    Bytes mus;
+    std::string reason;
+    wadlib::audio::writeMus(audio_test::everyEventScore(), mus, reason);
+    save(out / "mus", "every-event", mus);
+    Bytes dmx;
+    wadlib::audio::wavToDmx(audio_test::stereoWav(), false, dmx, reason);
+    save(out / "dmx", "padded", dmx);
+    for (const char* name : {"DSPISTOL", "DSOOF"}) {
+        if (const Resource* r = find(freedoom, name)) {
+            save(out / "dmx", std::string("freedoom-") + name, r->bytes);
+        }
+    }
+    if (const Resource* r = find(freedoom, "D_E1M1")) {
+        save(out / "midi", "freedoom-D_E1M1", r->bytes);
+    }
     return 0;
 }

@@ -28,7 +28,8 @@ bool same(const wadkit::Manifest& a, const wadkit::Manifest& b) {
         // A share wins over a place, as extract writes one or the other.
         const bool placesAgree =
             x.shares ? y.shares == x.shares : y.offset == x.offset && y.size == x.size;
-        if (fieldOf(x.name) != fieldOf(y.name) || x.file != y.file || !placesAgree) {
+        if (fieldOf(x.name) != fieldOf(y.name) || x.file != y.file || x.from != y.from ||
+            !placesAgree) {
             return false;
         }
     }
@@ -67,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string again;
     wadkit::appendManifestHead(again, m.type, m.directoryOffset);
     for (const wadkit::ManifestLump& l : m.lumps) {
-        wadkit::appendManifestLump(again, fieldOf(l.name), l.file, l.offset, l.size, l.shares);
+        wadkit::appendManifestLump(again, fieldOf(l.name), l.file, l.offset, l.size, l.shares,
+                                   l.from);
     }
     if (!m.extrasFile.empty()) {
         wadkit::appendManifestExtras(again, m.extrasFile);
