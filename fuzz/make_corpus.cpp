@@ -251,12 +251,12 @@ int main(int argc, char** argv) {
     }
 
     // The manifest's harness: one of every kind of line, one without a layout.
-    save(out / "manifest", "layout",
-         testing_support::bytesOf(
-             "# kept\ntype IWAD\ndirectory 40\nlump F_START F_START.lmp at 12\n"
-             "lump FLOOR1 FLOOR1.lmp at 12 size 8\nlump FLOOR2 FLOOR2.lmp shares 1\n"
-             "lump F_END F_END.lmp at 20\nlump a\\x20b\\x00c 3_a.lmp at 20\n"
-             "extras wad.extras\nextra 36 4\n"));
+    save(
+        out / "manifest", "layout",
+        testing_support::bytesOf("# kept\ntype IWAD\ndirectory 40\nlump F_START F_START.lmp at 12\n"
+                                 "lump FLOOR1 FLOOR1.lmp at 12 size 8\nlump FLOOR2 FLOOR2.lmp shares 1\n"
+                                 "lump F_END F_END.lmp at 20\nlump a\\x20b\\x00c 3_a.lmp at 20\n"
+                                 "extras wad.extras\nextra 36 4\n"));
     save(out / "manifest", "packed",
          testing_support::bytesOf(
              "type PWAD\nlump FF_START e.lmp\nlump X x.lmp\nlump FF_END e.lmp\n"));
