@@ -160,9 +160,10 @@ int runBuild(const BuildOptions& o) {
             const ManifestLump& l = manifest.lumps[i];
             if (!l.shares && l.size && *l.size != plan.lumps[i].size) {
                 diagnose(atLine(l.line),
-                         fmt::format("{} holds {} bytes, not the {} of the layout; the lumps are "
+                         fmt::format("{} {} {} bytes, not the {} of the layout; the lumps are "
                                      "packed",
-                                     l.file, plan.lumps[i].size, *l.size));
+                                     l.file, l.from.empty() ? "holds" : "converts to",
+                                     plan.lumps[i].size, *l.size));
                 plan.directoryOffset.reset();
                 break;
             }
