@@ -1,5 +1,5 @@
 // wadkit export WAD [NAME...] -d DIR [--palette OTHER.wad]: pictures, flats, textures,
-// palettes and colour maps as PNG files.
+// palettes and colour maps as PNG files; sounds as WAV and music as MIDI files.
 #include "wadkit/Command.h"
 #include "wadkit/GraphicsExport.h"
 
@@ -26,7 +26,9 @@ Runner defineExport(CLI::App& sub) {
 }
 
 const bool registered =
-    registerCommand({"export", "PNG files of pictures, flats, textures, palettes and colour maps",
+    registerCommand({"export",
+                     "PNG files of pictures, flats, textures, palettes and colour maps; WAV "
+                     "files of sounds, MIDI files of music",
                      60, 1, defineExport});
 
 } // namespace
