@@ -184,9 +184,9 @@ bool musToMidi(std::span<const unsigned char> lump, std::vector<unsigned char>& 
     if (!readMus(lump, score, reason)) {
         return false;
     }
-    std::vector<unsigned char> track;
-    // 500000 us a quarter of 70 ticks: 140 ticks a second, MUS's own.
-    track.insert(track.end(), {0x00, 0xff, 0x51, 0x03, 0x07, 0xa1, 0x20});
+    // 500000 us a quarter of 70 ticks: 140 ticks a second, MUS's own. Made by assignment, as
+    // GCC 12 at -O3 sees a false overflow in an insert into an empty vector.
+    std::vector<unsigned char> track = {0x00, 0xff, 0x51, 0x03, 0x07, 0xa1, 0x20};
     std::uint8_t volume[16];
     std::fill(std::begin(volume), std::end(volume), defaultVolume);
     std::uint32_t now = 0;
@@ -242,9 +242,7 @@ bool musToMidi(std::span<const unsigned char> lump, std::vector<unsigned char>& 
         reason = "a delay of more than the 2^28 ticks a MIDI delta holds";
         return false;
     }
-    midi.clear();
-    midi.insert(midi.end(), {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 70});
-    midi.insert(midi.end(), {'M', 'T', 'r', 'k'});
+    midi = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 70, 'M', 'T', 'r', 'k'};
     const auto n = static_cast<std::uint32_t>(track.size());
     midi.insert(midi.end(),
                 {static_cast<unsigned char>(n >> 24), static_cast<unsigned char>(n >> 16),
