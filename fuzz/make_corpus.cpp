@@ -1,6 +1,7 @@
 // Writes the harnesses' seed corpus: small fixtures made with the test helpers, and slices
 // cut from an installed freedoom1.wad (when there is one). The small ones come first: a seed
 // of a few hundred bytes runs thousands of times a second, a slice of freedoom tens.
+#include "audio/AudioFixture.h"
 #include "check/SoundWad.h"
 #include "support/HandMadePng.h"
 #include "support/PatchModel.h"
@@ -13,6 +14,8 @@
 #include "wadlib/graphics/Palette.h"
 #include "wadlib/graphics/Picture.h"
 #include "wadlib/graphics/RgbaImage.h"
+
+#include "wadlib/audio/DmxSound.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -429,5 +432,26 @@ int main(int argc, char** argv) {
     claims.resize(100);
     claims.insert(claims.begin(), 0);
     save(out / "png", "claims-too-much", claims);
+
+    // The audio readers: the test fixtures, and freedoom's sounds and music.
+    save(out / "wav", "stereo-16-bit", audio_test::stereoWav());
+    save(out / "wav", "mono-8-bit",
+         audio_test::wav(11025, 8, 1, 40, [](std::size_t i, int) { return i * 5; }));
+    save(out / "midi", "format-1", audio_test::formatOneMidi());
+    Bytes mus;
+    std::string reason;
+    wadlib::audio::writeMus(audio_test::everyEventScore(), mus, reason);
+    save(out / "mus", "every-event", mus);
+    Bytes dmx;
+    wadlib::audio::wavToDmx(audio_test::stereoWav(), false, dmx, reason);
+    save(out / "dmx", "padded", dmx);
+    for (const char* name : {"DSPISTOL", "DSOOF"}) {
+        if (const Resource* r = find(freedoom, name)) {
+            save(out / "dmx", std::string("freedoom-") + name, r->bytes);
+        }
+    }
+    if (const Resource* r = find(freedoom, "D_E1M1")) {
+        save(out / "midi", "freedoom-D_E1M1", r->bytes);
+    }
     return 0;
 }

@@ -1,6 +1,7 @@
 // wadkit build DIR -o OUT.wad [--iwad|--pwad]: the WAD that DIR's manifest describes.
 #include "wadkit/BuildConvert.h"
 #include "wadkit/Command.h"
+#include "wadkit/CommandSupport.h"
 #include "wadkit/writers/Diagnostic.h"
 #include "wadkit/writers/Manifest.h"
 
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <memory>
 
 #include <fcntl.h>
@@ -131,9 +133,10 @@ int runBuild(const BuildOptions& o) {
             const ManifestLump& l = manifest.lumps[i];
             if (!l.shares && l.size && *l.size != plan.lumps[i].size) {
                 diagnose(atLine(l.line),
-                         fmt::format("{} holds {} bytes, not the {} of the layout; the lumps are "
+                         fmt::format("{} {} {} bytes, not the {} of the layout; the lumps are "
                                      "packed",
-                                     l.file, plan.lumps[i].size, *l.size));
+                                     l.file, l.from.empty() ? "holds" : "converts to",
+                                     plan.lumps[i].size, *l.size));
                 plan.directoryOffset.reset();
                 break;
             }

@@ -60,9 +60,13 @@ struct Row {
     bool palette;
 };
 
-constexpr std::array<Row, 2> converters{{
+constexpr std::array<Row, 6> converters{{
     {"picture", fromPicture, true},
     {"flat", fromFlat, true},
+    {"sound", convertSound, false},
+    {"wav", convertWav, false},
+    {"music", convertMusic, false},
+    {"midi", convertMidi, false},
 }};
 
 const Row* rowOf(std::string_view kind) {

@@ -46,4 +46,19 @@ bool convertLumps(const Manifest& manifest,
                   const std::function<std::string(std::size_t)>& atLine,
                   std::vector<std::optional<std::vector<unsigned char>>>& converted);
 
+// The rows of sounds and music: an exported `sound` (its WAV keeps the padding), a person's
+// own `wav` (the padding added), `music` (MIDI to MUS) and `midi` (a MIDI lump as it is).
+bool convertSound(std::span<const unsigned char> file, std::string_view lumpName,
+                  const ConvertContext& context, std::vector<unsigned char>& lump,
+                  std::vector<std::string>& warnings, std::string& reason);
+bool convertWav(std::span<const unsigned char> file, std::string_view lumpName,
+                const ConvertContext& context, std::vector<unsigned char>& lump,
+                std::vector<std::string>& warnings, std::string& reason);
+bool convertMusic(std::span<const unsigned char> file, std::string_view lumpName,
+                  const ConvertContext& context, std::vector<unsigned char>& lump,
+                  std::vector<std::string>& warnings, std::string& reason);
+bool convertMidi(std::span<const unsigned char> file, std::string_view lumpName,
+                 const ConvertContext& context, std::vector<unsigned char>& lump,
+                 std::vector<std::string>& warnings, std::string& reason);
+
 } // namespace wadkit

@@ -1,5 +1,5 @@
 // wadkit export WAD [NAME...] -d DIR [--palette OTHER.wad] [--manifest]: pictures, flats,
-// textures, palettes and colour maps as PNG files.
+// textures, palettes and colour maps as PNG files; sounds as WAV and music as MIDI files.
 #include "wadkit/Command.h"
 #include "wadkit/GraphicsExport.h"
 
@@ -26,11 +26,14 @@ Runner defineExport(CLI::App& sub) {
                                   "build makes the WAD again, converting the PNGs back");
     manifest->excludes("NAME");
     manifest->excludes("--palette");
+    o->audio = true;
     return [o](Sink&) { return exportImages(*o, nullptr); };
 }
 
 const bool registered =
-    registerCommand({"export", "PNG files of pictures, flats, textures, palettes and colour maps",
+    registerCommand({"export",
+                     "PNG files of pictures, flats, textures, palettes and colour maps; WAV "
+                     "files of sounds, MIDI files of music",
                      60, 1, defineExport});
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "wadkit/writers/Manifest.h"
 
 #include "wadlib/catalog/Catalog.h"
+#include "wadlib/export/AudioExport.h"
 #include "wadlib/export/ExportPlan.h"
 #include "wadlib/export/ExportRun.h"
 
@@ -25,6 +26,37 @@ namespace {
 namespace cat = wadlib::catalog;
 namespace ex = wadlib::exporting;
 
+// Stages the sounds and music after the images; false after a failed read or write, then
+// reported, with every file left unplaced.
+bool exportAudio(const ExportRequest& request, cat::WadReader& reader, ex::AudioExport& audio,
+                 wadlib::outdir::OutputFolder& out, std::size_t images, int& status) {
+    audio.finish();
+    std::vector<ex::AudioExport::Skipped> skipped;
+    const std::size_t planned = audio.files().size();
+    const bool ran = audio.run(out, reader, skipped);
+    for (const ex::AudioExport::Skipped& s : skipped) {
+        diagnose(request.wad, fmt::format("{} (#{}): skipped, {}", shownName(s.lump.name.view()),
+                                          s.lump.index, s.problem));
+        status = 1;
+    }
+    if (ran) {
+        return true;
+    }
+    if (out.reason().empty()) {
+        const wadlib::catalog::LumpEntry& lump = audio.files()[audio.stoppedAt()].lump;
+        const std::string why = reader.readFailed() && !reader.damage().empty()
+                                    ? reader.damage().back().reason
+                                    : "its bytes could not be read";
+        diagnose(reader.path(),
+                 fmt::format("{} (#{}): {}", shownName(lump.name.view()), lump.index, why));
+        out.abandon();
+        return false;
+    }
+    out.abandon();
+    diagnoseUnwritten(out, images + planned - out.placed());
+    return false;
+}
+
 // Plans, runs and reports; `next` and `damage` give the catalog's walk. Without a target
 // it opens request.dir and places the files itself.
 int exportFrom(const ExportRequest& request, cat::WadReader& reader,
@@ -32,7 +64,19 @@ int exportFrom(const ExportRequest& request, cat::WadReader& reader,
                const std::function<std::vector<cat::Damage>()>& damage, const ExportTarget* target,
                std::vector<ExportedImage>* written, ExportSkips* skips) {
     ex::ExportPlan plan;
-    const bool usable = plan.build(reader, next, damage,
+    // Sounds and music come with a whole export of the export command.
+    const bool withAudio = request.audio && request.names.empty() && target == nullptr;
+    ex::AudioExport audio(appendFileNameEscaped);
+    const auto walk = [&](cat::CatalogEntry& e) {
+        if (!next(e)) {
+            return false;
+        }
+        if (withAudio) {
+            audio.consider(e);
+        }
+        return true;
+    };
+    const bool usable = plan.build(reader, walk, damage,
                                    {request.names, request.paletteWad, appendFileNameEscaped});
     // Damage is reported as every command reports it; damaged lumps are left out.
     int status = reportDamage(reader, plan.damage);
@@ -106,6 +150,12 @@ int exportFrom(const ExportRequest& request, cat::WadReader& reader,
                                 plan.patchNames(image), size.width, size.height});
         }
     }
+    if (withAudio && finished && out.reason().empty() &&
+        !exportAudio(request, reader, audio, own,
+                     plan.images.size() - run.failures().size() - run.pastBudget().size(),
+                     status)) {
+        return 1;
+    }
     const std::size_t pastBudget = run.pastBudget().size();
     if (pastBudget > 0) {
         const std::string note = budgetNote(pastBudget, pastBudget == 1 ? "image" : "images",
@@ -123,6 +173,11 @@ int exportFrom(const ExportRequest& request, cat::WadReader& reader,
             if (image.kind == ImageKind::Picture || image.kind == ImageKind::Flat) {
                 converted.push_back({static_cast<std::uint32_t>(image.index), image.file,
                                      image.kind == ImageKind::Picture ? "picture" : "flat"});
+            }
+        }
+        if (withAudio) {
+            for (const ex::PlannedAudio& a : audio.files()) {
+                converted.push_back({a.lump.index, a.file, std::string(ex::audioFrom(a.kind))});
             }
         }
         if (!stageExportManifest(reader, converted, own) && own.reason().empty()) {

@@ -42,6 +42,7 @@ struct ExportRequest {
     // WAD again: for an export of everything in the WAD's own colours. Asked for, since it
     // writes the whole WAD again beside the images.
     bool manifest = false;
+    bool audio = false;     // sounds and music too, in a whole export of its own folder
 };
 
 // One PNG file written.

@@ -9,6 +9,7 @@
 //     lump F_START F_START.lmp at 10764 size 0
 //     lump DEMO1 1_DEMO1.lmp shares 3
 //     lump TITLEPIC pictures/TITLEPIC.png from picture
+//     lump DSPISTOL sounds/DSPISTOL.wav at 20480 size 5669 from sound
 //     extras wad.extras
 //     extra 9012 2
 //
@@ -16,7 +17,8 @@
 // file keeps the `size` the layout was made for), and
 // `extra OFFSET SIZE` lines the bytes outside every lump and the directory, taken one after
 // another from the `extras` file. A lump line may end in `from KIND`: its file holds what the
-// lump was converted to (a `picture` or `flat` as PNG), which build converts back. Names are
+// lump was converted to on export (a `picture` or `flat` as PNG, a `sound` as WAV, `music`
+// as MIDI; `wav` and `midi` for a person's own files), which build converts back. Names are
 // escaped as text output escapes them, a space too; `#` starts a comment line.
 
 #include <array>
