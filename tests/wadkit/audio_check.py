@@ -367,7 +367,7 @@ def main():
         for line in r.stderr.splitlines():
             if "dropped" not in line and "packed" not in line:
                 fail(f"build into MUS: {line}")
-        warned = [l.split(": ")[3] for l in r.stderr.splitlines() if "dropped" in l]
+        warned = [l.split(": ")[2] for l in r.stderr.splitlines() if "dropped" in l]
         if len(warned) != len(set(warned)):
             fail("build into MUS: a lump warned of twice")
         expm = os.path.join(base, "expm")

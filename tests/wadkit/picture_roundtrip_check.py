@@ -4,7 +4,8 @@ Usage: picture_roundtrip_check.py WADKIT WAD [--peers]
 
 On a copy of WAD: export --manifest, build from the exported folder, export again. Every
 picture and flat PNG must be pixel-identical (PIL, alpha included) with the same grAb
-offsets, and every other lump byte-identical. The share of picture and flat lumps that come
+offsets, the sounds and music files the same bytes, and every other lump (sounds and MIDI
+lumps among them) byte-identical. The share of picture and flat lumps that come
 back byte for byte is printed. With --peers, omgifol and DeuTex read the built WAD's
 pictures and flats to the pixels of the first export.
 """
@@ -90,13 +91,28 @@ with tempfile.TemporaryDirectory(prefix="wadkit-pictures-") as tmp:
             if grab(a) != grab(b):
                 fail(f"{folder}/{name}: grAb {grab(a)} became {grab(b)}")
 
+    # Sounds sample for sample and music event for event: the same files again.
+    for folder in ("sounds", "music"):
+        names = sorted(os.listdir(os.path.join(first, folder)))
+        if names != sorted(os.listdir(os.path.join(second, folder))):
+            fail(f"{folder}/: other files the second time")
+        for name in names:
+            with open(os.path.join(first, folder, name), "rb") as a, \
+                    open(os.path.join(second, folder, name), "rb") as b:
+                if a.read() != b.read():
+                    fail(f"{folder}/{name}: differs the second time")
+
     before, after = lumps(wad), lumps(built)
     if [n for n, _ in before] != [n for n, _ in after]:
         fail("the directory's names changed")
     converted = same = 0
     kinds = {}
     for line, (name, x), (_, y) in zip(manifest_lumps(first), before, after):
-        if line[-2] == "from":
+        # A sound's WAV keeps every byte of it, and a MIDI lump is its file.
+        if line[-2] == "from" and line[-1] in ("sound", "midi", "music"):
+            if x != y:
+                fail(f"{name}: a {line[-1]} lump changed")
+        elif line[-2] == "from":
             converted += 1
             same += x == y
             if x != y:
