@@ -39,13 +39,13 @@ Compaction compactImage(const WadImage& input, const WadShape& shape, std::uint6
     c.output = input;
     const std::size_t n = input.lumps.size();
     std::vector<Technique> technique(n, Technique::IdenticalLumps);
-    // The same bytes in several entries (a lump the input shares, or copies) are rewritten
-    // once, so that they stay the same after.
-    std::unordered_map<std::string_view, Bytes> done;
+    // A lump the input shares is rewritten once; copies of it elsewhere come out the same,
+    // as every rewriting gives the same bytes for the same bytes.
+    std::map<std::pair<std::uint32_t, std::size_t>, Bytes> done;
     const auto rewrite = [&](std::uint32_t i, Technique t, std::optional<Lump> (*pack)(Bytes)) {
         technique[i] = t;
         const Bytes before = input.lumps[i].bytes;
-        const auto [it, fresh] = done.try_emplace(text(before), before);
+        const auto [it, fresh] = done.try_emplace({input.lumps[i].offset, before.size()}, before);
         if (fresh) {
             if (std::optional<Lump> packed = pack(before)) {
                 it->second = c.rewritten.emplace_back(std::move(*packed));

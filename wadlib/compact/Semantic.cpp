@@ -9,7 +9,9 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <set>
 #include <string_view>
+#include <tuple>
 
 namespace wadlib::compact {
 
@@ -200,6 +202,8 @@ SemanticComparison compareImages(const WadImage& a, const WadImage& b, const Wad
         }
     }
     std::vector<bool> linesDone(maps.size(), false);
+    std::set<std::tuple<const unsigned char*, std::size_t, const unsigned char*, std::size_t>>
+        samePictures;
     for (std::uint32_t i = 0; i < n; ++i) {
         const ImageLump& la = a.lumps[i];
         const ImageLump& lb = b.lumps[i];
@@ -226,7 +230,14 @@ SemanticComparison compareImages(const WadImage& a, const WadImage& b, const Wad
         } else if (mapOf[i] && kind == LumpKind::Blockmap) {
             what = compareBlockmaps(la.bytes, lb.bytes);
         } else if (kind == LumpKind::Picture) {
-            what = comparePictures(la.bytes, lb.bytes);
+            // Copies of a picture in both (shared in the output) are decoded once.
+            const auto pair =
+                std::tuple{la.bytes.data(), la.bytes.size(), lb.bytes.data(), lb.bytes.size()};
+            if (samePictures.contains(pair)) {
+                what = std::nullopt;
+            } else if (what = comparePictures(la.bytes, lb.bytes); !what) {
+                samePictures.insert(pair);
+            }
         }
         if (what) {
             differ(i, std::move(*what));
