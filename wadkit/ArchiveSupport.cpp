@@ -48,31 +48,28 @@ bool splitSource(const std::string& source, std::string& archive, std::string& i
     return false;
 }
 
-// A fresh file for an archive's WAD, gone from the file system once the reader holds it.
+// A fresh file for an archive's WAD, gone from the file system from the start, so that
+// nothing is left behind however the command ends; the reader opens it again by its
+// descriptor.
 class ScratchFile {
 public:
     ~ScratchFile() {
-        drop();
         if (fd_ >= 0) {
             ::close(fd_);
         }
     }
     bool make(std::string& reason) {
         const char* tmp = std::getenv("TMPDIR");
-        path_ = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/wadkit-XXXXXX";
-        fd_ = ::mkstemp(path_.data());
+        std::string name =
+            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/wadkit-XXXXXX";
+        fd_ = ::mkstemp(name.data());
         if (fd_ < 0) {
-            reason = fmt::format("{}: {}", path_, std::strerror(errno));
-            path_.clear();
+            reason = fmt::format("{}: {}", name, std::strerror(errno));
             return false;
         }
+        ::unlink(name.c_str());
+        path_ = "/proc/self/fd/" + std::to_string(fd_);
         return true;
-    }
-    void drop() {
-        if (!path_.empty()) {
-            ::unlink(path_.c_str());
-            path_.clear();
-        }
     }
     int fd() const { return fd_; }
     const std::string& path() const { return path_; }
@@ -215,11 +212,10 @@ bool openArchiveWad(const std::string& path, cat::WadReader& reader) {
         diagnose(path, reason);
         return false;
     }
-    scratch.drop();
     reader.showAs(path);
     for (const arc::ViewProblem& p : problems) {
-        reader.addDamage({cat::Damage::wholeFile,
-                          fmt::format("entry {} ({}): {}", p.index, p.path, p.reason)});
+        reader.addDamage(
+            {cat::Damage::wholeFile, fmt::format("entry {} ({}): {}", p.index, p.path, p.reason)});
     }
     return true;
 }
