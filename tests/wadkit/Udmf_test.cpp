@@ -25,7 +25,7 @@ TEST(Udmf, CommentsEscapesFloatsAndUnknownFieldsParse) {
         "// a map\n"
         "NameSpace = \"ZDoom\"; /* blocks\n follow */\n"
         "Thing // first\n{ X = 1.5e1; y = -0x10; ANGLE = 010; type = +3;\n"
-        "  skill1 = TRUE; user_note = \"say \\\"hi\\\" \\\\ \"; mood = calm; }\n"
+        "  skill1 = TRUE; flags = 7; user_note = \"say \\\"hi\\\" \\\\ \"; mood = calm; }\n"
         "vertex { x = 0.; y = 2.25; }\n"
         "unknown_block { a = 1; }\n";
     cat::UdmfMap map;
@@ -47,13 +47,15 @@ TEST(Udmf, CommentsEscapesFloatsAndUnknownFieldsParse) {
 
     // Hexen's columns, flags gathered, the unknown fields after them; 2.25 stays a float.
     const cat::UdmfTable things = cat::udmfTable(map, cat::LumpKind::Things);
-    ASSERT_EQ(things.columns.size(), 15u);
+    ASSERT_EQ(things.columns.size(), 16u);
     EXPECT_EQ(things.columns[0], "tid");
-    EXPECT_EQ(things.columns[13], "user_note");
-    EXPECT_EQ(things.columns[14], "mood");
+    EXPECT_EQ(things.columns[13], "field.flags"); // not a second "flags"
+    EXPECT_EQ(things.columns[14], "user_note");
+    EXPECT_EQ(things.columns[15], "mood");
     EXPECT_EQ(things.rows[0][1].integer, 15);
     EXPECT_EQ(things.rows[0][6].integer, 1); // flags: skill1
-    EXPECT_EQ(things.rows[0][13].text, "say \"hi\" \\ ");
+    EXPECT_EQ(things.rows[0][13].integer, 7);
+    EXPECT_EQ(things.rows[0][14].text, "say \"hi\" \\ ");
     const cat::UdmfTable vertexes = cat::udmfTable(map, cat::LumpKind::Vertexes);
     EXPECT_EQ(vertexes.rows[0][1].type, cat::UdmfCell::Type::Text);
     EXPECT_EQ(vertexes.rows[0][1].text, "2.25");

@@ -650,7 +650,12 @@ UdmfTable udmfTable(const UdmfMap& map, LumpKind kind) {
     for (const UdmfBlock& b : *blocks) {
         for (const UdmfField& f : b.fields) {
             if (place.emplace(f.name, place.size()).second) {
-                t.columns.push_back(f.name);
+                // A field named as a binary column ("flags", "tag") must not give a table
+                // two columns of one name.
+                const bool taken =
+                    std::find(t.columns.begin(), t.columns.begin() + t.standardColumns, f.name) !=
+                    t.columns.begin() + t.standardColumns;
+                t.columns.push_back(taken ? "field." + f.name : f.name);
             }
         }
     }
