@@ -92,7 +92,7 @@ std::optional<UdmfError> readTextmap(WadReader& reader, const MapInfo& map, Udmf
 
 UdmfTable udmfTable(const UdmfMap& map, LumpKind kind);
 
-// The drawing's part of the map, as mapGeometry gives it for binary maps; coordinates are
+// What the drawing reads of the map, as mapGeometry gives it for binary maps; coordinates are
 // rounded to whole map units.
 MapGeometry udmfGeometry(const UdmfMap& map);
 
