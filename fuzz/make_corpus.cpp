@@ -245,6 +245,40 @@ int main(int argc, char** argv) {
     }
     save(out / "map_geometry", "empty", Bytes(4));
 
+    // The TEXTMAP harness: freedoom's first map written as text, and one of every token.
+    if (lines != nullptr && points != nullptr && things != nullptr) {
+        std::string text = "namespace = \"doom\";\n";
+        const auto s16 = [](const Bytes& b, std::size_t at) {
+            return static_cast<std::int16_t>(b[at] | b[at + 1] << 8);
+        };
+        for (std::size_t i = 0; i + 4 <= points->bytes.size(); i += 4) {
+            text += "vertex { x = " + std::to_string(s16(points->bytes, i)) +
+                    ".0; y = " + std::to_string(s16(points->bytes, i + 2)) + ".0; }\n";
+        }
+        for (std::size_t i = 0; i + 14 <= lines->bytes.size(); i += 14) {
+            const auto u16 = [&](std::size_t k) {
+                return std::to_string(static_cast<std::uint16_t>(s16(lines->bytes, i + k)));
+            };
+            text += "linedef { v1 = " + u16(0) + "; v2 = " + u16(2) + "; special = " + u16(6) +
+                    "; id = " + u16(8) + "; sidefront = " + u16(10) + "; blocking = true; }\n";
+        }
+        for (std::size_t i = 0; i + 10 <= things->bytes.size(); i += 10) {
+            text += "thing { x = " + std::to_string(s16(things->bytes, i)) +
+                    ".0; y = " + std::to_string(s16(things->bytes, i + 2)) +
+                    ".0; angle = " + std::to_string(s16(things->bytes, i + 4)) +
+                    "; type = " + std::to_string(s16(things->bytes, i + 6)) +
+                    "; single = true; }\n";
+        }
+        save(out / "textmap", "freedoom-E1M1", testing_support::bytesOf(text));
+    }
+    save(out / "textmap", "tokens",
+         testing_support::bytesOf(
+             "// line\nNamespace = \"ZDoom\"; /* block\n comment */\n"
+             "sidedef { sector = 0x0; texturemiddle = \"A\\\"B\\\\\"; offsetx = -010; }\n"
+             "sector { heightfloor = +1.5e2; heightceiling = 2.; lightlevel = 0; user_k = yes; }\n"
+             "vertex { x = -1.25E-1; y = 7; } linedef { v1 = 0; v2 = 0; sideback = -1; }\n"
+             "other { a = false; }\n"));
+
     // The report's harness: the small WADs, and freedoom's first map whole when it is small.
     saveSmallWads(out / "report_plan");
     if (lines != nullptr && points != nullptr && things != nullptr &&

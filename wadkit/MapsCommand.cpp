@@ -2,13 +2,17 @@
 // extended nodes, if any.
 #include "wadkit/Command.h"
 #include "wadkit/CommandSupport.h"
+#include "wadkit/writers/Diagnostic.h"
 
 #include "wadlib/catalog/Catalog.h"
 #include "wadlib/catalog/RecordReader.h"
+#include "wadlib/catalog/Udmf.h"
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <array>
+#include <fmt/core.h>
 
 namespace wadkit {
 
@@ -37,6 +41,14 @@ Cell recordCount(const cat::WadReader& reader, const cat::MapInfo& m, cat::LumpK
     return Cell::none();
 }
 
+// The blocks of a UDMF map that stand for records of that kind; empty for kinds it has none of
+// and when its TEXTMAP cannot be read.
+Cell blockCount(const cat::UdmfMap* text, cat::LumpKind kind) {
+    const std::vector<cat::UdmfBlock>* blocks = text != nullptr ? text->blocksOf(kind) : nullptr;
+    return blocks != nullptr ? Cell::number(static_cast<std::int64_t>(blocks->size()))
+                             : Cell::none();
+}
+
 int runMaps(const WadOptions& o, Sink& out) {
     cat::WadReader reader;
     if (!openWad(o.wad, reader)) {
@@ -62,6 +74,8 @@ int runMaps(const WadOptions& o, Sink& out) {
         cat::NodeFormat format;
     };
     std::vector<Extended> extended;
+    cat::UdmfMap text;
+    bool textFailed = false;
     while (catalog.next(e)) {
         const cat::MapInfo* m = catalog.map();
         if (e.kind != cat::LumpKind::Map || m == nullptr) {
@@ -73,8 +87,19 @@ int runMaps(const WadOptions& o, Sink& out) {
         }
         cells = {Cell::number(e.entry.index), Cell::text(e.entry.name.view()),
                  Cell::text(cat::mapFormatName(m->format)), Cell::flag(m->glNodes)};
+        const cat::UdmfMap* udmf = nullptr;
+        if (m->format == cat::MapFormat::Udmf) {
+            if (const auto error = cat::readTextmap(reader, *m, text)) {
+                diagnose(o.wad, fmt::format("{}: {}", shownName(m->marker.name.view()),
+                                            cat::describe(*error)));
+                textFailed = true;
+            } else {
+                udmf = &text;
+            }
+        }
         for (const cat::LumpKind k : counted) {
-            cells.push_back(recordCount(reader, *m, k));
+            cells.push_back(m->format == cat::MapFormat::Udmf ? blockCount(udmf, k)
+                                                              : recordCount(reader, *m, k));
         }
         cells.push_back(Cell::items(lumps));
         writer->row(cells);
@@ -107,7 +132,8 @@ int runMaps(const WadOptions& o, Sink& out) {
         writer->endTable();
     }
     writer->finish();
-    return reportDamage(reader, catalog.damage());
+    const int status = reportDamage(reader, catalog.damage());
+    return textFailed ? std::max(status, 1) : status;
 }
 
 Runner defineMaps(CLI::App& sub) {

@@ -7,6 +7,7 @@
 #include "wadlib/RecordLayouts.h"
 #include "wadlib/catalog/Catalog.h"
 #include "wadlib/catalog/RecordReader.h"
+#include "wadlib/catalog/Udmf.h"
 
 #include <CLI/CLI.hpp>
 #include <fmt/core.h>
@@ -42,6 +43,60 @@ std::optional<cat::MapInfo> findMap(cat::WadReader& reader, std::string_view nam
     return std::nullopt;
 }
 
+// A UDMF map's blocks of the lump's kind as its rows: the binary layout's columns, then the
+// other fields.
+int udmfRecords(const RecordsOptions& o, cat::WadReader& reader, const cat::MapInfo& map,
+                cat::LumpKind kind, Sink& out) {
+    const std::string mapName = shownName(map.marker.name.view());
+    cat::UdmfMap text;
+    if (const auto error = cat::readTextmap(reader, map, text)) {
+        diagnose(o.wad, fmt::format("{}: {}", mapName, cat::describe(*error)));
+        reportDamage(reader, reader.damage());
+        return 1;
+    }
+    if (text.blocksOf(kind) == nullptr) {
+        diagnose(o.wad, fmt::format("{} is a UDMF map: its TEXTMAP has no {} records", mapName,
+                                    cat::mapLumpName(kind)));
+        return 1;
+    }
+    const cat::UdmfTable table = cat::udmfTable(text, kind);
+    std::vector<Column> columns = {
+        {"index", digits(table.rows.empty() ? 0 : table.rows.size() - 1), true}};
+    for (const std::string& c : table.columns) {
+        columns.push_back({c, 6, false});
+    }
+    const auto writer = makeWriter(o.format, out);
+    writer->field("file", Cell::path(o.wad));
+    writer->field("map", Cell::text(map.marker.name.view()));
+    writer->field("lump", Cell::text(cat::mapLumpName(kind)));
+    writer->beginTable("records", columns);
+    std::vector<Cell> cells;
+    for (std::size_t i = 0; i < table.rows.size(); ++i) {
+        cells.clear();
+        cells.push_back(Cell::number(static_cast<std::int64_t>(i)));
+        for (const cat::UdmfCell& c : table.rows[i]) {
+            switch (c.type) {
+            case cat::UdmfCell::Type::Integer:
+                cells.push_back(Cell::number(c.integer));
+                break;
+            case cat::UdmfCell::Type::Text:
+                cells.push_back(Cell::text(c.text));
+                break;
+            case cat::UdmfCell::Type::Boolean:
+                cells.push_back(Cell::flag(c.integer != 0));
+                break;
+            default:
+                cells.push_back(Cell::none());
+                break;
+            }
+        }
+        writer->row(cells);
+    }
+    writer->endTable();
+    writer->finish();
+    return reportDamage(reader, reader.damage());
+}
+
 int runRecords(const RecordsOptions& o, Sink& out) {
     cat::WadReader reader;
     if (!openWad(o.wad, reader)) {
@@ -57,12 +112,14 @@ int runRecords(const RecordsOptions& o, Sink& out) {
         return 1;
     }
     const cat::LumpKind kind = cat::mapLumpKind(o.lump);
+    if (map->format == cat::MapFormat::Udmf) {
+        return udmfRecords(o, reader, *map, kind, out);
+    }
     const cat::LumpEntry* lump = map->find(o.lump);
     const wadlib::RecordLayout* layout = cat::recordLayoutFor(kind, map->format);
     const std::string mapName = shownName(map->marker.name.view());
     if (layout == nullptr) {
         // Every lump the command line accepts has records in DOOM and Hexen maps.
-        diagnose(o.wad, fmt::format("{} is a UDMF map: its geometry is text in TEXTMAP", mapName));
         return 1;
     }
     if (lump == nullptr) {

@@ -275,6 +275,12 @@ const std::vector<Damage>& damages() {
         {"map-lump-order",
          [](Lumps& l) { std::swap(l[indexOf(l, "SEGS")], l[indexOf(l, "VERTEXES")]); }},
         {"map-lump-size", resize("THINGS", 11)},
+        {"textmap-syntax",
+         [](Lumps& l) {
+             l.push_back({"MAP99", {}});
+             l.push_back({"TEXTMAP", testing_support::bytesOf("thing { x = 1 }")});
+             l.push_back({"ENDMAP", {}});
+         }},
         {"linedef-vertex-range", word("LINEDEFS", 7 + 1, 60000)},
         {"linedef-sidedef-range", word("LINEDEFS", 5, 0xffff)},
         {"sidedef-sector-range", word("SIDEDEFS", 14, 1)},

@@ -342,7 +342,7 @@ TEST(WadkitMaps, FormatsAndGlNodesOfAnyMarker) {
     const std::vector<std::vector<std::string>> expected = {
         {"0", "START", "hexen", "no", "2", "2", "", "", "", "", "", "", "THINGS,LINEDEFS,BEHAVIOR"},
         {"4", "E2M1", "doom", "yes", "3", "", "", "", "", "", "", "", "THINGS,GL_E2M1,GL_VERT"},
-        {"8", "MAP99", "udmf", "no", "", "", "", "", "", "", "", "", "TEXTMAP,ENDMAP"},
+        {"8", "MAP99", "udmf", "no", "0", "0", "0", "0", "", "", "", "0", "TEXTMAP,ENDMAP"},
     };
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(rows[i + 1], expected[i]) << i;
@@ -378,9 +378,15 @@ TEST(WadkitMaps, FormatsAndGlNodesOfAnyMarker) {
             EXPECT_EQ(got[i + 1], want) << l.name << " " << i;
         }
     }
-    const auto udmf = wadkit({"records", dir.file("m.wad"), "MAP99", "THINGS"});
-    EXPECT_EQ(udmf.status, 1);
-    EXPECT_NE(udmf.err.find("UDMF map"), std::string::npos) << udmf.err;
+    // A UDMF map's blocks are its records: none here, under Hexen's columns (zdoom); it has
+    // no blocks that stand for SEGS.
+    const auto udmf = wadkit({"records", "--format", "tsv", dir.file("m.wad"), "MAP99", "THINGS"});
+    EXPECT_EQ(udmf.status, 0) << udmf.err;
+    ASSERT_EQ(tsvRows(udmf.out).size(), 1u) << udmf.out;
+    EXPECT_EQ(tsvRows(udmf.out)[0], hexenLumps[0].header);
+    const auto segs = wadkit({"records", dir.file("m.wad"), "MAP99", "SEGS"});
+    EXPECT_EQ(segs.status, 1);
+    EXPECT_NE(segs.err.find("UDMF map"), std::string::npos) << segs.err;
 }
 
 // omgifol's reading of the textures: one line per texture, "NAME W H patch:x:y,...".

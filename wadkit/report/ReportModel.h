@@ -67,7 +67,7 @@ struct MapView {
     std::string page; // relative to the report's folder; empty when it was not written
     // Record counts by lump name, in the order the lumps follow the marker.
     std::vector<std::pair<std::string, std::size_t>> counts;
-    bool drawable = false; // binary records (DOOM's or Hexen's), not UDMF text
+    bool drawable = false; // binary records, or a TEXTMAP that reads
     // Only while its page is drawn; the index needs only undrawnLinedefs.
     wadlib::catalog::MapGeometry geometry;
 };

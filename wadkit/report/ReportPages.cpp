@@ -339,7 +339,9 @@ void mapList(Markup& page, const WadReport& r) {
         }));
     if (udmf > 0) {
         page.open("p", {{"class", "omitted"}});
-        counted(page, udmf, "map", "maps").text(" not drawn: in UDMF, as text").close();
+        counted(page, udmf, "map", "maps")
+            .text(" not drawn: in UDMF, with a TEXTMAP that cannot be read")
+            .close();
     }
     if (partly > 0) {
         page.open("p", {{"class", "omitted"}});
@@ -434,7 +436,7 @@ void makeMapPage(Markup& page, const WadReport& r, const MapView* map) {
     }
     page.close();
     if (!m.drawable) {
-        page.element("p", "This map is in UDMF, as text; it is not drawn.");
+        page.element("p", "This map is in UDMF, and its TEXTMAP cannot be read; it is not drawn.");
         endPage(page);
         return;
     }

@@ -6,6 +6,7 @@
 
 #include "wadlib/catalog/MapGeometry.h"
 #include "wadlib/catalog/RecordReader.h"
+#include "wadlib/catalog/Udmf.h"
 #include "wadlib/export/ExportRun.h"
 
 #include <algorithm>
@@ -25,10 +26,30 @@ namespace {
 constexpr std::string_view countedLumps[] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES",
                                              "SEGS",   "SSECTORS", "NODES",    "SECTORS"};
 
+// A UDMF map's TEXTMAP read; false when it has none or its text breaks the grammar.
+bool readText(const LoadedWad& wad, const MapInfo& map, wadlib::catalog::UdmfMap& text) {
+    const wadlib::catalog::LumpEntry* e = map.find("TEXTMAP");
+    if (e == nullptr) {
+        return false;
+    }
+    const std::span<const unsigned char> bytes = wad.lump(*e);
+    return !wadlib::catalog::parseTextmap(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), text);
+}
+
 // A map's name and record counts; its geometry is read as its page is drawn.
 MapView mapView(const LoadedWad& wad, const MapInfo& map) {
     MapView view;
     view.name = std::string(map.marker.name.view());
+    if (map.format == MapFormat::Udmf) {
+        wadlib::catalog::UdmfMap text;
+        view.drawable = readText(wad, map, text);
+        for (const std::string_view lump : countedLumps) {
+            const auto* blocks = text.blocksOf(wadlib::catalog::mapLumpKind(lump));
+            view.counts.emplace_back(std::string(lump), blocks != nullptr ? blocks->size() : 0);
+        }
+        return view;
+    }
     for (const std::string_view lump : countedLumps) {
         const wadlib::catalog::LumpEntry* e = map.find(lump);
         const std::uint32_t recordSize =
@@ -37,11 +58,16 @@ MapView mapView(const LoadedWad& wad, const MapInfo& map) {
                                                         ? wad.lump(*e).size() / recordSize
                                                         : 0);
     }
-    view.drawable = map.format != MapFormat::Udmf;
+    view.drawable = true;
     return view;
 }
 
 wadlib::catalog::MapGeometry mapGeometry(const LoadedWad& wad, const MapInfo& map) {
+    if (map.format == MapFormat::Udmf) {
+        wadlib::catalog::UdmfMap text;
+        readText(wad, map, text);
+        return wadlib::catalog::udmfGeometry(text);
+    }
     const auto bytesOf = [&](std::string_view lump) {
         const wadlib::catalog::LumpEntry* e = map.find(lump);
         return e != nullptr ? wad.lump(*e) : std::span<const unsigned char>{};

@@ -51,17 +51,7 @@ std::int32_t coordinate(const RecordField& f, const unsigned char* raw) {
 
 } // namespace
 
-MapGeometry mapGeometry(MapFormat format, std::span<const unsigned char> linedefs,
-                        std::span<const unsigned char> vertexes,
-                        std::span<const unsigned char> things) {
-    const DrawnFields& f = format == MapFormat::Hexen ? hexenFields : doomFields;
-    MapGeometry g;
-    const std::size_t vertexCount = vertexes.size() / vertexLayout.size;
-    const auto vertex = [&](std::size_t i) {
-        const unsigned char* raw = vertexes.data() + i * vertexLayout.size;
-        return MapPoint{coordinate(vertexX, raw), coordinate(vertexY, raw)};
-    };
-
+void fitBox(MapGeometry& g) {
     bool any = false;
     const auto include = [&](MapPoint p) {
         if (!any) {
@@ -71,6 +61,26 @@ MapGeometry mapGeometry(MapFormat format, std::span<const unsigned char> linedef
         }
         g.min = {std::min(g.min.x, p.x), std::min(g.min.y, p.y)};
         g.max = {std::max(g.max.x, p.x), std::max(g.max.y, p.y)};
+    };
+    g.min = g.max = {};
+    for (const MapLine& l : g.lines) {
+        include(l.from);
+        include(l.to);
+    }
+    for (const MapThing& t : g.things) {
+        include(t.at);
+    }
+}
+
+MapGeometry mapGeometry(MapFormat format, std::span<const unsigned char> linedefs,
+                        std::span<const unsigned char> vertexes,
+                        std::span<const unsigned char> things) {
+    const DrawnFields& f = format == MapFormat::Hexen ? hexenFields : doomFields;
+    MapGeometry g;
+    const std::size_t vertexCount = vertexes.size() / vertexLayout.size;
+    const auto vertex = [&](std::size_t i) {
+        const unsigned char* raw = vertexes.data() + i * vertexLayout.size;
+        return MapPoint{coordinate(vertexX, raw), coordinate(vertexY, raw)};
     };
 
     const std::size_t lineCount = linedefs.size() / f.linedefSize;
@@ -84,8 +94,6 @@ MapGeometry mapGeometry(MapFormat format, std::span<const unsigned char> linedef
             continue;
         }
         const MapLine line{vertex(from), vertex(to), f.leftSidedef.value(raw) != noSidedef};
-        include(line.from);
-        include(line.to);
         g.lines.push_back(line);
     }
 
@@ -97,9 +105,9 @@ MapGeometry mapGeometry(MapFormat format, std::span<const unsigned char> linedef
         const MapThing t{{coordinate(f.thingX, raw), coordinate(f.thingY, raw)},
                          static_cast<std::int16_t>(f.thingAngle.value(raw)),
                          static_cast<std::uint16_t>(f.thingType.value(raw))};
-        include(t.at);
         g.things.push_back(t);
     }
+    fitBox(g);
     return g;
 }
 

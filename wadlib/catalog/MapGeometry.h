@@ -45,6 +45,9 @@ struct MapGeometry {
     MapPoint toDrawing(MapPoint p) const { return {p.x - min.x, max.y - p.y}; }
 };
 
+// Sets g's box to the smallest one around its line ends and things.
+void fitBox(MapGeometry& g);
+
 // Reads the records of the three lumps of a DOOM or Hexen map (trailing bytes that make no
 // whole record are ignored). Linear in the lumps' sizes.
 MapGeometry mapGeometry(MapFormat format, std::span<const unsigned char> linedefs,

@@ -28,6 +28,8 @@ constexpr CheckInfo registry[] = {
     {MapLumpOrder, "map-lump-order", E,
      "a map's lumps are not in the order engines read them by position"},
     {MapLumpSize, "map-lump-size", W, "a map lump's size is not a multiple of its record"},
+    {TextmapSyntax, "textmap-syntax", E,
+     "a UDMF map's TEXTMAP breaks the grammar, at the line and column named"},
     {LinedefVertexRange, "linedef-vertex-range", E, "a linedef names a vertex that does not exist"},
     {LinedefSidedefRange, "linedef-sidedef-range", E,
      "a linedef names a sidedef that does not exist, or has no right sidedef"},

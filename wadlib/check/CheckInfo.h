@@ -24,6 +24,7 @@ enum class CheckId : std::uint8_t {
     MapLumpMissing,
     MapLumpOrder,
     MapLumpSize,
+    TextmapSyntax,
     LinedefVertexRange,
     LinedefSidedefRange,
     SidedefSectorRange,

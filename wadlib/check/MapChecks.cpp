@@ -5,6 +5,7 @@
 #include "wadlib/catalog/LumpKind.h"
 #include "wadlib/catalog/MapInfo.h"
 #include "wadlib/catalog/RecordReader.h"
+#include "wadlib/catalog/Udmf.h"
 #include "wadlib/check/CheckContext.h"
 
 #include <algorithm>
@@ -619,6 +620,63 @@ bool MapChecker::contents(LumpBytes& lines, LumpBytes& b) {
     return true;
 }
 
+// A UDMF map: its text, then the numbers between its blocks, with the findings and words of
+// the binary records' checks, given at TEXTMAP. False when a read failed.
+bool checkTextmap(Context& c, const catalog::MapInfo& info, LumpBytes& b) {
+    const catalog::LumpEntry* e = info.find("TEXTMAP");
+    if (e == nullptr) {
+        return true;
+    }
+    const std::uint32_t index = e->index;
+    if (!c.spend(c.entries[index].inFile, index) || !c.load(index, b)) {
+        return c.exhausted();
+    }
+    catalog::UdmfMap map;
+    const std::span<const unsigned char> bytes(b);
+    if (const auto error = catalog::parseTextmap(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), map)) {
+        c.add(CheckId::TextmapSyntax, index, catalog::describe(*error));
+        return true;
+    }
+    const auto vertexes = static_cast<std::int64_t>(map.vertices.size());
+    const auto sidedefs = static_cast<std::int64_t>(map.sidedefs.size());
+    const auto sectors = static_cast<std::int64_t>(map.sectors.size());
+    for (std::size_t n = 0; n < map.linedefs.size(); ++n) {
+        const catalog::UdmfBlock& l = map.linedefs[n];
+        for (const bool start : {true, false}) {
+            const std::int64_t v = l.integer(start ? "v1" : "v2", -1);
+            if (v < 0 || v >= vertexes) {
+                c.add(CheckId::LinedefVertexRange, index,
+                      cat("linedef ", n, " names vertex ", v, " as its ", start ? "start" : "end",
+                          "; the map has ", vertexes, " vertexes"));
+            }
+        }
+        const std::int64_t right = l.integer("sidefront", -1);
+        const std::int64_t left = l.integer("sideback", -1);
+        if (right == -1) {
+            c.add(CheckId::LinedefSidedefRange, index,
+                  cat("linedef ", n, " has no right sidedef (-1)"));
+        } else if (right < 0 || right >= sidedefs) {
+            c.add(CheckId::LinedefSidedefRange, index,
+                  cat("linedef ", n, " names sidedef ", right, " on its right; the map has ",
+                      sidedefs, " sidedefs"));
+        }
+        if (left != -1 && (left < 0 || left >= sidedefs)) {
+            c.add(CheckId::LinedefSidedefRange, index,
+                  cat("linedef ", n, " names sidedef ", left, " on its left; the map has ",
+                      sidedefs, " sidedefs"));
+        }
+    }
+    for (std::size_t n = 0; n < map.sidedefs.size(); ++n) {
+        const std::int64_t v = map.sidedefs[n].integer("sector", -1);
+        if (v < 0 || v >= sectors) {
+            c.add(CheckId::SidedefSectorRange, index,
+                  cat("sidedef ", n, " names sector ", v, "; the map has ", sectors, " sectors"));
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool checkMaps(Context& c) {
@@ -661,7 +719,10 @@ bool checkMaps(Context& c) {
             break;
         }
         if (info.format == catalog::MapFormat::Udmf) {
-            continue; // text maps: nothing here decodes them
+            if (!checkTextmap(c, info, b)) {
+                return false;
+            }
+            continue;
         }
         MapLumps map;
         map.marker = info.marker.index;

@@ -1,0 +1,229 @@
+// UDMF maps: the TEXTMAP grammar, and freedoom2's MAP01 written as text read as the binary
+// map is by maps, records, check and the report's drawing.
+#include "WadkitTest.h"
+
+#include "support/WadBuilder.h"
+
+#include "wadlib/catalog/Udmf.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace {
+
+using namespace wadkit_test;
+namespace cat = wadlib::catalog;
+using testing_support::TempDir;
+
+TEST(Udmf, CommentsEscapesFloatsAndUnknownFieldsParse) {
+    const std::string text =
+        "// a map\n"
+        "NameSpace = \"ZDoom\"; /* blocks\n follow */\n"
+        "Thing // first\n{ X = 1.5e1; y = -0x10; ANGLE = 010; type = +3;\n"
+        "  skill1 = TRUE; flags = 7; user_note = \"say \\\"hi\\\" \\\\ \"; mood = calm; }\n"
+        "vertex { x = 0.; y = 2.25; }\n"
+        "unknown_block { a = 1; }\n";
+    cat::UdmfMap map;
+    const auto error = cat::parseTextmap(text, map);
+    ASSERT_FALSE(error) << cat::describe(*error);
+    EXPECT_EQ(map.nameSpace, "zdoom");
+    EXPECT_TRUE(map.hexenRecords());
+    ASSERT_EQ(map.things.size(), 1u);
+    ASSERT_EQ(map.vertices.size(), 1u);
+    EXPECT_EQ(map.otherBlocks, 1u);
+    const cat::UdmfBlock& t = map.things[0];
+    EXPECT_EQ(t.find("x")->real, 15.0);
+    EXPECT_EQ(t.integer("y", 0), -16);
+    EXPECT_EQ(t.integer("angle", 0), 8);
+    EXPECT_EQ(t.integer("type", 0), 3);
+    EXPECT_TRUE(t.flag("skill1"));
+    EXPECT_EQ(t.text("user_note", ""), "say \"hi\" \\ ");
+    EXPECT_EQ(t.find("mood")->type, cat::UdmfValue::Type::Keyword);
+
+    // Hexen's columns, flags gathered, the unknown fields after them; 2.25 stays a float.
+    const cat::UdmfTable things = cat::udmfTable(map, cat::LumpKind::Things);
+    ASSERT_EQ(things.columns.size(), 16u);
+    EXPECT_EQ(things.columns[0], "tid");
+    EXPECT_EQ(things.columns[13], "field.flags"); // not a second "flags"
+    EXPECT_EQ(things.columns[14], "user_note");
+    EXPECT_EQ(things.columns[15], "mood");
+    EXPECT_EQ(things.rows[0][1].integer, 15);
+    EXPECT_EQ(things.rows[0][6].integer, 1); // flags: skill1
+    EXPECT_EQ(things.rows[0][13].integer, 7);
+    EXPECT_EQ(things.rows[0][14].text, "say \"hi\" \\ ");
+    const cat::UdmfTable vertexes = cat::udmfTable(map, cat::LumpKind::Vertexes);
+    EXPECT_EQ(vertexes.rows[0][1].type, cat::UdmfCell::Type::Text);
+    EXPECT_EQ(vertexes.rows[0][1].text, "2.25");
+}
+
+TEST(Udmf, MalformedTextNamesLineAndColumn) {
+    const struct {
+        std::string text;
+        const char* where;
+    } cases[] = {
+        {"thing { x = 1; ", "TEXTMAP:1:16: the text ends inside a block"},
+        {"thing {\n x = 1\n}", "TEXTMAP:3:1: expected ';'"},
+        {"a = \"open\n\nend", "TEXTMAP:1:5: a string that never ends"},
+        {"a = 1;\n  /* never", "TEXTMAP:2:3: a comment that never ends"},
+        {"thing { { x = 1; } }", "TEXTMAP:1:9: a block inside a block"},
+        {"a = 99999999999999999999;", "TEXTMAP:1:5: a number out of range"},
+        {"a = 1e400;", "TEXTMAP:1:5: a number out of range"},
+        {"a = 0x;", "TEXTMAP:1:5: a malformed number"},
+        {"a = 09;", "TEXTMAP:1:5: a malformed number"},
+        {"a = 1.2.3;", "TEXTMAP:1:5: a malformed number"},
+        {"\n\n  = 1;", "TEXTMAP:3:3: expected a name"},
+        {"a 1;", "TEXTMAP:1:3: expected '='"},
+        {"a = ;", "TEXTMAP:1:5: expected a value"},
+        {"thing { x = 1; ", "TEXTMAP:1:16:"},
+    };
+    for (const auto& c : cases) {
+        cat::UdmfMap map;
+        const auto error = cat::parseTextmap(c.text, map);
+        ASSERT_TRUE(error) << c.text;
+        EXPECT_EQ(cat::describe(*error).rfind(c.where, 0), 0u)
+            << c.text << " gave " << cat::describe(*error);
+    }
+    // Deep nesting and long runs end at once, at the first place the grammar breaks.
+    cat::UdmfMap map;
+    EXPECT_EQ(cat::describe(*cat::parseTextmap(std::string(1 << 20, '{'), map)),
+              "TEXTMAP:1:1: expected a name, found '{'");
+    const auto digits = cat::parseTextmap("a = " + std::string(1 << 20, '7') + ";", map);
+    EXPECT_EQ(cat::describe(*digits), "TEXTMAP:1:5: a number out of range");
+}
+
+TEST(Udmf, WadkitReportsATextErrorWithItsPlace) {
+    TempDir dir;
+    testing_support::WadBuilder()
+        .lump("MAP01", testing_support::Bytes())
+        .lump("TEXTMAP", "namespace = \"doom\";\nvertex { x = 1; y = 2; }\nthing { x = ")
+        .lump("ENDMAP", testing_support::Bytes())
+        .writeTo(dir.file("bad.wad"));
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"maps", dir.file("bad.wad")},
+          std::vector<std::string>{"records", dir.file("bad.wad"), "MAP01", "VERTEXES"}}) {
+        const auto r = wadkit(args);
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_NE(r.err.find("MAP01: TEXTMAP:3:13: the text ends where a value belongs"),
+                  std::string::npos)
+            << r.err;
+    }
+    const auto r = wadkit({"check", dir.file("bad.wad")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("TEXTMAP:3:13: the text ends where a value belongs [textmap-syntax]"),
+              std::string::npos)
+        << r.out;
+}
+
+class UdmfFreedoom : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new TempDir;
+        binary_ = copyInto(*dir_, FREEDOOM2_WAD, "freedoom2.wad");
+        text_ = dir_->file("udmf.wad");
+        ASSERT_EQ(convert({binary_, "MAP01", text_}).status, 0);
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    static testing_support::RunResult convert(std::vector<std::string> args) {
+        args.insert(args.begin(), {"/usr/bin/python3", WADKIT_TEST_DIR "/udmf_convert.py"});
+        return testing_support::run(args);
+    }
+    static inline TempDir* dir_ = nullptr;
+    static inline std::string binary_, text_;
+};
+
+TEST_F(UdmfFreedoom, RecordsAndCountsAreTheBinaryMaps) {
+    std::map<std::string, std::size_t> counts;
+    for (const char* lump : {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SECTORS"}) {
+        const auto a = wadkit({"records", "--format", "tsv", binary_, "MAP01", lump});
+        const auto b = wadkit({"records", "--format", "tsv", text_, "MAP01", lump});
+        ASSERT_EQ(a.status, 0) << a.err;
+        ASSERT_EQ(b.status, 0) << b.err;
+        const auto rows = tsvRows(b.out);
+        EXPECT_GT(rows.size(), 10u) << lump;
+        EXPECT_TRUE(rows == tsvRows(a.out)) << lump;
+        counts[lump] = rows.size() - 1;
+    }
+    const auto m = wadkit({"maps", "--format", "tsv", text_});
+    ASSERT_EQ(m.status, 0) << m.err;
+    const auto rows = tsvRows(m.out);
+    ASSERT_GT(rows.size(), 1u);
+    // index map format glNodes THINGS LINEDEFS SIDEDEFS VERTEXES SEGS SSECTORS NODES SECTORS
+    const std::vector<std::string> want = {"udmf",
+                                           "no",
+                                           std::to_string(counts["THINGS"]),
+                                           std::to_string(counts["LINEDEFS"]),
+                                           std::to_string(counts["SIDEDEFS"]),
+                                           std::to_string(counts["VERTEXES"]),
+                                           "",
+                                           "",
+                                           "",
+                                           std::to_string(counts["SECTORS"]),
+                                           "TEXTMAP,ENDMAP"};
+    EXPECT_EQ(std::vector<std::string>(rows[1].begin() + 2, rows[1].end()), want);
+}
+
+// Findings of the checks that judge both kinds of map, with the lump they are given at, as
+// "lump: text [check]".
+std::multiset<std::string> findings(const std::string& out) {
+    std::multiset<std::string> kept;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        // The lump differs: TEXTMAP, where the binary map has LINEDEFS or SIDEDEFS.
+        kept.insert(line.substr(line.find("): ") + 1));
+    }
+    return kept;
+}
+
+TEST_F(UdmfFreedoom, CheckFindsWhatItFindsInTheBinaryMap) {
+    const auto a = wadkit({"check", binary_});
+    const auto b = wadkit({"check", text_});
+    EXPECT_EQ(a.status, b.status) << a.out << b.out;
+    EXPECT_TRUE(findings(a.out) == findings(b.out)) << a.out << "\n---\n" << b.out;
+
+    // The same numbers out of range in both: the same findings.
+    const std::string damaged = dir_->file("damaged.wad");
+    const std::string damagedText = dir_->file("damaged-text.wad");
+    ASSERT_EQ(convert({binary_, "MAP01", damaged, "--binary", "--damage"}).status, 0);
+    ASSERT_EQ(convert({binary_, "MAP01", damagedText, "--damage"}).status, 0);
+    const auto c = wadkit({"check", damaged});
+    const auto d = wadkit({"check", damagedText});
+    EXPECT_EQ(c.status, 1);
+    EXPECT_EQ(d.status, 1);
+    EXPECT_EQ(findings(d.out).size(), 3u) << d.out;
+    EXPECT_TRUE(findings(c.out) == findings(d.out)) << c.out << "\n---\n" << d.out;
+}
+
+// The report draws the text map line for line as the binary one: the same SVG.
+TEST_F(UdmfFreedoom, TheReportDrawsItAsTheBinaryMap) {
+    std::string svg[2];
+    for (const bool binary : {true, false}) {
+        const std::string wad = dir_->file(binary ? "only-binary.wad" : "only-text.wad");
+        std::vector<std::string> args = {binary_, "MAP01", wad, "--only"};
+        if (binary) {
+            args.emplace_back("--binary");
+        }
+        ASSERT_EQ(convert(args).status, 0);
+        const std::string out = dir_->file(binary ? "report-binary" : "report-text");
+        const auto r = wadkit({"report", wad, "-o", out, "--palette", binary_});
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::ifstream in(out + "/maps/MAP01.html", std::ios::binary);
+        const std::string page((std::istreambuf_iterator<char>(in)), {});
+        const std::size_t from = page.find("<svg");
+        const std::size_t to = page.find("</svg>");
+        ASSERT_NE(from, std::string::npos) << page;
+        ASSERT_NE(to, std::string::npos);
+        svg[binary ? 0 : 1] = page.substr(from, to - from);
+    }
+    EXPECT_GT(svg[0].size(), 10000u);
+    EXPECT_TRUE(svg[0] == svg[1]);
+}
+
+} // namespace
