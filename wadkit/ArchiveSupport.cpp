@@ -5,6 +5,7 @@
 #include "wadkit/writers/Writer.h"
 
 #include "wadlib/archive/ArchiveWad.h"
+#include "wadlib/archive/Pk3Writer.h"
 #include "wadlib/outdir/OutputFolder.h"
 
 #include <fmt/core.h>
@@ -156,6 +157,24 @@ bool startsAsZip(const cat::WadReader& reader) {
 
 bool isArchiveFile(const std::string& path) {
     return isFile(path) && arc::looksLikeZip(path);
+}
+
+bool writesPk3(const std::string& path) {
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || path.find('/', dot) != std::string::npos) {
+        return false;
+    }
+    std::string extension = path.substr(dot + 1);
+    for (char& c : extension) {
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    return extension == "pk3" || extension == "zip";
+}
+
+bool writePlan(const wadlib::writer::WadPlan& plan, const wadlib::writer::WadLayout& layout,
+               wadlib::writer::AtomicFile& out, wadlib::writer::WriteFailure& failure) {
+    return writesPk3(out.target()) ? arc::writePk3(plan, out, failure)
+                                   : wadlib::writer::writeWad(plan, layout, out, failure);
 }
 
 bool openArchive(const std::string& path, arc::Archive& archive) {

@@ -1,4 +1,5 @@
 // wadkit build DIR -o OUT.wad [--iwad|--pwad]: the WAD that DIR's manifest describes.
+#include "wadkit/ArchiveSupport.h"
 #include "wadkit/Command.h"
 #include "wadkit/writers/Diagnostic.h"
 #include "wadkit/writers/Manifest.h"
@@ -171,7 +172,7 @@ int runBuild(const BuildOptions& o) {
         diagnose(o.output, out.reason());
         return 1;
     }
-    if (!wr::writeWad(plan, layout, out, failure)) {
+    if (!writePlan(plan, layout, out, failure)) {
         return failed(failure);
     }
     if (!out.commit()) {
