@@ -261,7 +261,6 @@ TEST_F(WadkitArchive, BuildAndEditWriteAPk3ThatReadsBackAsTheWad) {
 
 TEST_F(WadkitArchive, AFailedPk3WriteLeavesNoFile) {
     const std::string folder = dir_->file("extracted");
-    builtPk3(*dir_, wad_);
     struct Case {
         std::vector<std::string> strace; // none: run as it is
         std::vector<std::string> args;   // OUT stands for the output
@@ -270,7 +269,7 @@ TEST_F(WadkitArchive, AFailedPk3WriteLeavesNoFile) {
     const std::string twice = dir_->file("twice.lmp");
     std::ofstream(twice) << "x";
     const Case cases[] = {
-        {{}, {"build", folder, "-o", "OUT"}, ""},
+        {{}, {"edit", wad_, "--remove", "DEMO1", "-o", "OUT"}, ""},
         {{"pwrite64:error=ENOSPC:when=3"},
          {"build", folder, "-o", "OUT"},
          "write failed: No space left on device"},
@@ -306,6 +305,7 @@ TEST_F(WadkitArchive, AFailedPk3WriteLeavesNoFile) {
         } else if (!testing_support::haveStrace() || sanitized) {
             continue;
         } else {
+            builtPk3(*dir_, wad_); // the extraction build reads
             r = testing_support::runUnderStrace({"-o", "/dev/null", "-e", "inject=" + c.strace[0]},
                                                 args);
         }
