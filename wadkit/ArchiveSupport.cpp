@@ -1,10 +1,12 @@
 #include "wadkit/ArchiveSupport.h"
 
 #include "wadkit/CommandSupport.h"
+#include "wadkit/ViewCache.h"
 #include "wadkit/writers/Diagnostic.h"
 #include "wadkit/writers/Writer.h"
 
 #include "wadlib/archive/ArchiveWad.h"
+#include "wadlib/archive/Pk3Writer.h"
 #include "wadlib/outdir/OutputFolder.h"
 
 #include <fmt/core.h>
@@ -158,6 +160,24 @@ bool isArchiveFile(const std::string& path) {
     return isFile(path) && arc::looksLikeZip(path);
 }
 
+bool writesPk3(const std::string& path) {
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || path.find('/', dot) != std::string::npos) {
+        return false;
+    }
+    std::string extension = path.substr(dot + 1);
+    for (char& c : extension) {
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    return extension == "pk3" || extension == "zip";
+}
+
+bool writePlan(const wadlib::writer::WadPlan& plan, const wadlib::writer::WadLayout& layout,
+               wadlib::writer::AtomicFile& out, wadlib::writer::WriteFailure& failure) {
+    return writesPk3(out.target()) ? arc::writePk3(plan, out, failure)
+                                   : wadlib::writer::writeWad(plan, layout, out, failure);
+}
+
 bool openArchive(const std::string& path, arc::Archive& archive) {
     std::string reason;
     if (!archive.open(path, archiveLimits(), reason)) {
@@ -175,12 +195,19 @@ bool openArchiveWad(const std::string& path, cat::WadReader& reader) {
     std::string archivePath;
     std::string inner;
     splitSource(path, archivePath, inner);
+    const arc::ZipLimits limits = archiveLimits();
+    const ViewCache cache(archivePath, limits.maxEntrySize);
+    if (inner.empty() && cache.open(reader)) {
+        reader.showAs(path);
+        return true;
+    }
     arc::Archive archive;
-    if (!openArchive(archivePath, archive)) {
+    std::string reason;
+    if (!archive.open(archivePath, limits, reason)) {
+        diagnose(archivePath, reason);
         return false;
     }
     ScratchFile scratch;
-    std::string reason;
     if (!scratch.make(reason)) {
         diagnose(path, reason);
         return false;
@@ -211,6 +238,9 @@ bool openArchiveWad(const std::string& path, cat::WadReader& reader) {
     if (!reader.open(scratch.path(), reason)) {
         diagnose(path, reason);
         return false;
+    }
+    if (inner.empty() && problems.empty()) {
+        cache.keep(scratch.fd());
     }
     reader.showAs(path);
     for (const arc::ViewProblem& p : problems) {

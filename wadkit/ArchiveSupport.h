@@ -9,6 +9,8 @@
 
 #include "wadlib/archive/Archive.h"
 #include "wadlib/catalog/WadReader.h"
+#include "wadlib/writer/AtomicFile.h"
+#include "wadlib/writer/WadWriter.h"
 
 #include <string>
 #include <vector>
@@ -32,6 +34,13 @@ bool isArchiveFile(const std::string& path);
 // Opens the WAD path stands for into reader, named by path in its diagnostics; false with
 // the reason told. An entry that could not be read is the reader's damage.
 bool openArchiveWad(const std::string& path, wadlib::catalog::WadReader& reader);
+
+// Whether an output of build or edit is a PK3: its name ends in .pk3 or .zip, in any case.
+bool writesPk3(const std::string& path);
+
+// Writes the plan into out (not committed) as a PK3 when out's target is one, else as a WAD.
+bool writePlan(const wadlib::writer::WadPlan& plan, const wadlib::writer::WadLayout& layout,
+               wadlib::writer::AtomicFile& out, wadlib::writer::WriteFailure& failure);
 
 // Opens an archive; false with the reason told.
 bool openArchive(const std::string& path, wadlib::archive::Archive& archive);

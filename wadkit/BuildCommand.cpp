@@ -1,4 +1,5 @@
 // wadkit build DIR -o OUT.wad [--iwad|--pwad]: the WAD that DIR's manifest describes.
+#include "wadkit/ArchiveSupport.h"
 #include "wadkit/BuildConvert.h"
 #include "wadkit/Command.h"
 #include "wadkit/CommandSupport.h"
@@ -185,7 +186,7 @@ int runBuild(const BuildOptions& o) {
         diagnose(o.output, out.reason());
         return 1;
     }
-    if (!wr::writeWad(plan, layout, out, failure)) {
+    if (!writePlan(plan, layout, out, failure)) {
         return failed(failure);
     }
     if (!out.commit()) {

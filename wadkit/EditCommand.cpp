@@ -1,5 +1,6 @@
 // wadkit edit WAD -o OUT.wad | --in-place: lumps added, replaced, removed and renamed, in the
 // order given, the input's layout kept wherever the edits allow.
+#include "wadkit/ArchiveSupport.h"
 #include "wadkit/Command.h"
 #include "wadkit/CommandSupport.h"
 #include "wadkit/writers/Diagnostic.h"
@@ -197,7 +198,8 @@ private:
 
 // Where the input's bytes lie, as its layout is kept.
 struct InputLayout {
-    std::string path;
+    std::string path;   // the input as named
+    std::string source; // where its bytes are read: an archive's WAD view
     std::vector<cat::LumpEntry> entries;
     std::uint64_t directory = 0; // its offset
     std::uint64_t directoryEnd = 0;
@@ -234,7 +236,7 @@ wr::WadPlan planOutput(const InputLayout& in, const std::vector<Item>& items, st
         l.size = item.size;
         if (item.file.empty()) {
             const cat::LumpEntry& e = in.entries[*item.input];
-            l.path = in.path;
+            l.path = in.source;
             l.size = e.size;
             l.from = e.offset;
             l.offset = e.offset;
@@ -269,12 +271,12 @@ wr::WadPlan planOutput(const InputLayout& in, const std::vector<Item>& items, st
     for (const Span& s : used) {
         const std::uint64_t end = std::min(s.start, in.dataEnd);
         if (end > at) {
-            plan.extras.push_back({in.path, at, end - at, static_cast<std::uint32_t>(at)});
+            plan.extras.push_back({in.source, at, end - at, static_cast<std::uint32_t>(at)});
         }
         at = std::max(at, s.end);
     }
     if (in.dataEnd > at) {
-        plan.extras.push_back({in.path, at, in.dataEnd - at, static_cast<std::uint32_t>(at)});
+        plan.extras.push_back({in.source, at, in.dataEnd - at, static_cast<std::uint32_t>(at)});
     }
     return plan;
 }
@@ -296,6 +298,7 @@ bool readInput(cat::WadReader& reader, cat::NameIndex& index, InputLayout& in,
         return false;
     }
     in.path = reader.path();
+    in.source = reader.source();
     in.directory = reader.directoryOffset();
     in.directoryEnd = in.directory + std::uint64_t{reader.entryCount()} * wr::entrySize;
     std::uint64_t lumpsEnd = wr::headerSize;
@@ -393,7 +396,7 @@ int runEdit(const EditOptions& o) {
         diagnose(target, out.reason());
         return 1;
     }
-    if (!wr::writeWad(plan, layout, out, failure)) {
+    if (!writePlan(plan, layout, out, failure)) {
         return failed(failure);
     }
     if (!out.commit()) {

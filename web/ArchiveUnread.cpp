@@ -1,6 +1,8 @@
-// The page's archive: its directory read and judged as everywhere, its entries not inflated.
-// No libzip is built for WebAssembly here, so the page names what it cannot read instead.
+// The page's archive: its directory read and judged as everywhere, its entries not inflated,
+// no PK3 written. No libzip nor zlib is built for WebAssembly here, so the page names what it
+// cannot do instead.
 #include "wadlib/archive/Archive.h"
+#include "wadlib/archive/Pk3Writer.h"
 
 #include <cstring>
 
@@ -79,6 +81,12 @@ bool Archive::openAgain(Archive&) const {
 
 bool Archive::read(const ZipEntry& e, const Put&, std::string& reason) {
     reason = e.refusal.empty() ? unread : e.refusal;
+    return false;
+}
+
+bool writePk3(const writer::WadPlan&, writer::AtomicFile&, writer::WriteFailure& failure) {
+    failure = {writer::WriteFailure::Where::Output, 0,
+               "this build writes no PK3; wadkit on the command line does"};
     return false;
 }
 

@@ -212,6 +212,166 @@ TEST_F(WadkitArchive, ExtractAllEqualsZipfilesExtraction) {
     EXPECT_NE(missing.err.find("no entry sprites/none.lmp"), std::string::npos) << missing.err;
 }
 
+// The PK3 build writes from freedoom2's extraction, made once.
+std::string builtPk3(TempDir& dir, const std::string& wad) {
+    static std::string built;
+    if (built.empty()) {
+        const std::string folder = dir.file("extracted");
+        const RunResult ex = wadkit({"extract", wad, "--all", "-d", folder});
+        EXPECT_EQ(ex.status, 0) << ex.err;
+        const RunResult b = wadkit({"build", folder, "-o", dir.file("built.pk3")});
+        EXPECT_EQ(b.status, 0) << b.err;
+        built = dir.file("built.pk3");
+    }
+    return built;
+}
+
+TEST_F(WadkitArchive, BuildAndEditWriteAPk3ThatReadsBackAsTheWad) {
+    const std::string built = builtPk3(*dir_, wad_);
+    // zipfile reads every entry with its CRC right, and finds the WAD's lumps byte for byte
+    const RunResult same = python({"same", wad_, built});
+    EXPECT_EQ(same.status, 0) << same.err;
+    const RunResult names = wadkit({"list", "-f", "tsv", built});
+    ASSERT_EQ(names.status, 0) << names.err;
+    EXPECT_NE(names.out.find("sprites/vile^1.lmp"), std::string::npos);
+    EXPECT_NE(names.out.find("maps/map01.wad"), std::string::npos);
+    EXPECT_NE(names.out.find("\ttexture1.lmp\t"), std::string::npos);
+    const RunResult checked = wadkit({"check", built});
+    const RunResult checkedWad = wadkit({"check", wad_});
+    EXPECT_EQ(checked.status, checkedWad.status) << checked.err;
+    EXPECT_EQ(checked.out, checkedWad.out);
+#if !defined(WADKIT_TESTS_SANITIZED)
+    const std::string back = dir_->file("built-extracted");
+    const RunResult ex = wadkit({"extract", built, "--all", "-d", back});
+    ASSERT_EQ(ex.status, 0) << ex.err;
+    const RunResult sameBack = python({"same", wad_, back});
+    EXPECT_EQ(sameBack.status, 0) << sameBack.err;
+#endif
+
+    // edit gives the same lumps from a WAD or a PK3, into a .zip or a .pk3
+    const RunResult edited = wadkit({"edit", wad_, "--remove", "DEMO1", "-o", dir_->file("e.wad")});
+    ASSERT_EQ(edited.status, 0) << edited.err;
+    for (const auto& [in, out] :
+         {std::pair{wad_, dir_->file("e.zip")}, std::pair{built, dir_->file("e.pk3")}}) {
+        const RunResult r = wadkit({"edit", in, "--remove", "DEMO1", "-o", out});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const RunResult s = python({"same", dir_->file("e.wad"), out});
+        EXPECT_EQ(s.status, 0) << out << ": " << s.err;
+    }
+    const std::string before = readFile(built);
+    const RunResult over = wadkit({"edit", built, "--remove", "DEMO1", "-o", built});
+    EXPECT_EQ(over.status, 2);
+    EXPECT_TRUE(readFile(built) == before);
+}
+
+TEST_F(WadkitArchive, AFailedPk3WriteLeavesNoFile) {
+    const std::string folder = dir_->file("extracted");
+    struct Case {
+        std::vector<std::string> strace; // none: run as it is
+        std::vector<std::string> args;   // OUT stands for the output
+        std::string message;
+    };
+    const std::string twice = dir_->file("twice.lmp");
+    std::ofstream(twice) << "x";
+    const Case cases[] = {
+        {{}, {"edit", wad_, "--remove", "DEMO1", "-o", "OUT"}, ""},
+        {{"pwrite64:error=ENOSPC:when=3"},
+         {"build", folder, "-o", "OUT"},
+         "write failed: No space left on device"},
+        {{"fsync:error=EIO:when=1"},
+         {"build", folder, "-o", "OUT"},
+         "sync failed: Input/output error"},
+        {{"rename:error=EACCES:when=1"},
+         {"edit", wad_, "--remove", "DEMO1", "-o", "OUT"},
+         "cannot rename over it: Permission denied"},
+        {{},
+         {"edit", wad_, "--add", "PLAYPAL=" + twice, "-o", "OUT"},
+         "same name in the same folder (playpal.lmp)"},
+    };
+#if defined(WADKIT_TESTS_SANITIZED)
+    const bool sanitized = true; // the placement is the WAD's, tested there
+#else
+    const bool sanitized = false;
+#endif
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string out = dir_->file("fail" + std::to_string(n++));
+        fs::create_directory(out);
+        const bool missingFolder = &c == &cases[0];
+        const std::string target = out + (missingFolder ? "/none/out.pk3" : "/out.pk3");
+        std::vector<std::string> args = {WADKIT_EXE};
+        for (const std::string& a : c.args) {
+            args.push_back(a == "OUT" ? target : a);
+        }
+        SCOPED_TRACE(args[1] + (c.strace.empty() ? "" : " " + c.strace[0]));
+        RunResult r;
+        if (c.strace.empty()) {
+            r = testing_support::run(args);
+        } else if (!testing_support::haveStrace() || sanitized) {
+            continue;
+        } else {
+            builtPk3(*dir_, wad_); // the extraction build reads
+            r = testing_support::runUnderStrace({"-o", "/dev/null", "-e", "inject=" + c.strace[0]},
+                                                args);
+        }
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find(missingFolder ? "cannot create a temporary" : c.message),
+                  std::string::npos)
+            << r.err;
+        EXPECT_TRUE(testing_support::namesIn(out).empty());
+    }
+}
+
+TEST_F(WadkitArchive, AnArchivesViewIsKeptUntilTheArchiveChanges) {
+    const std::string cache = dir_->file("cache");
+    const std::string pk3 = dir_->file("kept.pk3");
+    fs::copy_file(pk3_, pk3);
+    const auto run = [&](std::vector<std::string> args, const std::string& folder) {
+        std::vector<std::string> argv = {"/usr/bin/env", "WADKIT_CACHE=" + folder, WADKIT_EXE};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return testing_support::run(argv);
+    };
+    const auto views = [&] {
+        std::vector<std::string> names;
+        for (const std::string& n : testing_support::namesIn(cache)) {
+            if (n.ends_with(".wad")) {
+                names.push_back(n);
+            }
+        }
+        return names;
+    };
+    const RunResult plain = run({"maps", "-f", "tsv", pk3}, "off");
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(tsvRows(plain.out).size(), 33u);
+    EXPECT_FALSE(fs::exists(cache));
+    // The first run keeps the view, the second reads it and says the same.
+    for (int i = 0; i < 2; ++i) {
+        const RunResult r = run({"maps", "-f", "tsv", pk3}, cache);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, plain.out);
+        EXPECT_EQ(views().size(), 1u);
+    }
+    // A view cut short is made again, not read.
+    fs::resize_file(cache + "/" + views().at(0), 1000);
+    const RunResult cut = run({"maps", "-f", "tsv", pk3}, cache);
+    EXPECT_EQ(cut.out, plain.out) << cut.err;
+    EXPECT_EQ(cut.err, "");
+    // The archive changed in place is read again.
+    const RunResult edited = run({"edit", pk3, "--rename", "MAP01=MAP40", "--in-place"}, cache);
+    ASSERT_EQ(edited.status, 0) << edited.err;
+    const RunResult after = run({"maps", "-f", "tsv", pk3}, cache);
+    EXPECT_NE(after.out.find("MAP40"), std::string::npos) << after.err;
+    EXPECT_EQ(views().size(), 2u);
+    // An archive with an entry that cannot be read leaves no view: its damage is told each time.
+    const std::string hostile = dir_->file("kept-hostile");
+    fs::create_directory(hostile);
+    ASSERT_EQ(python({"hostile", hostile}).status, 0);
+    for (const std::string& n : testing_support::namesIn(hostile)) {
+        run({"check", hostile + "/" + n}, cache);
+    }
+    EXPECT_EQ(views().size(), 2u);
+}
+
 struct Measured {
     int status = -1;
     long peakKiB = 0;

@@ -3,7 +3,10 @@
     archive_tool.py pk3 WAD OUT       freedoom-style PK3 of a WAD's lumps, maps as maps/*.wad
     archive_tool.py extract ZIP DIR   zipfile's extraction, every CRC checked
     archive_tool.py hostile DIR       one hostile archive per case, named after it
+    archive_tool.py same WAD PK3|DIR  whether a PK3 (every CRC checked) or its extraction holds
+                                      the WAD's lumps, byte for byte, in their namespaces
 """
+import collections
 import os
 import struct
 import sys
@@ -18,7 +21,10 @@ ROOT = {b"PLAYPAL", b"COLORMAP", b"ENDOOM", b"GENMIDI", b"DMXGUS", b"DMXGUSC", b
 
 def read_wad(path):
     with open(path, "rb") as f:
-        data = f.read()
+        return read_wad_bytes(f.read())
+
+
+def read_wad_bytes(data):
     count, at = struct.unpack_from("<ii", data, 4)
     lumps = []
     for i in range(count):
@@ -86,6 +92,66 @@ def extract(archive, folder):
         if z.testzip() is not None:
             sys.exit("bad CRC: " + z.testzip())
         z.extractall(folder)
+
+
+def lump_name(file):
+    return file.split(".")[0].replace("^", "\\").upper().encode("latin-1")
+
+
+def wad_contents(lumps):
+    """(namespace, name, bytes) of each lump outside markers; a map's lumps as one item."""
+    out = collections.Counter()
+    space = ""
+    i = 0
+    while i < len(lumps):
+        name, data = lumps[i]
+        stem = name[:-6] if name.endswith(b"_START") else name[:-4] if name.endswith(b"_END") else None
+        if stem in (b"S", b"SS", b"P", b"PP", b"P1", b"P2", b"P3", b"F", b"FF", b"F1", b"F2", b"F3"):
+            if name.endswith(b"_START"):
+                space = {b"S": "sprites", b"P": "patches", b"F": "flats"}[stem[:1]]
+            elif len(stem) == 1 or stem[1:] == stem[:1]:
+                space = ""
+            i += 1
+            continue
+        if i + 1 < len(lumps) and lumps[i + 1][0] == b"THINGS":
+            j = i + 1
+            while j < len(lumps) and lumps[j][0] in MAP_LUMPS:
+                j += 1
+            out[("maps", name, tuple(lumps[i:j]))] += 1
+            i = j
+            continue
+        out[(space, name, data)] += 1
+        i += 1
+    return out
+
+
+def same(wad, source):
+    files = {}
+    if os.path.isdir(source):
+        for root, _, names in os.walk(source):
+            for n in names:
+                with open(os.path.join(root, n), "rb") as f:
+                    files[os.path.relpath(os.path.join(root, n), source)] = f.read()
+    else:
+        with zipfile.ZipFile(source) as z:
+            if z.testzip() is not None:
+                sys.exit("bad CRC: " + z.testzip())
+            for info in z.infolist():
+                data = z.read(info)
+                # testzip passes an entry that states no CRC at all
+                if zlib.crc32(data) != info.CRC:
+                    sys.exit("CRC of %s is %08x, stated %08x" % (info.filename, zlib.crc32(data), info.CRC))
+                files[info.filename] = data
+    got = collections.Counter()
+    for path, data in files.items():
+        folder, _, file = path.rpartition("/")
+        if folder == "maps" and file.endswith(".wad"):
+            got[("maps", lump_name(file), tuple(read_wad_bytes(data)))] += 1
+        else:
+            got[(folder if folder in ("sprites", "patches", "flats") else "", lump_name(file), data)] += 1
+    want = wad_contents(read_wad(wad))
+    if got != want:
+        sys.exit("missing %s; extra %s" % ([k[:2] for k in (want - got)][:5], [k[:2] for k in (got - want)][:5]))
 
 
 def entry(z, name, data, **fields):
@@ -182,4 +248,4 @@ def hostile(folder):
 
 
 if __name__ == "__main__":
-    {"pk3": make_pk3, "extract": extract, "hostile": hostile}[sys.argv[1]](*sys.argv[2:])
+    {"pk3": make_pk3, "extract": extract, "hostile": hostile, "same": same}[sys.argv[1]](*sys.argv[2:])

@@ -37,6 +37,7 @@ WadReader& WadReader::operator=(WadReader&& other) noexcept {
     if (this != &other) {
         close();
         path_ = std::move(other.path_);
+        source_ = std::move(other.source_);
         fd_ = std::exchange(other.fd_, -1);
         fileSize_ = std::exchange(other.fileSize_, 0);
         judgement_ = std::exchange(other.judgement_, WadJudgement({}, 0));

@@ -42,7 +42,12 @@ public:
     const std::string& path() const { return path_; }
     // A reader of a WAD that stands for another file (an archive's view, a WAD inside an
     // archive) names that file in its diagnostics and carries its damage.
-    void showAs(std::string path) { path_ = std::move(path); }
+    void showAs(std::string path) {
+        source_ = "/proc/self/fd/" + std::to_string(fd_);
+        path_ = std::move(path);
+    }
+    // The path its bytes are read through again (by edit): the file opened, not the one shown.
+    const std::string& source() const { return source_.empty() ? path_ : source_; }
     void addDamage(Damage d) { damage_.push_back(std::move(d)); }
     std::uint64_t fileSize() const { return fileSize_; }
     // The header and directory as judged on open.
@@ -97,6 +102,7 @@ private:
     void close();
 
     std::string path_;
+    std::string source_;
     int fd_ = -1;
     std::uint64_t fileSize_ = 0;
     WadJudgement judgement_{{}, 0};
