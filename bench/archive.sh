@@ -12,13 +12,8 @@ else
 fi
 cp /usr/share/games/doom/freedoom2.wad "$scratch/f2.wad"
 /usr/bin/python3 tests/wadkit/archive_tool.py pk3 "$scratch/f2.wad" "$scratch/f2.pk3"
-# The archive's view is kept in a folder of the run's own, made on hyperfine's warm-up run.
-export WADKIT_CACHE="$scratch/cache"
 for command in list check; do
   echo "wadkit $command: PK3 against WAD (ratio to the WAD's)"
   /usr/bin/python3 bench/alternate.py "${ROUNDS:-4}" "${RUNS:-10}" \
     "$wadkit $command $scratch/f2.pk3" "$wadkit $command $scratch/f2.wad"
 done
-echo "wadkit check, the view made each time: PK3 against WAD (ratio to the WAD's)"
-/usr/bin/python3 bench/alternate.py "${ROUNDS:-4}" "${RUNS:-10}" \
-  "env WADKIT_CACHE=off $wadkit check $scratch/f2.pk3" "$wadkit check $scratch/f2.wad"
