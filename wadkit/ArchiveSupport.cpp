@@ -1,7 +1,6 @@
 #include "wadkit/ArchiveSupport.h"
 
 #include "wadkit/CommandSupport.h"
-#include "wadkit/ViewCache.h"
 #include "wadkit/writers/Diagnostic.h"
 #include "wadkit/writers/Writer.h"
 
@@ -195,19 +194,12 @@ bool openArchiveWad(const std::string& path, cat::WadReader& reader) {
     std::string archivePath;
     std::string inner;
     splitSource(path, archivePath, inner);
-    const arc::ZipLimits limits = archiveLimits();
-    const ViewCache cache(archivePath, limits.maxEntrySize);
-    if (inner.empty() && cache.open(reader)) {
-        reader.showAs(path);
-        return true;
-    }
     arc::Archive archive;
-    std::string reason;
-    if (!archive.open(archivePath, limits, reason)) {
-        diagnose(archivePath, reason);
+    if (!openArchive(archivePath, archive)) {
         return false;
     }
     ScratchFile scratch;
+    std::string reason;
     if (!scratch.make(reason)) {
         diagnose(path, reason);
         return false;
@@ -238,9 +230,6 @@ bool openArchiveWad(const std::string& path, cat::WadReader& reader) {
     if (!reader.open(scratch.path(), reason)) {
         diagnose(path, reason);
         return false;
-    }
-    if (inner.empty() && problems.empty()) {
-        cache.keep(scratch.fd());
     }
     reader.showAs(path);
     for (const arc::ViewProblem& p : problems) {

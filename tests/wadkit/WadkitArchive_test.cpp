@@ -322,56 +322,6 @@ TEST_F(WadkitArchive, AFailedPk3WriteLeavesNoFile) {
     }
 }
 
-TEST_F(WadkitArchive, AnArchivesViewIsKeptUntilTheArchiveChanges) {
-    const std::string cache = dir_->file("cache");
-    const std::string pk3 = dir_->file("kept.pk3");
-    fs::copy_file(pk3_, pk3);
-    const auto run = [&](std::vector<std::string> args, const std::string& folder) {
-        std::vector<std::string> argv = {"/usr/bin/env", "WADKIT_CACHE=" + folder, WADKIT_EXE};
-        argv.insert(argv.end(), args.begin(), args.end());
-        return testing_support::run(argv);
-    };
-    const auto views = [&] {
-        std::vector<std::string> names;
-        for (const std::string& n : testing_support::namesIn(cache)) {
-            if (n.ends_with(".wad")) {
-                names.push_back(n);
-            }
-        }
-        return names;
-    };
-    const RunResult plain = run({"maps", "-f", "tsv", pk3}, "off");
-    ASSERT_EQ(plain.status, 0) << plain.err;
-    EXPECT_EQ(tsvRows(plain.out).size(), 33u);
-    EXPECT_FALSE(fs::exists(cache));
-    // The first run keeps the view, the second reads it and says the same.
-    for (int i = 0; i < 2; ++i) {
-        const RunResult r = run({"maps", "-f", "tsv", pk3}, cache);
-        EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out, plain.out);
-        EXPECT_EQ(views().size(), 1u);
-    }
-    // A view cut short is made again, not read.
-    fs::resize_file(cache + "/" + views().at(0), 1000);
-    const RunResult cut = run({"maps", "-f", "tsv", pk3}, cache);
-    EXPECT_EQ(cut.out, plain.out) << cut.err;
-    EXPECT_EQ(cut.err, "");
-    // The archive changed in place is read again.
-    const RunResult edited = run({"edit", pk3, "--rename", "MAP01=MAP40", "--in-place"}, cache);
-    ASSERT_EQ(edited.status, 0) << edited.err;
-    const RunResult after = run({"maps", "-f", "tsv", pk3}, cache);
-    EXPECT_NE(after.out.find("MAP40"), std::string::npos) << after.err;
-    EXPECT_EQ(views().size(), 2u);
-    // An archive with an entry that cannot be read leaves no view: its damage is told each time.
-    const std::string hostile = dir_->file("kept-hostile");
-    fs::create_directory(hostile);
-    ASSERT_EQ(python({"hostile", hostile}).status, 0);
-    for (const std::string& n : testing_support::namesIn(hostile)) {
-        run({"check", hostile + "/" + n}, cache);
-    }
-    EXPECT_EQ(views().size(), 2u);
-}
-
 struct Measured {
     int status = -1;
     long peakKiB = 0;
