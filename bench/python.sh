@@ -28,7 +28,7 @@ $python "$PWD/bench/alternate.py" "$rounds" "$runs" "$python -c \"$list\"" \
   "$build/wadkit/wadkit list $wad" "$python -c pass"
 
 PYTHONPATH=$build/python $python - "$wad" "$rounds" <<'PY'
-import statistics, sys, time
+import gc, statistics, sys, time
 import numpy as np
 import omg
 import sigilwad
@@ -58,6 +58,10 @@ def omg_pictures():
 
 
 def timed(f):
+    # The collector's counts carry over from one call to the next: without this, a full
+    # collection (tens of ms with omgifol and NumPy loaded) that one side's allocations
+    # brought near lands in whichever timing comes next.
+    gc.collect()
     t = time.perf_counter()
     n = len(f())
     return time.perf_counter() - t, n

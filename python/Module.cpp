@@ -21,6 +21,10 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -559,7 +563,7 @@ DiffResult diff(Wad& a, Wad& b) {
     return r;
 }
 
-// Runs one wadkit command as the program would, its diagnostics gathered: (status, lines).
+// Runs one wadkit command as the program would: (status, diagnostic lines, what it printed).
 py::tuple runCommand(std::vector<std::string> args) {
     if (args.empty()) {
         throw py::value_error("no command");
@@ -579,18 +583,31 @@ py::tuple runCommand(std::vector<std::string> args) {
         }
         int status = 0;
         std::string lines;
+        std::string output;
         {
             py::gil_scoped_release release;
             wadkit::DiagnosticCapture capture;
-            wadkit::Sink out(stdout, "standard output");
-            status = run(out);
-            if (!out.flush()) {
-                wadkit::diagnose(out.name(), out.failure());
-                status = std::max(status, c.troubleStatus);
+            // What the command prints is returned, never mixed into the interpreter's stdout.
+            char* printed = nullptr;
+            std::size_t length = 0;
+            std::FILE* stream = ::open_memstream(&printed, &length);
+            if (stream == nullptr) {
+                wadkit::diagnose("standard output", std::strerror(errno));
+                status = c.troubleStatus;
+            } else {
+                wadkit::Sink out(stream, "standard output");
+                status = run(out);
+                if (!out.flush()) {
+                    wadkit::diagnose(out.name(), out.failure());
+                    status = std::max(status, c.troubleStatus);
+                }
+                std::fclose(stream);
+                output.assign(printed, length);
+                std::free(printed);
             }
             lines = std::move(capture.lines);
         }
-        return py::make_tuple(status, text(lines));
+        return py::make_tuple(status, text(lines), text(output));
     }
     throw py::value_error("no such command: " + args.front());
 }
@@ -809,5 +826,5 @@ PYBIND11_MODULE(_core, m) {
         py::arg("data"), py::arg("name"));
     m.def("diff", &diff, py::arg("a"), py::arg("b"));
     m.def("run_command", &runCommand, py::arg("args"),
-          "Runs a wadkit command: (status, diagnostic lines)");
+          "Runs a wadkit command: (status, diagnostic lines, what it printed)");
 }

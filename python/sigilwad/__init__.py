@@ -17,7 +17,7 @@ from ._core import Damage, Difference, Entry, Finding, Note, WadError
 
 __all__ = [
     "Damage", "Difference", "Entry", "Finding", "Map", "Note", "Picture", "Texture", "Wad",
-    "WadError", "build", "check", "diff", "edit", "merge", "open",
+    "WadError", "build", "check", "compact", "diff", "edit", "merge", "open",
 ]
 
 
@@ -322,14 +322,18 @@ def check(path):
 
 
 def _run(args):
-    status, lines = _core.run_command([_os.fsencode(a) for a in args])
+    return _invoke(args)[0]
+
+
+def _invoke(args):
+    status, lines, printed = _core.run_command([_os.fsencode(a) for a in args])
     if status != 0:
         first = lines.splitlines()[0] if lines else f"{args[0]} failed"
         path, _, reason = first.partition(": ")
         e = WadError(lines.rstrip("\n"))
         e.path, e.reason, e.status = path, reason, status
         raise e
-    return lines.splitlines()
+    return lines.splitlines(), printed
 
 
 def build(directory, output, iwad=False, pwad=False):
@@ -367,5 +371,18 @@ def merge(base, pwads, output):
     return _run(["merge", base, *pwads, "-o", output])
 
 
-# A command wadkit gains (compact) is run the same way: _run(["compact", ...]) finds it among
-# the registered commands.
+def compact(wad, output=None, in_place=False, verify=True):
+    """`wadkit compact WAD -o OUT` (or `--in-place`): a copy of the WAD with what the game reads
+    stored once, written atomically; with verify, written only when an engine would read the
+    same game from it. Returns the bytes saved per technique, a dict in wadkit's order."""
+    args = ["compact", wad, "--format", "json"]
+    if output is not None:
+        args += ["-o", output]
+    if in_place:
+        args.append("--in-place")
+    if verify:
+        args.append("--verify")
+    import json
+
+    rows = json.loads(_invoke(args)[1])["savings"]
+    return {r["technique"]: r["saved"] for r in rows if r["technique"] != "total"}

@@ -8,6 +8,8 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 import unittest
 
 import numpy as np
@@ -134,6 +136,40 @@ class Freedoom(unittest.TestCase):
                           for r in listed["differences"]])
 
 
+class Lock(unittest.TestCase):
+    def test_long_work_lets_other_threads_run(self):
+        # With a switch interval far longer than the test, another thread runs during a call
+        # only when the call lets go of the interpreter's lock: counting then shows it did.
+        count, stop = [0], threading.Event()
+
+        def counter():
+            while not stop.is_set():
+                count[0] += 1
+                time.sleep(1e-4)
+
+        wad = sigilwad.open(FREEDOOM[1])
+        interval = sys.getswitchinterval()
+        thread = threading.Thread(target=counter)
+        sys.setswitchinterval(30)
+        thread.start()
+        try:
+            for what, call in [("open", lambda: sigilwad.open(FREEDOOM[1])),
+                               ("pictures", wad.pictures), ("check", wad.check),
+                               ("busy", lambda: sum(range(3_000_000)))]:
+                counted = 0
+                for _ in range(10):
+                    before = count[0]
+                    call()
+                    counted += count[0] - before
+                    if counted:
+                        break
+                self.assertEqual(counted > 0, what != "busy", what)
+        finally:
+            stop.set()
+            sys.setswitchinterval(interval)
+            thread.join()
+
+
 class Writing(unittest.TestCase):
     def test_build_edit_and_merge_write_what_wadkit_writes(self):
         with tempfile.TemporaryDirectory() as tmp:
@@ -164,6 +200,29 @@ class Writing(unittest.TestCase):
             with self.assertRaises(sigilwad.WadError) as e:
                 sigilwad.build(os.path.join(tmp, "none"), os.path.join(tmp, "x.wad"))
             self.assertEqual(e.exception.reason, "No such file or directory")
+
+    def test_compact_writes_what_wadkit_compact_writes(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            wad, copy = os.path.join(tmp, "in.wad"), os.path.join(tmp, "copy.wad")
+            shutil.copy(FREEDOOM[1], wad)
+            shutil.copy(FREEDOOM[1], copy)
+            ours, theirs = os.path.join(tmp, "ours.wad"), os.path.join(tmp, "theirs.wad")
+            saved = sigilwad.compact(wad, ours)
+            listed = json.loads(wadkit("compact", wad, "-o", theirs, "--verify", "--format",
+                                       "json", check=True).stdout)
+            self.assertEqual(saved, {r["technique"]: r["saved"] for r in listed["savings"]
+                                     if r["technique"] != "total"})
+            self.assertGreater(sum(saved.values()), 0)
+            sigilwad.compact(copy, in_place=True, verify=False)
+            with open(ours, "rb") as a, open(theirs, "rb") as b, open(copy, "rb") as c:
+                compacted = a.read()
+                self.assertEqual(compacted, b.read())
+                self.assertEqual(compacted, c.read())
+            with open(wad, "rb") as a, open(FREEDOOM[1], "rb") as b:
+                self.assertEqual(a.read(), b.read())
+            with self.assertRaises(sigilwad.WadError) as e:
+                sigilwad.compact(wad, wad)
+            self.assertEqual(e.exception.reason, "is the input; --in-place replaces it")
 
 
 class Failures(unittest.TestCase):
