@@ -328,31 +328,14 @@ bool readInput(cat::WadReader& reader, cat::NameIndex& index, InputLayout& in,
     return true;
 }
 
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 int runEdit(const EditOptions& o) {
     if (o.operations.empty()) {
         diagnose(o.wad, "no operation given: --add, --replace, --remove or --rename");
         return 2;
     }
-    if (o.inPlace == !o.output.empty()) {
-        diagnose(o.wad, "give either -o OUT.wad or --in-place");
-        return 2;
-    }
-    std::string target = o.output;
-    struct stat wadStat {};
-    struct stat outStat {};
-    if (::stat(o.wad.c_str(), &wadStat) == 0 && !o.inPlace &&
-        ::stat(o.output.c_str(), &outStat) == 0 && sameFile(wadStat, outStat)) {
-        diagnose(o.output, fmt::format("is the input {}; give --in-place to replace it", o.wad));
-        return 2;
-    }
-    if (o.inPlace) {
-        // The file a link names is replaced, not the link.
-        char resolved[PATH_MAX];
-        target = ::realpath(o.wad.c_str(), resolved) != nullptr ? resolved : o.wad;
+    std::string target;
+    if (const int status = outputTarget(o.wad, o.output, o.inPlace, target); status != 0) {
+        return status;
     }
 
     cat::WadReader reader;

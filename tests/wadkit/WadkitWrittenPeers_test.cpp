@@ -1,5 +1,5 @@
-// Two readers we did not write, omgifol and DeuTex, read every kind of WAD that build, edit
-// and merge write with the directory that wadkit list shows.
+// Two readers we did not write, omgifol and DeuTex, read every kind of WAD that build, edit,
+// merge and prune write with the directory that wadkit list shows.
 #include "WadkitTest.h"
 
 #include "support/WadBuilder.h"
@@ -90,6 +90,7 @@ TEST(WadkitWrittenPeers, OmgifolAndDeutexReadWhatBuildEditAndMergeWrite) {
           "--rename", "COLORMAP=CMAP", "--add", "NEW=" + dir.file("lump"), "--after", "MAP01", "-o",
           dir.file("edited.wad")}},
         {"merged.wad", {"merge", base, dir.file("pwad.wad"), "-o", dir.file("merged.wad")}},
+        {"pruned.wad", {"prune", base, "-o", dir.file("pruned.wad")}},
     };
     ASSERT_EQ(wadkit({"extract", "--all", "-d", dir.file("x"), dir.file("pwad.wad")}).status, 0);
     for (const auto& [name, args] : writes) {

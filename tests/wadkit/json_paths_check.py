@@ -41,6 +41,7 @@ def runs(wad, cut):
         "diff": (["diff", wad, cut], [("a", wad), ("b", cut)], None),
         "check": (["check", cut], [], ("findings", "file", cut)),
         "usage": (["usage", wad], [("file", wad)], None),
+        "prune": (["prune", wad, "--dry-run"], [("file", wad)], None),
     }
 
 

@@ -113,16 +113,17 @@ bool layOut(const WadPlan& plan, WadLayout& layout, WriteFailure& failure) {
             layout.sizes[i] = layout.sizes[*l.shares];
             continue;
         }
-        if (l.size > limit) {
+        const std::uint64_t size = l.bytes ? l.bytes->size() : l.size;
+        if (size > limit) {
             return failAt(failure, Where::Lump, i, "larger than a lump's 32-bit size");
         }
         const std::uint64_t at = layout.kept ? *l.offset : next;
-        if (at + l.size > limit) {
+        if (at + size > limit) {
             return failAt(failure, Where::Lump, i, "ends past the 32-bit offsets of a WAD");
         }
         layout.offsets[i] = static_cast<std::uint32_t>(at);
-        layout.sizes[i] = static_cast<std::uint32_t>(l.size);
-        next = at + l.size;
+        layout.sizes[i] = static_cast<std::uint32_t>(size);
+        next = at + size;
     }
     const std::uint64_t directory = layout.kept ? *plan.directoryOffset : next;
     if (directory + directoryBytes > limit) {
@@ -162,7 +163,11 @@ bool writeWad(const WadPlan& plan, const WadLayout& layout, AtomicFile& out,
         if (l.shares) {
             continue;
         }
-        if (l.from) {
+        if (l.bytes) {
+            if (!out.writeAt(layout.offsets[i], *l.bytes)) {
+                return failAt(failure, Where::Output, i, out.reason());
+            }
+        } else if (l.from) {
             if (l.size != 0) {
                 ranges.push_back({Where::Lump, i, &l.path, *l.from, l.size, layout.offsets[i]});
             }

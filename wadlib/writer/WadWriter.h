@@ -24,6 +24,8 @@ struct LumpPlan {
     std::optional<std::uint64_t> from;   // where in path its bytes start
     std::optional<std::uint32_t> offset; // where its bytes go, when the layout is kept
     std::optional<std::size_t> shares;   // an earlier entry whose bytes are its own
+    // Its bytes, when made in memory rather than held in a file; size and path are unused.
+    std::optional<std::vector<unsigned char>> bytes;
 };
 
 // Bytes outside every lump and the directory, kept where they were: size bytes of the file
