@@ -102,6 +102,57 @@ TEST(Usage, AWadBuiltToTemptAPruneKeepsWhatTheGameNeeds) {
     EXPECT_EQ(r.at("patch P3"), "texture BFALL2");
 }
 
+// A WAD may number a cycle's ends the other way round (freedoom1 has FIRELAV3 before
+// FIRELAVA): the game looks both up all the same, so the range between them stays whole.
+TEST(Usage, ACycleNumberedBackwardsIsKeptWhole) {
+    Lumps l = temptingLumps();
+    lumpNamed(l, "TEXTURE1") = textureLump(
+        {"FIRST", "TEX1", "BFALL4", "BFALL3", "BFALL2", "BFALL1", "UNUSED", "SW1BRCOM", "SKY2"});
+    const auto r = reasons(resourceUses({{}, graphOf(l)}));
+    for (const char* t : {"texture BFALL1", "texture BFALL3", "texture BFALL4"}) {
+        EXPECT_EQ(r.at(t), "animation BFALL1") << t;
+    }
+    EXPECT_EQ(r.at("texture UNUSED"), "");
+}
+
+// The game picks a cycle's frame by its members' numbers: unused textures before a kept cycle
+// are kept until the unused below it are a multiple of its length, so none is renumbered out
+// of step.
+TEST(Usage, UnusedTexturesBeforeACycleKeepItInStep) {
+    struct Case {
+        std::vector<std::string> before; // unused, between TEX1 and BFALL1
+        std::vector<std::string> kept;
+    } cases[] = {
+        {{"U1"}, {"U1"}},
+        {{"U1", "U2", "U3"}, {"U1", "U2", "U3"}},
+        {{"U1", "U2", "U3", "U4"}, {}},
+        {{"U1", "U2", "U3", "U4", "U5", "U6"}, {"U5", "U6"}},
+    };
+    for (const Case& c : cases) {
+        Lumps l = temptingLumps();
+        std::vector<std::string> names = {"FIRST", "TEX1"};
+        names.insert(names.end(), c.before.begin(), c.before.end());
+        for (const char* n : {"BFALL1", "BFALL2", "BFALL3", "BFALL4", "SW1BRCOM", "SKY2"}) {
+            names.push_back(n);
+        }
+        lumpNamed(l, "TEXTURE1") = textureLump(names);
+        std::vector<std::string> patches;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            patches.push_back("P" + std::to_string(i));
+        }
+        lumpNamed(l, "PNAMES") = pnamesLump(patches);
+        const auto r = reasons(resourceUses({{}, graphOf(l)}));
+        std::vector<std::string> kept;
+        for (const std::string& u : c.before) {
+            if (!r.at("texture " + u).empty()) {
+                EXPECT_EQ(r.at("texture " + u), "animation BFALL1");
+                kept.push_back(u);
+            }
+        }
+        EXPECT_EQ(kept, c.kept) << c.before.size();
+    }
+}
+
 // Boom's ANIMATED replaces the game's cycles, SWITCHES its switches; records are read to
 // their end marker, and a table cut short says so.
 TEST(Usage, BoomTablesReplaceTheGames) {

@@ -1,6 +1,7 @@
 // wadkit merge against the game: freedoom2 with a PWAD merged in plays a demo, and shows three
 // paused views of its map pixel for pixel, as the game does with the PWAD given to its own
 // -merge. Skipped without Chocolate Doom and Xvfb.
+#include "GameSupport.h"
 #include "WadkitTest.h"
 
 #include "support/WadBuilder.h"
@@ -19,8 +20,6 @@ using testing_support::WadBuilder;
 using testing_support::writeFile;
 
 namespace fs = std::filesystem;
-
-const char* const game = "/usr/games/chocolate-doom";
 
 Bytes lumpOf(const Bytes& wad, const testing_support::DirEntry& e) {
     return Bytes(wad.begin() + e.offset, wad.begin() + e.offset + e.size);
@@ -89,96 +88,12 @@ Bytes spots() {
     return d;
 }
 
-// Runs the game in the Xvfb whose framebuffer is in $1 and copies each frame that holds still
-// for a second, unlike the one before, to $2N.xwd; three of them, then the game is stopped.
-// The screen before the game draws (the server's own, or black) is never taken: a slow start
-// holds it still too.
-const char* const snapScript = R"(fb=$1/Xvfb_screen0; out=$2; shift 2
-root=$(md5sum < "$fb")
-"$@" & pid=$!
-prev=; same=0; n=0; last=
-while kill -0 $pid 2>/dev/null && [ $n -lt 3 ]; do
-  sleep 0.4
-  cur=$(md5sum < "$fb")
-  if [ "$cur" = "$prev" ]; then same=$((same+1)); else same=0; fi
-  prev=$cur
-  lit=$(tr -d '\000' < "$fb" | wc -c)
-  if [ $same -eq 2 ] && [ "$cur" != "$last" ] && [ "$cur" != "$root" ] && [ $lit -gt 100000 ]; then
-    cp "$fb" "$out$n.xwd"; last=$cur; n=$((n+1))
-  fi
-done
-kill $pid 2>/dev/null; wait $pid
-)";
-
-// The game's command line, headless and silent, its settings in the folder; the view fills
-// the screen, so that no status bar face moves while the game is paused.
-std::vector<std::string> gameArgs(const TempDir& dir, const std::string& iwad,
-                                  std::vector<std::string> xvfb, std::vector<std::string> extra) {
-    const std::string home = dir.file("home");
-    fs::create_directories(home);
-    writeFile(dir.file("game.cfg"), testing_support::bytesOf("screenblocks 11\n"));
-    writeFile(dir.file("extra.cfg"),
-              testing_support::bytesOf("fullscreen 0\nwindow_width 640\nwindow_height 480\n"));
-    std::vector<std::string> args{"/usr/bin/env", "HOME=" + home, "xvfb-run", "-a"};
-    args.insert(args.end(), xvfb.begin(), xvfb.end());
-    args.insert(args.end(),
-                {game, "-iwad", iwad, "-nosound", "-nomusic", "-nograbmouse", "-nogui", "-config",
-                 dir.file("game.cfg"), "-extraconfig", dir.file("extra.cfg")});
-    args.insert(args.end(), extra.begin(), extra.end());
-    return args;
-}
-
-testing_support::RunResult runGame(const std::vector<std::string>& args) {
-    testing_support::RunOptions options;
-    options.timeoutSeconds = 40;
-    return testing_support::run(args, options);
-}
-
-// What the game says of the walk: "timed N gametics", or the reason it stopped.
-std::string play(const TempDir& dir, const std::string& iwad, std::vector<std::string> extra) {
-    extra.insert(extra.end(), {"-timedemo", dir.file("walk.lmp")});
-    const auto r = runGame(gameArgs(dir, iwad, {}, extra));
-    const std::string all = r.out + r.err;
-    const std::size_t timed = all.find("timed ");
-    if (timed == std::string::npos) {
-        return "no timing, status " + std::to_string(r.status) + ": " + all;
-    }
-    const std::size_t end = all.find(" gametics", timed);
-    return all.substr(timed, end - timed);
-}
-
-// An XWD image's pixels: past its header and colour table, whose window name and display
-// differ from run to run.
-Bytes pixelsOf(const Bytes& xwd) {
-    const auto be32 = [&](std::size_t at) {
-        return xwd.size() < at + 4
-                   ? 0u
-                   : std::uint32_t{xwd[at]} << 24 | std::uint32_t{xwd[at + 1]} << 16 |
-                         std::uint32_t{xwd[at + 2]} << 8 | xwd[at + 3];
-    };
-    const std::size_t start = std::size_t{be32(0)} + 12 * std::size_t{be32(76)};
-    return start < xwd.size() ? Bytes(xwd.begin() + static_cast<std::ptrdiff_t>(start), xwd.end())
-                              : Bytes{};
-}
-
 // The three still frames of the spots, as the X server held them.
 std::vector<Bytes> shots(const TempDir& dir, const std::string& iwad, const std::string& name,
                          std::vector<std::string> extra) {
-    const std::string fb = dir.file(name + "-fb");
-    fs::create_directories(fb);
-    writeFile(dir.file("snap.sh"), testing_support::bytesOf(snapScript));
-    std::vector<std::string> xvfb{"-s",      "-screen 0 640x480x24 -fbdir " + fb,
-                                  "/bin/sh", dir.file("snap.sh"),
-                                  fb,        dir.file(name + "-")};
     extra.insert(extra.end(), {"-playdemo", dir.file("spots.lmp")});
-    const auto r = runGame(gameArgs(dir, iwad, xvfb, extra));
-    std::vector<Bytes> frames;
-    for (int n = 0; n < 3; ++n) {
-        const std::string shot = dir.file(name + "-" + std::to_string(n) + ".xwd");
-        if (fs::exists(shot)) {
-            frames.push_back(pixelsOf(readFile(shot)));
-        }
-    }
+    const auto r = runGame(gameArgs(dir, iwad, snapArgs(dir, name, 3), extra));
+    std::vector<Bytes> frames = framesOf(dir, name, 3);
     EXPECT_EQ(frames.size(), 3u) << r.out << r.err;
     return frames;
 }
@@ -200,10 +115,6 @@ struct Merged {
     }
 };
 
-bool haveGame() {
-    return fs::exists(game) && fs::exists("/usr/bin/xvfb-run") && fs::exists("/usr/bin/Xvfb");
-}
-
 TEST(WadkitMergeGame, TheMergedIwadPlaysAsTheGamesOwnMerge) {
     if (!haveGame()) {
         GTEST_SKIP() << "needs " << game << " and Xvfb";
@@ -215,8 +126,8 @@ TEST(WadkitMergeGame, TheMergedIwadPlaysAsTheGamesOwnMerge) {
     const std::string& merged = m.merged;
     writeFile(dir.file("walk.lmp"), demo());
 
-    const std::string ours = play(dir, merged, {});
-    const std::string theirs = play(dir, base, {"-merge", pwad});
+    const std::string ours = play(dir, merged, dir.file("walk.lmp"));
+    const std::string theirs = play(dir, base, dir.file("walk.lmp"), {"-merge", pwad});
     EXPECT_EQ(ours, "timed 350");
     EXPECT_EQ(ours, theirs);
     // The check has teeth: without the flat, the map stops the game, both ways.
@@ -229,8 +140,9 @@ TEST(WadkitMergeGame, TheMergedIwadPlaysAsTheGamesOwnMerge) {
     }
     noFlat.writeTo(dir.file("noflat.wad"));
     ASSERT_EQ(wadkit({"merge", base, dir.file("noflat.wad"), "-o", merged}).status, 0);
-    EXPECT_NE(play(dir, merged, {}).find("MRGFLAT not found"), std::string::npos);
-    EXPECT_NE(play(dir, base, {"-merge", dir.file("noflat.wad")}).find("MRGFLAT not found"),
+    EXPECT_NE(play(dir, merged, dir.file("walk.lmp")).find("MRGFLAT not found"), std::string::npos);
+    EXPECT_NE(play(dir, base, dir.file("walk.lmp"), {"-merge", dir.file("noflat.wad")})
+                  .find("MRGFLAT not found"),
               std::string::npos)
         << "the game's own merge took the map";
 }
