@@ -53,6 +53,13 @@ LumpPick pickLumps(const wadlib::catalog::NameIndex& index, std::string_view key
     return {index.all(unescapeText(key)), false};
 }
 
+void addOutputOptions(CLI::App& sub, std::string& output, bool& inPlace) {
+    auto* o = sub.add_option("-o,--output", output,
+                             "The WAD to write; an existing one is replaced, never the input")
+                  ->option_text("OUT.wad");
+    o->excludes(sub.add_flag("--in-place", inPlace, "Replace WAD itself (atomically)"));
+}
+
 int outputTarget(const std::string& wad, const std::string& output, bool inPlace,
                  std::string& target) {
     if (inPlace == !output.empty()) {

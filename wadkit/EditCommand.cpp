@@ -389,11 +389,7 @@ int runEdit(const EditOptions& o) {
 Runner defineEdit(CLI::App& sub) {
     auto o = std::make_shared<EditOptions>();
     sub.add_option("WAD", o->wad, "The WAD to edit")->required();
-    auto* output = sub.add_option("-o,--output", o->output,
-                                  "The WAD to write; an existing one is replaced, never the input")
-                       ->option_text("OUT.wad");
-    auto* inPlace = sub.add_flag("--in-place", o->inPlace, "Replace WAD itself (atomically)");
-    output->excludes(inPlace);
+    addOutputOptions(sub, o->output, o->inPlace);
     using Kind = Operation::Kind;
     struct Spec {
         const char* option;

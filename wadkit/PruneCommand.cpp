@@ -125,11 +125,7 @@ int runPrune(const PruneOptions& o, Sink& sink) {
 Runner definePrune(CLI::App& sub) {
     auto o = std::make_shared<PruneOptions>();
     sub.add_option("WAD", o->wad, "The WAD to prune")->required();
-    auto* output = sub.add_option("-o,--output", o->output,
-                                  "The WAD to write; an existing one is replaced, never the input")
-                       ->option_text("OUT.wad");
-    auto* inPlace = sub.add_flag("--in-place", o->inPlace, "Replace WAD itself (atomically)");
-    output->excludes(inPlace);
+    addOutputOptions(sub, o->output, o->inPlace);
     sub.add_flag("--dry-run", o->dryRun, "Print what would be removed and write nothing");
     addFormatOption(sub, o->format);
     return [o](Sink& out) { return runPrune(*o, out); };

@@ -51,9 +51,15 @@ bool kept(const Reasons& r, const LumpName& name) {
     return at != r.end() && !at->second.empty();
 }
 
-// Keeps a whole cycle, from first to last of names in order, when any of it is kept.
+// A cycle's place in a sequence of names.
+struct Cycle {
+    std::size_t lo = 0, hi = 0; // places in the sequence
+    LumpName by;
+};
+
+// The places of a cycle's ends in a sequence of names, lowest first.
 template <typename NameOf>
-void keepCycle(Reasons& r, std::size_t count, NameOf nameOf, const AnimationDef& a) {
+std::optional<Cycle> cycleIn(std::size_t count, NameOf nameOf, const AnimationDef& a) {
     std::optional<std::size_t> first, last;
     for (std::size_t i = 0; i < count && !(first && last); ++i) {
         if (!first && nameOf(i) == a.first) {
@@ -64,17 +70,27 @@ void keepCycle(Reasons& r, std::size_t count, NameOf nameOf, const AnimationDef&
         }
     }
     if (!first || !last) {
-        return;
+        return std::nullopt;
     }
     // A WAD may number the ends the other way round (freedoom1's FIRELAV3 comes before
-    // FIRELAVA): the game still looks both up, so the range between them is kept either way.
+    // FIRELAVA): the game still looks both up, so the range between them counts either way.
     const auto [lo, hi] = std::minmax(*first, *last);
+    return Cycle{lo, hi, a.first};
+}
+
+// Keeps a whole cycle, between its ends, when any of it is kept.
+template <typename NameOf>
+void keepCycle(Reasons& r, std::size_t count, NameOf nameOf, const AnimationDef& a) {
+    const std::optional<Cycle> c = cycleIn(count, nameOf, a);
+    if (!c) {
+        return;
+    }
     bool any = false;
-    for (std::size_t i = lo; i <= hi && !any; ++i) {
+    for (std::size_t i = c->lo; i <= c->hi && !any; ++i) {
         any = kept(r, nameOf(i));
     }
     if (any) {
-        for (std::size_t i = lo; i <= hi; ++i) {
+        for (std::size_t i = c->lo; i <= c->hi; ++i) {
             keep(r, nameOf(i), Reason::Animation, a.first);
         }
     }
@@ -85,11 +101,6 @@ void keepCycle(Reasons& r, std::size_t count, NameOf nameOf, const AnimationDef&
 // kept cycle, in order, as many unused names just before it are kept as make the unused
 // count below it a multiple; when too few lie after the cycle before it, every unused name
 // below is kept, which leaves every cycle below where it was.
-struct Cycle {
-    std::size_t lo = 0, hi = 0; // places in the sequence
-    LumpName by;
-};
-
 template <typename NameOf, typename NumberOf>
 void keepInStep(Reasons& r, std::vector<Cycle> cycles, NameOf nameOf, NumberOf numberOf) {
     std::sort(cycles.begin(), cycles.end(),
@@ -121,25 +132,6 @@ void keepInStep(Reasons& r, std::vector<Cycle> cycles, NameOf nameOf, NumberOf n
         }
         settled = c.hi + 1;
     }
-}
-
-// The places of a cycle's ends in a sequence of names, lowest first.
-template <typename NameOf>
-std::optional<Cycle> cycleIn(std::size_t count, NameOf nameOf, const AnimationDef& a) {
-    std::optional<std::size_t> first, last;
-    for (std::size_t i = 0; i < count && !(first && last); ++i) {
-        if (!first && nameOf(i) == a.first) {
-            first = i;
-        }
-        if (!last && nameOf(i) == a.last) {
-            last = i;
-        }
-    }
-    if (!first || !last) {
-        return std::nullopt;
-    }
-    const auto [lo, hi] = std::minmax(*first, *last);
-    return Cycle{lo, hi, a.first};
 }
 
 std::vector<Kept> reasonsOf(const Reasons& r, const LumpName& name) {
