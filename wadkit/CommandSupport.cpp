@@ -8,8 +8,12 @@
 #include <CLI/CLI.hpp>
 #include <fmt/core.h>
 
+#include <climits>
+#include <cstdlib>
 #include <map>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace wadkit {
 
@@ -57,6 +61,35 @@ LumpPick pickLumps(const wadlib::catalog::NameIndex& index, std::string_view key
         }
     }
     return {index.all(unescapeText(key)), false};
+}
+
+void addOutputOptions(CLI::App& sub, std::string& output, bool& inPlace) {
+    auto* o = sub.add_option("-o,--output", output,
+                             "The WAD to write; an existing one is replaced, never the input")
+                  ->option_text("OUT.wad");
+    o->excludes(sub.add_flag("--in-place", inPlace, "Replace WAD itself (atomically)"));
+}
+
+int outputTarget(const std::string& wad, const std::string& output, bool inPlace,
+                 std::string& target) {
+    if (inPlace == !output.empty()) {
+        diagnose(wad, "give either -o OUT.wad or --in-place");
+        return 2;
+    }
+    target = output;
+    struct stat wadStat {};
+    struct stat outStat {};
+    if (!inPlace && ::stat(wad.c_str(), &wadStat) == 0 && ::stat(output.c_str(), &outStat) == 0 &&
+        wadStat.st_dev == outStat.st_dev && wadStat.st_ino == outStat.st_ino) {
+        diagnose(output, fmt::format("is the input {}; give --in-place to replace it", wad));
+        return 2;
+    }
+    if (inPlace) {
+        // The file a link names is replaced, not the link.
+        char resolved[PATH_MAX];
+        target = ::realpath(wad.c_str(), resolved) != nullptr ? resolved : wad;
+    }
+    return 0;
 }
 
 std::string shownName(std::string_view name) {

@@ -62,6 +62,15 @@ struct LumpPick {
 };
 LumpPick pickLumps(const wadlib::catalog::NameIndex& index, std::string_view key);
 
+// -o/--output OUT.wad and --in-place, which exclude each other.
+void addOutputOptions(CLI::App& sub, std::string& output, bool& inPlace);
+
+// The file a writing command places: OUT, or with inPlace the file WAD names (through
+// links). 2 after a diagnostic when neither or both are given, or OUT is WAD by another
+// path; else 0.
+int outputTarget(const std::string& wad, const std::string& output, bool inPlace,
+                 std::string& target);
+
 // A name as diagnostics show it: escaped as text output escapes it.
 std::string shownName(std::string_view name);
 

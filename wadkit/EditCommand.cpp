@@ -331,31 +331,14 @@ bool readInput(cat::WadReader& reader, cat::NameIndex& index, InputLayout& in,
     return true;
 }
 
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 int runEdit(const EditOptions& o) {
     if (o.operations.empty()) {
         diagnose(o.wad, "no operation given: --add, --replace, --remove or --rename");
         return 2;
     }
-    if (o.inPlace == !o.output.empty()) {
-        diagnose(o.wad, "give either -o OUT.wad or --in-place");
-        return 2;
-    }
-    std::string target = o.output;
-    struct stat wadStat {};
-    struct stat outStat {};
-    if (::stat(o.wad.c_str(), &wadStat) == 0 && !o.inPlace &&
-        ::stat(o.output.c_str(), &outStat) == 0 && sameFile(wadStat, outStat)) {
-        diagnose(o.output, fmt::format("is the input {}; give --in-place to replace it", o.wad));
-        return 2;
-    }
-    if (o.inPlace) {
-        // The file a link names is replaced, not the link.
-        char resolved[PATH_MAX];
-        target = ::realpath(o.wad.c_str(), resolved) != nullptr ? resolved : o.wad;
+    std::string target;
+    if (const int status = outputTarget(o.wad, o.output, o.inPlace, target); status != 0) {
+        return status;
     }
 
     cat::WadReader reader;
@@ -409,11 +392,7 @@ int runEdit(const EditOptions& o) {
 Runner defineEdit(CLI::App& sub) {
     auto o = std::make_shared<EditOptions>();
     sub.add_option("WAD", o->wad, "The WAD to edit")->required();
-    auto* output = sub.add_option("-o,--output", o->output,
-                                  "The WAD to write; an existing one is replaced, never the input")
-                       ->option_text("OUT.wad");
-    auto* inPlace = sub.add_flag("--in-place", o->inPlace, "Replace WAD itself (atomically)");
-    output->excludes(inPlace);
+    addOutputOptions(sub, o->output, o->inPlace);
     using Kind = Operation::Kind;
     struct Spec {
         const char* option;

@@ -2,9 +2,9 @@
 #include "wadkit/Command.h"
 #include "wadkit/CommandSupport.h"
 #include "wadkit/GraphicsExport.h"
-#include "wadkit/writers/Diagnostic.h"
 #include "wadkit/report/LoadedWad.h"
 #include "wadkit/report/WriteReport.h"
+#include "wadkit/writers/Diagnostic.h"
 
 #include <CLI/CLI.hpp>
 

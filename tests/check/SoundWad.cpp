@@ -160,6 +160,63 @@ Lumps soundLumps() {
     return l;
 }
 
+// A TEXTURE lump of one-patch textures, each drawn from the patch of the same number.
+Bytes textureLump(const std::vector<std::string>& names) {
+    Bytes b;
+    putU32(b, static_cast<std::uint32_t>(names.size()));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        putU32(b, static_cast<std::uint32_t>(4 + 4 * names.size() + 32 * i));
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const Bytes n = fixedName(names[i], 8);
+        b.insert(b.end(), n.begin(), n.end());
+        for (const std::uint16_t w : {0, 0, 64, 128, 0, 0, 1, 0, 0}) {
+            putU16(b, w);
+        }
+        putU16(b, static_cast<std::uint16_t>(i));
+        putU16(b, 1);
+        putU16(b, 0);
+    }
+    return b;
+}
+
+Bytes pnamesLump(const std::vector<std::string>& names) {
+    Bytes b;
+    putU32(b, static_cast<std::uint32_t>(names.size()));
+    for (const std::string& n : names) {
+        const Bytes f = fixedName(n, 8);
+        b.insert(b.end(), f.begin(), f.end());
+    }
+    return b;
+}
+
+Lumps temptingLumps() {
+    Lumps l = soundLumps();
+    const std::vector<std::string> textures = {"FIRST",  "TEX1",   "BFALL1",   "BFALL2", "BFALL3",
+                                               "BFALL4", "UNUSED", "SW1BRCOM", "SKY2"};
+    std::vector<std::string> patches;
+    for (std::size_t i = 0; i < textures.size(); ++i) {
+        patches.push_back("P" + std::to_string(i));
+    }
+    lumpNamed(l, "TEXTURE1") = textureLump(textures);
+    l.erase(l.begin() + static_cast<std::ptrdiff_t>(indexOf(l, "TEXTURE2")));
+    lumpNamed(l, "PNAMES") = pnamesLump(patches);
+    Bytes& sides = lumpNamed(l, "SIDEDEFS");
+    const Bytes bfall = fixedName("BFALL2", 8);
+    std::copy(bfall.begin(), bfall.end(), sides.begin() + 30 + 4); // sidedef 1's upper
+    Bytes& sectors = lumpNamed(l, "SECTORS");
+    const Bytes nukage = fixedName("NUKAGE2", 8);
+    std::copy(nukage.begin(), nukage.end(), sectors.begin() + 12);
+    const auto patchesEnd = l.begin() + static_cast<std::ptrdiff_t>(indexOf(l, "P_END"));
+    l.insert(patchesEnd, {{"P5", picture()}, {"P6", picture()}});
+    const auto flatsEnd = l.begin() + static_cast<std::ptrdiff_t>(indexOf(l, "F_END"));
+    l.insert(flatsEnd, {{"NUKAGE1", Bytes(4096)},
+                        {"NUKAGE2", Bytes(4096)},
+                        {"NUKAGE3", Bytes(4096)},
+                        {"FLATX", Bytes(4096)}});
+    return l;
+}
+
 testing_support::WadBuilder builderOf(const Lumps& lumps) {
     testing_support::WadBuilder b;
     for (const NamedLump& l : lumps) {

@@ -20,6 +20,16 @@ using Lumps = std::vector<NamedLump>;
 // music, and a demo. Each damage of the table starts from it.
 Lumps soundLumps();
 
+// A TEXTURE lump of one-patch textures of 64x128, each drawn from the patch of its number.
+Bytes textureLump(const std::vector<std::string>& names);
+Bytes pnamesLump(const std::vector<std::string>& names);
+
+// A WAD built to tempt a prune: its map uses BFALL2 (in the middle of the game's
+// BFALL1..BFALL4) and NUKAGE2 (of NUKAGE1..3); TEXTURE1 holds FIRST, TEX1, the BFALL cycle,
+// UNUSED, SW1BRCOM (one half of a switch) and SKY2, each drawn from the patch P of its number;
+// patches P5 and P6 have lumps, and the flat FLATX nothing uses.
+Lumps temptingLumps();
+
 testing_support::WadBuilder builderOf(const Lumps& lumps);
 // The first lump called name; throws when there is none.
 Bytes& lumpNamed(Lumps& lumps, const std::string& name);

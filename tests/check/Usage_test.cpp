@@ -42,36 +42,6 @@ std::map<std::string, std::string> reasons(const std::vector<ResourceUse>& uses)
     return out;
 }
 
-// A TEXTURE lump of one-patch textures, each drawn from the patch of the same number.
-Bytes textureLump(const std::vector<std::string>& names) {
-    Bytes b;
-    putU32(b, static_cast<std::uint32_t>(names.size()));
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        putU32(b, static_cast<std::uint32_t>(4 + 4 * names.size() + 32 * i));
-    }
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const Bytes n = fixedName(names[i], 8);
-        b.insert(b.end(), n.begin(), n.end());
-        for (const std::uint16_t w : {0, 0, 64, 128, 0, 0, 1, 0, 0}) {
-            putU16(b, w);
-        }
-        putU16(b, static_cast<std::uint16_t>(i));
-        putU16(b, 1);
-        putU16(b, 0);
-    }
-    return b;
-}
-
-Bytes pnamesLump(const std::vector<std::string>& names) {
-    Bytes b;
-    putU32(b, static_cast<std::uint32_t>(names.size()));
-    for (const std::string& n : names) {
-        const Bytes f = fixedName(n, 8);
-        b.insert(b.end(), f.begin(), f.end());
-    }
-    return b;
-}
-
 TEST(Usage, TheSoundMapsUsesAndKeeps) {
     const ResourceGraph g = graphOf(soundLumps());
     ASSERT_EQ(g.maps.size(), 1u);
@@ -110,31 +80,9 @@ TEST(Usage, TheSoundMapsUsesAndKeeps) {
     EXPECT_EQ(r.at("flat F_SKY1"), "engine");
 }
 
-// The map uses BFALL2 (in the middle of the game's BFALL1..BFALL4), NUKAGE2 and one half of
-// no switch; everything the game may look up survives, and only UNUSED, its patch and FLATX
-// are unused.
+// Everything the game may look up survives, and only UNUSED, its patch and FLATX are unused.
 TEST(Usage, AWadBuiltToTemptAPruneKeepsWhatTheGameNeeds) {
-    Lumps l = soundLumps();
-    const std::vector<std::string> textures = {"FIRST",  "TEX1",   "BFALL1",   "BFALL2", "BFALL3",
-                                               "BFALL4", "UNUSED", "SW1BRCOM", "SKY2"};
-    std::vector<std::string> patches;
-    for (std::size_t i = 0; i < textures.size(); ++i) {
-        patches.push_back("P" + std::to_string(i));
-    }
-    lumpNamed(l, "TEXTURE1") = textureLump(textures);
-    l.erase(l.begin() + static_cast<std::ptrdiff_t>(indexOf(l, "TEXTURE2")));
-    lumpNamed(l, "PNAMES") = pnamesLump(patches);
-    Bytes& sides = lumpNamed(l, "SIDEDEFS");
-    const Bytes bfall = fixedName("BFALL2", 8);
-    std::copy(bfall.begin(), bfall.end(), sides.begin() + 30 + 4); // sidedef 1's upper
-    Bytes& sectors = lumpNamed(l, "SECTORS");
-    const Bytes nukage = fixedName("NUKAGE2", 8);
-    std::copy(nukage.begin(), nukage.end(), sectors.begin() + 12);
-    const auto flatsEnd = l.begin() + static_cast<std::ptrdiff_t>(indexOf(l, "F_END"));
-    l.insert(flatsEnd, {{"NUKAGE1", Bytes(4096)},
-                        {"NUKAGE2", Bytes(4096)},
-                        {"NUKAGE3", Bytes(4096)},
-                        {"FLATX", Bytes(4096)}});
+    const Lumps l = temptingLumps();
     const auto r = reasons(resourceUses({{}, graphOf(l)}));
     std::map<std::string, std::string> unused;
     for (const auto& [what, why] : r) {
@@ -152,6 +100,57 @@ TEST(Usage, AWadBuiltToTemptAPruneKeepsWhatTheGameNeeds) {
     EXPECT_EQ(r.at("texture SKY2"), "sky");
     EXPECT_EQ(r.at("flat NUKAGE3"), "animation NUKAGE1");
     EXPECT_EQ(r.at("patch P3"), "texture BFALL2");
+}
+
+// A WAD may number a cycle's ends the other way round (freedoom1 has FIRELAV3 before
+// FIRELAVA): the game looks both up all the same, so the range between them stays whole.
+TEST(Usage, ACycleNumberedBackwardsIsKeptWhole) {
+    Lumps l = temptingLumps();
+    lumpNamed(l, "TEXTURE1") = textureLump(
+        {"FIRST", "TEX1", "BFALL4", "BFALL3", "BFALL2", "BFALL1", "UNUSED", "SW1BRCOM", "SKY2"});
+    const auto r = reasons(resourceUses({{}, graphOf(l)}));
+    for (const char* t : {"texture BFALL1", "texture BFALL3", "texture BFALL4"}) {
+        EXPECT_EQ(r.at(t), "animation BFALL1") << t;
+    }
+    EXPECT_EQ(r.at("texture UNUSED"), "");
+}
+
+// The game picks a cycle's frame by its members' numbers: unused textures before a kept cycle
+// are kept until the unused below it are a multiple of its length, so none is renumbered out
+// of step.
+TEST(Usage, UnusedTexturesBeforeACycleKeepItInStep) {
+    struct Case {
+        std::vector<std::string> before; // unused, between TEX1 and BFALL1
+        std::vector<std::string> kept;
+    } cases[] = {
+        {{"U1"}, {"U1"}},
+        {{"U1", "U2", "U3"}, {"U1", "U2", "U3"}},
+        {{"U1", "U2", "U3", "U4"}, {}},
+        {{"U1", "U2", "U3", "U4", "U5", "U6"}, {"U5", "U6"}},
+    };
+    for (const Case& c : cases) {
+        Lumps l = temptingLumps();
+        std::vector<std::string> names = {"FIRST", "TEX1"};
+        names.insert(names.end(), c.before.begin(), c.before.end());
+        for (const char* n : {"BFALL1", "BFALL2", "BFALL3", "BFALL4", "SW1BRCOM", "SKY2"}) {
+            names.push_back(n);
+        }
+        lumpNamed(l, "TEXTURE1") = textureLump(names);
+        std::vector<std::string> patches;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            patches.push_back("P" + std::to_string(i));
+        }
+        lumpNamed(l, "PNAMES") = pnamesLump(patches);
+        const auto r = reasons(resourceUses({{}, graphOf(l)}));
+        std::vector<std::string> kept;
+        for (const std::string& u : c.before) {
+            if (!r.at("texture " + u).empty()) {
+                EXPECT_EQ(r.at("texture " + u), "animation BFALL1");
+                kept.push_back(u);
+            }
+        }
+        EXPECT_EQ(kept, c.kept) << c.before.size();
+    }
 }
 
 // Boom's ANIMATED replaces the game's cycles, SWITCHES its switches; records are read to

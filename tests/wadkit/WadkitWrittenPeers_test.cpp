@@ -1,5 +1,5 @@
 // Two readers we did not write, omgifol and DeuTex, read every kind of WAD that build, edit,
-// merge and compact write with the directory that wadkit list shows.
+// merge, compact and prune write with the directory that wadkit list shows.
 #include "WadkitTest.h"
 
 #include "support/WadBuilder.h"
@@ -40,6 +40,7 @@ TEST(WadkitWrittenPeers, OmgifolAndDeutexReadWhatBuildEditAndMergeWrite) {
           dir.file("edited.wad")}},
         {"merged.wad", {"merge", base, dir.file("pwad.wad"), "-o", dir.file("merged.wad")}},
         {"compacted.wad", {"compact", "--verify", base, "-o", dir.file("compacted.wad")}},
+        {"pruned.wad", {"prune", base, "-o", dir.file("pruned.wad")}},
     };
     ASSERT_EQ(wadkit({"extract", "--all", "-d", dir.file("x"), dir.file("pwad.wad")}).status, 0);
     for (const auto& [name, args] : writes) {

@@ -43,6 +43,7 @@ def runs(wad, cut):
         "compact": (["compact", wad, "-o", wad + b".small"],
                     [("input", wad), ("output", wad + b".small")], None),
         "usage": (["usage", wad], [("file", wad)], None),
+        "prune": (["prune", wad, "--dry-run"], [("file", wad)], None),
     }
 
 

@@ -51,9 +51,15 @@ bool kept(const Reasons& r, const LumpName& name) {
     return at != r.end() && !at->second.empty();
 }
 
-// Keeps a whole cycle, from first to last of names in order, when any of it is kept.
+// A cycle's place in a sequence of names.
+struct Cycle {
+    std::size_t lo = 0, hi = 0; // places in the sequence
+    LumpName by;
+};
+
+// The places of a cycle's ends in a sequence of names, lowest first.
 template <typename NameOf>
-void keepCycle(Reasons& r, std::size_t count, NameOf nameOf, const AnimationDef& a) {
+std::optional<Cycle> cycleIn(std::size_t count, NameOf nameOf, const AnimationDef& a) {
     std::optional<std::size_t> first, last;
     for (std::size_t i = 0; i < count && !(first && last); ++i) {
         if (!first && nameOf(i) == a.first) {
@@ -63,17 +69,68 @@ void keepCycle(Reasons& r, std::size_t count, NameOf nameOf, const AnimationDef&
             last = i;
         }
     }
-    if (!first || !last || *last < *first) {
+    if (!first || !last) {
+        return std::nullopt;
+    }
+    // A WAD may number the ends the other way round (freedoom1's FIRELAV3 comes before
+    // FIRELAVA): the game still looks both up, so the range between them counts either way.
+    const auto [lo, hi] = std::minmax(*first, *last);
+    return Cycle{lo, hi, a.first};
+}
+
+// Keeps a whole cycle, between its ends, when any of it is kept.
+template <typename NameOf>
+void keepCycle(Reasons& r, std::size_t count, NameOf nameOf, const AnimationDef& a) {
+    const std::optional<Cycle> c = cycleIn(count, nameOf, a);
+    if (!c) {
         return;
     }
     bool any = false;
-    for (std::size_t i = *first; i <= *last && !any; ++i) {
+    for (std::size_t i = c->lo; i <= c->hi && !any; ++i) {
         any = kept(r, nameOf(i));
     }
     if (any) {
-        for (std::size_t i = *first; i <= *last; ++i) {
+        for (std::size_t i = c->lo; i <= c->hi; ++i) {
             keep(r, nameOf(i), Reason::Animation, a.first);
         }
+    }
+}
+
+// The game shows a cycle's frames by (time + number) % length, its members' own numbers: a
+// cycle renumbered by other than a multiple of its length shows another frame. So before each
+// kept cycle, in order, as many unused names just before it are kept as make the unused
+// count below it a multiple; when too few lie after the cycle before it, every unused name
+// below is kept, which leaves every cycle below where it was.
+template <typename NameOf, typename NumberOf>
+void keepInStep(Reasons& r, std::vector<Cycle> cycles, NameOf nameOf, NumberOf numberOf) {
+    std::sort(cycles.begin(), cycles.end(),
+              [](const Cycle& a, const Cycle& b) { return a.lo < b.lo; });
+    std::size_t settled = 0;
+    for (const Cycle& c : cycles) {
+        if (c.lo < settled || !kept(r, nameOf(c.lo))) {
+            continue;
+        }
+        const std::size_t length = numberOf(c.hi) - numberOf(c.lo) + 1;
+        std::vector<std::size_t> unused, near;
+        for (std::size_t i = 0; i < c.lo; ++i) {
+            if (!kept(r, nameOf(i))) {
+                unused.push_back(i);
+                if (i >= settled) {
+                    near.push_back(i);
+                }
+            }
+        }
+        std::size_t missing = unused.size() % length;
+        if (missing != 0) {
+            const std::vector<std::size_t>& from = near.size() >= missing ? near : unused;
+            if (&from == &unused) {
+                missing = unused.size();
+            }
+            for (std::size_t k = 0; k < missing; ++k) {
+                keep(r, nameOf(from[from.size() - 1 - k]), Reason::Animation, c.by);
+            }
+        }
+        settled = c.hi + 1;
     }
 }
 
@@ -210,6 +267,36 @@ std::vector<ResourceUse> resourceUses(const Loaded& loaded) {
             keepCycle(
                 flats, g->flats.size(), [&](std::size_t i) { return g->flats[i].name; }, a);
         }
+    }
+    {
+        // The WAD's own textures and flats, as numbered, are the ones a prune renumbers.
+        std::vector<const TextureDef*> own;
+        for (const TextureDef* t : numbered) {
+            if (!loaded.wad.textures.empty() && t >= &loaded.wad.textures.front() &&
+                t <= &loaded.wad.textures.back()) {
+                own.push_back(t);
+            }
+        }
+        const std::vector<Defined>& flatList = loaded.wad.flats;
+        std::vector<Cycle> textureCycles, flatCycles;
+        for (const AnimationDef& a : animationsOf(all).animations) {
+            const auto c =
+                a.texture
+                    ? cycleIn(
+                          own.size(), [&](std::size_t i) { return own[i]->name; }, a)
+                    : cycleIn(
+                          flatList.size(), [&](std::size_t i) { return flatList[i].name; }, a);
+            if (c) {
+                (a.texture ? textureCycles : flatCycles).push_back(*c);
+            }
+        }
+        keepInStep(
+            textures, textureCycles, [&](std::size_t i) { return own[i]->name; },
+            [](std::size_t i) { return i; });
+        // A flat's number counts every lump from the flat namespace's start, markers too.
+        keepInStep(
+            flats, flatCycles, [&](std::size_t i) { return flatList[i].name; },
+            [&](std::size_t i) { return std::size_t{flatList[i].lump}; });
     }
     // A base's textures stay whatever is pruned, so their patches do too.
     for (const TextureDef* t : numbered) {

@@ -113,16 +113,17 @@ bool layOut(const WadPlan& plan, WadLayout& layout, WriteFailure& failure) {
             layout.sizes[i] = layout.sizes[*l.shares];
             continue;
         }
-        if (l.size > limit) {
+        const std::uint64_t size = l.size;
+        if (size > limit) {
             return failAt(failure, Where::Lump, i, "larger than a lump's 32-bit size");
         }
         const std::uint64_t at = layout.kept ? *l.offset : next;
-        if (at + l.size > limit) {
+        if (at + size > limit) {
             return failAt(failure, Where::Lump, i, "ends past the 32-bit offsets of a WAD");
         }
         layout.offsets[i] = static_cast<std::uint32_t>(at);
-        layout.sizes[i] = static_cast<std::uint32_t>(l.size);
-        next = at + l.size;
+        layout.sizes[i] = static_cast<std::uint32_t>(size);
+        next = at + size;
     }
     const std::uint64_t directory = layout.kept ? *plan.directoryOffset : next;
     if (directory + directoryBytes > limit) {
