@@ -170,12 +170,22 @@ TEST_F(UdmfFreedoom, RecordsAndCountsAreTheBinaryMaps) {
     EXPECT_EQ(std::vector<std::string>(rows[1].begin() + 2, rows[1].end()), want);
 }
 
-// Findings of the checks that judge both kinds of map, with the lump they are given at, as
-// "lump: text [check]".
+// Findings of the checks that judge both kinds of map, as ": text [check]". The checks over
+// the resource graph, which reads no TEXTMAP yet, judge only the binary map.
 std::multiset<std::string> findings(const std::string& out) {
+    static const std::set<std::string> graphChecks = {
+        "[tag-unused]",           "[tag-missing]",
+        "[thing-no-skill]",       "[thing-type-unknown]",
+        "[texture-missing]",      "[flat-missing]",
+        "[player-start-missing]", "[deathmatch-starts-few]",
+        "[key-missing]",          "[map-limit]",
+        "[names-from-base]",      "[engine-texture-missing]"};
     std::multiset<std::string> kept;
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);) {
+        if (graphChecks.contains(line.substr(line.rfind(" [") + 1))) {
+            continue;
+        }
         // The lump differs: TEXTMAP, where the binary map has LINEDEFS or SIDEDEFS.
         kept.insert(line.substr(line.find("): ") + 1));
     }

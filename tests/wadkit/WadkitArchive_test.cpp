@@ -3,6 +3,7 @@
 #include "WadkitTest.h"
 
 #include <gtest/gtest.h>
+#include <regex>
 
 #include <chrono>
 #include <fcntl.h>
@@ -239,7 +240,14 @@ TEST_F(WadkitArchive, BuildAndEditWriteAPk3ThatReadsBackAsTheWad) {
     const RunResult checked = wadkit({"check", built});
     const RunResult checkedWad = wadkit({"check", wad_});
     EXPECT_EQ(checked.status, checkedWad.status) << checked.err;
-    EXPECT_EQ(checked.out, checkedWad.out);
+    // The same findings of the same lumps, whose places the archive's view of the WAD moves.
+    const auto placeless = [](std::string text, const std::string& path) {
+        for (std::size_t at; (at = text.find(path)) != std::string::npos;) {
+            text.replace(at, path.size(), "WAD");
+        }
+        return std::regex_replace(text, std::regex(R"( \(#[0-9]+\))"), "");
+    };
+    EXPECT_EQ(placeless(checked.out, built), placeless(checkedWad.out, wad_));
 #if !defined(WADKIT_TESTS_SANITIZED)
     const std::string back = dir_->file("built-extracted");
     const RunResult ex = wadkit({"extract", built, "--all", "-d", back});
