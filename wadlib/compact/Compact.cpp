@@ -78,6 +78,11 @@ Compaction compactImage(const WadImage& input, const WadShape& shape, std::uint6
     // The input's own sharing: an entry at the start and size of an earlier one cost nothing.
     std::map<std::pair<std::uint32_t, std::uint64_t>, std::size_t> ranges;
     std::unordered_map<std::string_view, std::size_t> stored;
+    // Only a lump of a size another one has can be a copy: the others are not hashed.
+    std::unordered_map<std::size_t, std::size_t> ofSize;
+    for (const ImageLump& out : c.output.lumps) {
+        ++ofSize[out.bytes.size()];
+    }
     c.shares.assign(n, std::nullopt);
     std::uint64_t inputLumps = 0;
     c.after = 12 + 16 * std::uint64_t{n};
@@ -91,7 +96,9 @@ Compaction compactImage(const WadImage& input, const WadShape& shape, std::uint6
         if (out.empty()) {
             continue;
         }
-        const auto [it, fresh] = stored.try_emplace(text(out), i);
+        const bool alone = ofSize[out.size()] == 1;
+        const auto [it, fresh] =
+            alone ? std::pair{stored.end(), true} : stored.try_emplace(text(out), i);
         if (fresh) {
             c.after += out.size();
             c.saved[static_cast<std::size_t>(technique[i])] +=

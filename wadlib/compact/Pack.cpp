@@ -51,7 +51,27 @@ std::optional<Lump> packPicture(Bytes lump) {
     std::vector<std::uint32_t> postsAt;
     std::vector<Walked> walked;
     std::vector<std::size_t> walkOf(width);
+    // Columns mostly lie in their order, at rising offsets: those are found in a sorted list,
+    // the others in a table.
+    std::vector<std::pair<std::uint32_t, std::size_t>> rising;
     std::unordered_map<std::uint32_t, std::size_t> byOffset;
+    const auto walkAt = [&](std::uint32_t start) -> std::pair<std::size_t, bool> {
+        if (rising.empty() || start > rising.back().first) {
+            rising.emplace_back(start, walked.size());
+            return {walked.size(), true};
+        }
+        const auto it =
+            std::lower_bound(rising.begin(), rising.end(), std::pair{start, std::size_t{0}});
+        if (it != rising.end() && it->first == start) {
+            return {it->second, false};
+        }
+        const auto [found, fresh] = byOffset.try_emplace(start, walked.size());
+        return {found->second, fresh};
+    };
+    // Sized once: a picture's columns seldom need more than its own bytes.
+    stored.reserve(lump.size());
+    walked.reserve(width);
+    rising.reserve(width);
     constexpr std::size_t joinFrom = 3 + 128;
     // The columns copied, each distinct offset's once: a picture's own columns lie apart, and
     // one whose columns overlap more than this (chains into one another) is left as it is, so
@@ -59,8 +79,8 @@ std::optional<Lump> packPicture(Bytes lump) {
     std::uint64_t budget = 4 * std::uint64_t{lump.size()} + (std::uint64_t{1} << 16);
     for (std::size_t c = 0; c < width; ++c) {
         const std::uint32_t start = loadU32(lump.data() + 8 + 4 * c);
-        const auto [found, fresh] = byOffset.try_emplace(start, walked.size());
-        walkOf[c] = found->second;
+        const auto [walk, fresh] = walkAt(start);
+        walkOf[c] = walk;
         if (!fresh) {
             continue;
         }
@@ -102,6 +122,8 @@ std::optional<Lump> packPicture(Bytes lump) {
     std::vector<Column> columns;
     std::vector<std::size_t> columnOfWalk(walked.size());
     std::unordered_map<std::string_view, std::size_t> byBytes;
+    byBytes.reserve(walked.size());
+    columns.reserve(walked.size());
     for (std::size_t k = 0; k < walked.size(); ++k) {
         const Walked& w = walked[k];
         const Bytes bytes = std::span(stored).subspan(w.begin, w.size);
@@ -150,6 +172,7 @@ std::optional<Lump> packPicture(Bytes lump) {
         return std::nullopt;
     }
     Lump out(8 + 4 * std::size_t{width});
+    out.reserve(size);
     std::copy_n(lump.begin(), 8, out.begin());
     for (std::size_t c = 0; c < width; ++c) {
         const Column& col = columns[columnOfWalk[walkOf[c]]];

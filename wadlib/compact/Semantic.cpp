@@ -29,7 +29,40 @@ bool equal(Bytes a, Bytes b) {
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
 }
 
+// A column's bytes as the game reads them: its posts up to the end mark, or nothing when
+// they run past the lump.
+Bytes columnBytes(Bytes lump, std::size_t column) {
+    const std::size_t start = loadU32(lump.data() + 8 + 4 * column);
+    std::size_t p = start;
+    while (p < lump.size() && lump[p] != 0xff) {
+        if (p + 1 >= lump.size()) {
+            return {};
+        }
+        p += 4 + std::size_t{lump[p + 1]};
+    }
+    return p < lump.size() ? lump.subspan(start, p + 1 - start) : Bytes{};
+}
+
+// Two whole pictures of the same header whose every column holds the same post bytes decode
+// to the same image, without decoding either: most rewritten pictures only moved columns.
+bool sameColumns(Bytes a, Bytes b) {
+    if (a.size() < 8 || b.size() < 8 || !equal(a.first(8), b.first(8))) {
+        return false;
+    }
+    const std::size_t width = loadU16(a.data());
+    for (std::size_t c = 0; c < width; ++c) {
+        const Bytes x = columnBytes(a, c);
+        if (x.empty() || !equal(x, columnBytes(b, c))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::optional<std::string> comparePictures(Bytes a, Bytes b) {
+    if (pictureProblems(a).valid() && pictureProblems(b).valid() && sameColumns(a, b)) {
+        return std::nullopt;
+    }
     const Picture pa = decodePicture(a);
     const Picture pb = decodePicture(b);
     if (!pa.valid() || !pb.valid()) {
