@@ -14,7 +14,11 @@
 #include <CLI/CLI.hpp>
 #include <fmt/core.h>
 
+#include <exception>
 #include <limits>
+#include <mutex>
+#include <optional>
+#include <thread>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -26,20 +30,21 @@ namespace {
 namespace cat = wadlib::catalog;
 namespace ex = wadlib::exporting;
 
-// Stages the sounds and music after the images; false after a failed read or write, then
-// reported, with every file left unplaced.
+// Reports the run of the sounds and music (made beside the images, or now after them when
+// `ran` is empty); false after a failed read or write, with every file left unplaced.
 bool exportAudio(const ExportRequest& request, cat::WadReader& reader, ex::AudioExport& audio,
-                 wadlib::outdir::OutputFolder& out, std::size_t images, int& status) {
-    audio.finish();
-    std::vector<ex::AudioExport::Skipped> skipped;
-    const std::size_t planned = audio.files().size();
-    const bool ran = audio.run(out, reader, skipped);
+                 wadlib::outdir::OutputFolder& out, std::size_t images, std::size_t planned,
+                 std::optional<bool> ran, std::vector<ex::AudioExport::Skipped>& skipped,
+                 int& status) {
+    if (!ran) {
+        ran = audio.run(out, reader, skipped);
+    }
     for (const ex::AudioExport::Skipped& s : skipped) {
         diagnose(request.wad, fmt::format("{} (#{}): skipped, {}", shownName(s.lump.name.view()),
                                           s.lump.index, s.problem));
         status = 1;
     }
-    if (ran) {
+    if (*ran) {
         return true;
     }
     if (out.reason().empty()) {
@@ -103,7 +108,8 @@ int exportFrom(const ExportRequest& request, cat::WadReader& reader,
     wadlib::outdir::OutputFolder& out = target != nullptr ? target->out : own;
     const std::string sub = target != nullptr ? target->sub : std::string();
     const std::size_t later = target != nullptr ? target->later : 0;
-    ex::ExportRun run(plan, reader);
+    std::mutex reads;
+    ex::ExportRun run(plan, reader, &reads);
     if (target == nullptr && !own.open(request.dir)) {
         diagnoseUnwritten(own, plan.images.size());
         return 1;
@@ -117,7 +123,36 @@ int exportFrom(const ExportRequest& request, cat::WadReader& reader,
             written = &made;
         }
     }
-    const bool finished = run.run(out, sub, request.jobs);
+    std::vector<ex::AudioExport::Skipped> skipped;
+    std::size_t audioPlanned = 0;
+    std::optional<bool> audioRan;
+    bool finished = false;
+    {
+        // The sounds and music are made on a thread of their own while the workers make the
+        // images: after them they added a fifth to the export's time. One job keeps the
+        // reads in one order, after the images'.
+        std::exception_ptr thrown;
+        {
+            std::jthread alongside;
+            if (withAudio) {
+                audio.finish();
+                audioPlanned = audio.files().size();
+                if (request.jobs != 1 && audio.makeFolders(own)) {
+                    alongside = std::jthread([&] {
+                        try {
+                            audioRan = audio.run(own, reader, skipped, &reads);
+                        } catch (...) {
+                            thrown = std::current_exception();
+                        }
+                    });
+                }
+            }
+            finished = run.run(out, sub, request.jobs);
+        }
+        if (thrown) {
+            std::rethrow_exception(thrown);
+        }
+    }
     const auto what = [](const ex::PlannedImage& image) {
         const std::string_view name = image.lump.name.view();
         return image.kind == ImageKind::Texture
@@ -153,7 +188,7 @@ int exportFrom(const ExportRequest& request, cat::WadReader& reader,
     if (withAudio && finished && out.reason().empty() &&
         !exportAudio(request, reader, audio, own,
                      plan.images.size() - run.failures().size() - run.pastBudget().size(),
-                     status)) {
+                     audioPlanned, audioRan, skipped, status)) {
         return 1;
     }
     const std::size_t pastBudget = run.pastBudget().size();

@@ -1,8 +1,8 @@
 #pragma once
 
-// Chocolate Doom run headless under Xvfb for the tests that compare what the game does with
-// two WADs: the gametics a demo lasts, and frames the game holds still. Header-only, as
-// WadkitTest.h.
+// Chocolate Doom (or Crispy Doom, which reads tall patches) run headless under Xvfb for the
+// tests that compare what the game does with two WADs: the gametics a demo lasts, and frames
+// the game holds still. Header-only, as WadkitTest.h.
 
 #include "support/Process.h"
 #include "support/TempDir.h"
@@ -15,9 +15,10 @@
 namespace wadkit_test {
 
 inline const char* const game = "/usr/games/chocolate-doom";
+inline const char* const crispyGame = "/usr/games/crispy-doom";
 
-inline bool haveGame() {
-    return std::filesystem::exists(game) && std::filesystem::exists("/usr/bin/xvfb-run") &&
+inline bool haveGame(const char* binary = game) {
+    return std::filesystem::exists(binary) && std::filesystem::exists("/usr/bin/xvfb-run") &&
            std::filesystem::exists("/usr/bin/Xvfb");
 }
 
@@ -87,7 +88,8 @@ kill $pid 2>/dev/null; wait $pid
 // the screen, so that no status bar face moves while the game is paused.
 inline std::vector<std::string> gameArgs(const testing_support::TempDir& dir,
                                          const std::string& iwad, std::vector<std::string> xvfb,
-                                         std::vector<std::string> extra) {
+                                         std::vector<std::string> extra,
+                                         const char* binary = game) {
     const std::string home = dir.file("home");
     std::filesystem::create_directories(home);
     testing_support::writeFile(dir.file("game.cfg"), testing_support::bytesOf("screenblocks 11\n"));
@@ -97,7 +99,7 @@ inline std::vector<std::string> gameArgs(const testing_support::TempDir& dir,
     std::vector<std::string> args{"/usr/bin/env", "HOME=" + home, "xvfb-run", "-a"};
     args.insert(args.end(), xvfb.begin(), xvfb.end());
     args.insert(args.end(),
-                {game, "-iwad", iwad, "-nosound", "-nomusic", "-nograbmouse", "-nogui", "-config",
+                {binary, "-iwad", iwad, "-nosound", "-nomusic", "-nograbmouse", "-nogui", "-config",
                  dir.file("game.cfg"), "-extraconfig", dir.file("extra.cfg")});
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
@@ -143,7 +145,8 @@ inline testing_support::Bytes pixelsOf(const testing_support::Bytes& xwd) {
 // them; fewer when the game held fewer.
 inline std::vector<testing_support::Bytes>
 stillFrames(const testing_support::TempDir& dir, const std::string& iwad, const std::string& name,
-            const std::string& demo, int count, std::vector<std::string> extra = {}) {
+            const std::string& demo, int count, std::vector<std::string> extra = {},
+            const char* binary = game) {
     const std::string fb = dir.file(name + "-fb");
     std::filesystem::create_directories(fb);
     testing_support::writeFile(dir.file("snap.sh"), testing_support::bytesOf(snapScript));
@@ -155,7 +158,7 @@ stillFrames(const testing_support::TempDir& dir, const std::string& iwad, const 
                                   dir.file(name + "-"),
                                   std::to_string(count)};
     extra.insert(extra.end(), {"-playdemo", demo});
-    runGame(gameArgs(dir, iwad, xvfb, extra));
+    runGame(gameArgs(dir, iwad, xvfb, extra, binary));
     std::vector<testing_support::Bytes> frames;
     for (int n = 0; n < count; ++n) {
         const std::string shot = dir.file(name + "-" + std::to_string(n) + ".xwd");

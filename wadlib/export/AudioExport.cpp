@@ -71,10 +71,21 @@ void AudioExport::finish() {
     }
 }
 
+bool AudioExport::makeFolders(outdir::OutputFolder& out) {
+    for (const PlannedAudio& a : files_) {
+        const std::size_t f = a.kind == AudioKind::Sound ? 0 : 1;
+        if (!made_[f]) {
+            if (!out.folder(folderOf(a.kind), folders_[f])) {
+                return false;
+            }
+            made_[f] = true;
+        }
+    }
+    return true;
+}
+
 bool AudioExport::run(outdir::OutputFolder& out, cat::WadReader& reader,
-                      std::vector<Skipped>& skipped) {
-    std::array<std::size_t, 2> folders{};
-    std::array<bool, 2> made{};
+                      std::vector<Skipped>& skipped, std::mutex* reads) {
     std::vector<unsigned char> bytes;
     std::vector<unsigned char> converted;
     std::vector<PlannedAudio> kept;
@@ -82,8 +93,16 @@ bool AudioExport::run(outdir::OutputFolder& out, cat::WadReader& reader,
         const PlannedAudio& a = files_[i];
         const std::size_t f = a.kind == AudioKind::Sound ? 0 : 1;
         bytes.resize(a.lump.size);
+        std::unique_lock<std::mutex> hold;
+        if (reads != nullptr) {
+            hold = std::unique_lock<std::mutex>(*reads);
+        }
         const std::size_t got = reader.readLump(a.lump, 0, bytes);
-        if (reader.readFailed() || got != a.lump.size) {
+        const bool failed = reader.readFailed();
+        if (hold.owns_lock()) {
+            hold.unlock();
+        }
+        if (failed || got != a.lump.size) {
             stoppedAt_ = i;
             return false;
         }
@@ -108,15 +127,15 @@ bool AudioExport::run(outdir::OutputFolder& out, cat::WadReader& reader,
             skipped.push_back({a.lump, std::move(problem)});
             continue;
         }
-        if (!made[f]) {
-            if (!out.folder(folderOf(a.kind), folders[f])) {
+        if (!made_[f]) {
+            if (!out.folder(folderOf(a.kind), folders_[f])) {
                 stoppedAt_ = files_.size();
                 return false;
             }
-            made[f] = true;
+            made_[f] = true;
         }
         const std::string_view name = std::string_view(a.file).substr(a.file.find('/') + 1);
-        if (!out.stage(folders[f], name, file)) {
+        if (!out.stage(folders_[f], name, file)) {
             stoppedAt_ = i;
             return false;
         }

@@ -8,8 +8,10 @@
 #include "wadlib/catalog/WadReader.h"
 #include "wadlib/outdir/OutputFolder.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,7 +49,12 @@ public:
     // folder or file could not be written or the WAD not read (out's or the reader's reason).
     // A score that does not convert is left out, named in `skipped` with the problem; a
     // sound of another shape than the one its WAV gives back stays a raw lump, unsaid.
-    bool run(outdir::OutputFolder& out, catalog::WadReader& reader, std::vector<Skipped>& skipped);
+    // Reads under `reads` when given, the lock of the other threads reading the reader.
+    bool run(outdir::OutputFolder& out, catalog::WadReader& reader, std::vector<Skipped>& skipped,
+             std::mutex* reads = nullptr);
+    // Makes the folders of the candidates' kinds now, for a run beside other threads staging
+    // in out: a folder is not made while they stage. False with out's reason.
+    bool makeFolders(outdir::OutputFolder& out);
 
     // Before a run, the candidates; after it, the files staged.
     const std::vector<PlannedAudio>& files() const { return files_; }
@@ -58,6 +65,8 @@ private:
     std::function<void(std::string&, std::string_view)> escape_;
     std::vector<PlannedAudio> files_;
     std::size_t stoppedAt_ = 0;
+    std::array<std::size_t, 2> folders_{};
+    std::array<bool, 2> made_{};
 };
 
 } // namespace wadlib::exporting

@@ -192,8 +192,8 @@ std::uint64_t exportBudget(std::uint64_t fileSize) {
     return 64 * fileSize + (std::uint64_t{256} << 20);
 }
 
-ExportRun::ExportRun(const ExportPlan& plan, catalog::WadReader& reader)
-    : plan_(plan), reader_(reader) {}
+ExportRun::ExportRun(const ExportPlan& plan, catalog::WadReader& reader, std::mutex* reads)
+    : plan_(plan), reader_(reader), reads_(reads) {}
 
 bool ExportRun::run(outdir::OutputFolder& out, const std::string& sub, unsigned threads) {
     sizes_.assign(plan_.images.size(), Size{});
@@ -218,7 +218,8 @@ bool ExportRun::run(outdir::OutputFolder& out, const std::string& sub, unsigned 
     const std::span<const unsigned char> file = reader_.held();
     // The reader is shared: each worker reads its lump when it starts on it, so that no more
     // lumps are held at once than there are workers.
-    std::mutex readLock;
+    std::mutex ownLock;
+    std::mutex& readLock = reads_ != nullptr ? *reads_ : ownLock;
     std::mutex failureLock;
     std::atomic<bool> stopped{false};
     // A lump's bytes, from the held file or read into `bytes`; false once a read of the WAD
@@ -317,6 +318,7 @@ bool ExportRun::run(outdir::OutputFolder& out, const std::string& sub, unsigned 
             std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(from), got, header.begin());
         } else {
             const std::size_t want = std::min<std::size_t>(header.size(), image.lump.size);
+            const std::lock_guard<std::mutex> hold(readLock);
             got = reader_.readLump(image.lump, 0, std::span(header).first(want));
         }
         return got < header.size()

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,9 @@ public:
     };
 
     // Lumps come from the reader's memory when it holds the file, else each is read when its
-    // image is made.
-    ExportRun(const ExportPlan& plan, catalog::WadReader& reader);
+    // image is made, under `reads` when given: the lock of every other thread reading the
+    // same reader meanwhile.
+    ExportRun(const ExportPlan& plan, catalog::WadReader& reader, std::mutex* reads = nullptr);
 
     // Makes the folders under `sub` of out ("" for out itself) and writes each image there as
     // a temporary of out, for out.place() to put in place, on `threads` threads (0: one per
@@ -57,6 +59,7 @@ public:
 private:
     const ExportPlan& plan_;
     catalog::WadReader& reader_;
+    std::mutex* reads_;
     std::vector<Failure> failures_;
     Failure stop_;
     std::vector<Size> sizes_;
