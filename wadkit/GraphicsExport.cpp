@@ -133,12 +133,21 @@ int exportFrom(const ExportRequest& request, cat::WadReader& reader,
         // reads in one order, after the images'.
         std::exception_ptr thrown;
         {
-            std::jthread alongside;
+            // Joined however the images' run ends, as a jthread would be (the page's C++
+            // library has none).
+            struct Joined {
+                std::thread thread;
+                ~Joined() {
+                    if (thread.joinable()) {
+                        thread.join();
+                    }
+                }
+            } alongside;
             if (withAudio) {
                 audio.finish();
                 audioPlanned = audio.files().size();
                 if (request.jobs != 1 && audio.makeFolders(own)) {
-                    alongside = std::jthread([&] {
+                    alongside.thread = std::thread([&] {
                         try {
                             audioRan = audio.run(own, reader, skipped, &reads);
                         } catch (...) {

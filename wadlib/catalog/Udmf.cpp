@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <span>
 #include <string>
@@ -14,6 +17,22 @@
 namespace wadlib::catalog {
 
 namespace {
+
+// The whole of text as a double; false when any of it is not.
+bool parseDouble(std::string_view text, double& d) {
+#if defined(__EMSCRIPTEN__)
+    // The page's C++ library has no floating-point from_chars; the C library's reads the same
+    // digits in the "C" locale the program keeps.
+    const std::string copy(text);
+    char* end = nullptr;
+    errno = 0;
+    d = std::strtod(copy.c_str(), &end);
+    return !copy.empty() && errno != ERANGE && end == copy.c_str() + copy.size();
+#else
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), d);
+    return r.ec == std::errc() && r.ptr == text.data() + text.size();
+#endif
+}
 
 bool isIdentStart(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
@@ -205,8 +224,7 @@ bool Parser::number(UdmfValue& v) {
         // from_chars takes no plus sign, and takes "1." as a number.
         const std::string_view body = s.substr(digitsAt, q - digitsAt);
         double d = 0;
-        const auto r = std::from_chars(body.data(), body.data() + body.size(), d);
-        if (r.ec != std::errc() || r.ptr != body.data() + body.size() || !std::isfinite(d)) {
+        if (!parseDouble(body, d) || !std::isfinite(d)) {
             error = errorAt(from, line, lineStart, "a number out of range");
             return false;
         }
@@ -563,8 +581,14 @@ Shape shapeOf(const UdmfMap& map, LumpKind kind) {
 
 std::string numberText(double d) {
     char buf[64];
+#if defined(__EMSCRIPTEN__)
+    // The page's C++ library has no floating-point to_chars; 17 digits give the same double.
+    const int n = std::snprintf(buf, sizeof buf, "%.17g", d);
+    return {buf, static_cast<std::size_t>(n > 0 ? n : 0)};
+#else
     const auto r = std::to_chars(buf, buf + sizeof buf, d);
     return {buf, r.ptr};
+#endif
 }
 
 UdmfCell cellOf(const UdmfValue& v) {
