@@ -211,16 +211,4 @@ bool Archive::read(const ZipEntry& e, const Put& put, std::string& reason) {
     return true;
 }
 
-bool looksLikeZip(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    unsigned char head[4] = {};
-    const ssize_t n = ::pread(fd, head, sizeof head, 0);
-    ::close(fd);
-    return n == 4 && head[0] == 'P' && head[1] == 'K' &&
-           ((head[2] == 3 && head[3] == 4) || (head[2] == 5 && head[3] == 6));
-}
-
 } // namespace wadlib::archive
