@@ -46,33 +46,18 @@ bool Archive::openLater(std::string& reason) {
 bool Archive::open(const std::string& path, const ZipLimits& limits, std::string& reason) {
     close();
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
+    if (fd_ < 0) {
         reason = std::strerror(errno);
         return false;
     }
-    const int fd = fd_;
-    const ReadAt readAt = [fd](std::uint64_t offset, std::span<unsigned char> out) {
-        const ssize_t n = ::pread(fd, out.data(), out.size(), static_cast<off_t>(offset));
-        return n > 0 ? static_cast<std::size_t>(n) : std::size_t{0};
-    };
-    return readZipDirectory(static_cast<std::uint64_t>(st.st_size), readAt, limits, entries_,
-                            reason);
+    return readZipDirectoryOf(fd_, limits, entries_, reason);
 }
 
 bool Archive::open(std::span<const unsigned char> bytes, const ZipLimits& limits,
                    std::string& reason) {
     close();
-    const ReadAt readAt = [bytes](std::uint64_t offset, std::span<unsigned char> out) {
-        if (offset >= bytes.size()) {
-            return std::size_t{0};
-        }
-        const std::size_t n = std::min<std::uint64_t>(out.size(), bytes.size() - offset);
-        std::memcpy(out.data(), bytes.data() + offset, n);
-        return n;
-    };
     bytes_ = bytes;
-    return readZipDirectory(bytes.size(), readAt, limits, entries_, reason);
+    return readZipDirectoryOf(bytes, limits, entries_, reason);
 }
 
 bool Archive::openAgain(Archive&) const {

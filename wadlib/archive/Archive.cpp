@@ -49,29 +49,11 @@ bool Archive::checkZip(struct zip* z, std::string& reason) {
 bool Archive::open(const std::string& path, const ZipLimits& limits, std::string& reason) {
     close();
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
+    if (fd_ < 0) {
         reason = std::strerror(errno);
         return false;
     }
-    const int fd = fd_;
-    const ReadAt readAt = [fd](std::uint64_t offset, std::span<unsigned char> out) {
-        std::size_t done = 0;
-        while (done < out.size()) {
-            const ssize_t n = ::pread(fd, out.data() + done, out.size() - done,
-                                      static_cast<off_t>(offset + done));
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                break;
-            }
-            done += static_cast<std::size_t>(n);
-        }
-        return done;
-    };
-    if (!readZipDirectory(static_cast<std::uint64_t>(st.st_size), readAt, limits, entries_,
-                          reason)) {
+    if (!readZipDirectoryOf(fd_, limits, entries_, reason)) {
         return false;
     }
     // libzip reads the directory again on its own: only once an entry is read, so that a
@@ -135,15 +117,7 @@ bool Archive::openLater(std::string& reason) {
 bool Archive::open(std::span<const unsigned char> bytes, const ZipLimits& limits,
                    std::string& reason) {
     close();
-    const ReadAt readAt = [bytes](std::uint64_t offset, std::span<unsigned char> out) {
-        if (offset >= bytes.size() || out.empty()) {
-            return std::size_t{0};
-        }
-        const std::size_t n = std::min<std::uint64_t>(out.size(), bytes.size() - offset);
-        std::memcpy(out.data(), bytes.data() + offset, n);
-        return n;
-    };
-    if (!readZipDirectory(bytes.size(), readAt, limits, entries_, reason)) {
+    if (!readZipDirectoryOf(bytes, limits, entries_, reason)) {
         return false;
     }
     zip_error_t error;

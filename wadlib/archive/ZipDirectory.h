@@ -45,6 +45,12 @@ using ReadAt = std::function<std::size_t(std::uint64_t offset, std::span<unsigne
 bool readZipDirectory(std::uint64_t fileSize, const ReadAt& readAt, const ZipLimits& limits,
                       std::vector<ZipEntry>& entries, std::string& reason);
 
+// The same over the file open at fd (its size by fstat), or over bytes held whole.
+bool readZipDirectoryOf(int fd, const ZipLimits& limits, std::vector<ZipEntry>& entries,
+                        std::string& reason);
+bool readZipDirectoryOf(std::span<const unsigned char> bytes, const ZipLimits& limits,
+                        std::vector<ZipEntry>& entries, std::string& reason);
+
 // Why a stored path may not be written below a folder: empty when it may.
 std::string pathRefusal(const std::string& path, const ZipLimits& limits);
 
