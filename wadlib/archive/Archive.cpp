@@ -1,4 +1,5 @@
 #include "wadlib/archive/Archive.h"
+#include "wadlib/archive/LibZip.h"
 
 #include <zip.h>
 
@@ -97,6 +98,10 @@ bool Archive::openLater(std::string& reason) {
         reason = laterFailure_;
         return false;
     }
+    if (!libzipLoaded(reason)) {
+        laterFailure_ = reason;
+        return false;
+    }
     int error = 0;
     struct zip* z = zip_open(path_.c_str(), ZIP_RDONLY, &error);
     if (z == nullptr) {
@@ -117,7 +122,7 @@ bool Archive::openLater(std::string& reason) {
 bool Archive::open(std::span<const unsigned char> bytes, const ZipLimits& limits,
                    std::string& reason) {
     close();
-    if (!readZipDirectoryOf(bytes, limits, entries_, reason)) {
+    if (!readZipDirectoryOf(bytes, limits, entries_, reason) || !libzipLoaded(reason)) {
         return false;
     }
     zip_error_t error;
