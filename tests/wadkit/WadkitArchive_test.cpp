@@ -213,6 +213,24 @@ TEST_F(WadkitArchive, ExtractAllEqualsZipfilesExtraction) {
     EXPECT_NE(missing.err.find("no entry sprites/none.lmp"), std::string::npos) << missing.err;
 }
 
+// The output holds every folder open: more folders than the soft limit on open files allows.
+TEST(WadkitArchiveFolders, AnArchiveOfMoreFoldersThanTheSoftFileLimitExtracts) {
+    TempDir dir;
+    const std::string zip = dir.file("many.zip");
+    const RunResult made =
+        testing_support::run({"/usr/bin/python3", "-c",
+                              "import sys, zipfile\n"
+                              "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                              "    for i in range(300): z.writestr(f'f{i:03}/a.lmp', bytes(i))\n",
+                              zip});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const RunResult r = testing_support::run({"/usr/bin/prlimit", "--nofile=64:4096", WADKIT_EXE,
+                                              "extract", zip, "--all", "-d", dir.file("out")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(testing_support::namesIn(dir.file("out")).size(), 300u);
+    EXPECT_EQ(fs::file_size(dir.file("out/f299/a.lmp")), 299u);
+}
+
 // The PK3 build writes from freedoom2's extraction, made once.
 std::string builtPk3(TempDir& dir, const std::string& wad) {
     static std::string built;

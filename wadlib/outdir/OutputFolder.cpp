@@ -9,6 +9,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,6 +70,17 @@ OutputFolder::~OutputFolder() {
 }
 
 bool OutputFolder::open(const std::string& path, bool make) {
+    // Every folder is held open, so that nothing standing in the tree is followed: a PK3 of a
+    // thousand folders passes the usual soft limit of 1,024 files, which a process may raise.
+    static const bool raised = [] {
+        rlimit files{};
+        if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+            files.rlim_cur = files.rlim_max;
+            ::setrlimit(RLIMIT_NOFILE, &files);
+        }
+        return true;
+    }();
+    (void)raised;
     path_ = path;
     std::error_code ec;
     if (make) {
