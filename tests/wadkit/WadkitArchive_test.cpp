@@ -192,11 +192,13 @@ TEST_F(WadkitArchive, CheckExportReportAndRecordsMatchTheWad) {
     EXPECT_GT(drawn.size(), 32u);
 }
 
-// usage reads the WAD the folders stand for: the same uses and the same unused resources.
+// usage reads the WAD the folders stand for: the same uses and the same unused resources,
+// which prune --dry-run would remove.
 TEST_F(WadkitArchive, UsageListsWhatTheWadsMapsUse) {
-    for (const char* unused : {"", "--unused"}) {
-        std::vector<std::string> a = {"usage", "-f", "tsv", wad_};
-        std::vector<std::string> b = {"usage", "-f", "tsv", pk3_};
+    for (const char* unused : {"", "--unused", "--dry-run"}) {
+        const char* command = std::string_view(unused) == "--dry-run" ? "prune" : "usage";
+        std::vector<std::string> a = {command, "-f", "tsv", wad_};
+        std::vector<std::string> b = {command, "-f", "tsv", pk3_};
         if (*unused != '\0') {
             a.insert(a.begin() + 1, unused);
             b.insert(b.begin() + 1, unused);
