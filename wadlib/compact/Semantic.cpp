@@ -303,8 +303,12 @@ std::string shownValue(std::string_view kind, std::string_view field, const Udmf
     if (v == nullptr) {
         for (const FieldDefault& d : fieldDefaults) {
             if (d.kind == kind && d.field == field) {
-                return d.text.empty() ? std::to_string(static_cast<int>(d.number))
-                                      : "\"" + std::string(d.text) + "\"";
+                if (d.text.empty()) {
+                    return std::to_string(static_cast<int>(d.number));
+                }
+                std::string quoted(1, '"');
+                quoted.append(d.text).push_back('"');
+                return quoted;
             }
         }
         return other != nullptr && other->type == UdmfValue::Type::Boolean ? "false" : "none";
