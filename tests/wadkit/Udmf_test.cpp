@@ -224,7 +224,8 @@ TEST_F(UdmfFreedoom, UsageAndPruneGoByItsBlocksAsByTheRecords) {
     }
     EXPECT_GT(map01, 50u);
     EXPECT_TRUE(rows == tsvRows(a.out));
-    // The lump indexes differ (MAP01 holds 2 lumps, not 11): the kinds and names do not.
+    // The lump indexes differ (MAP01 holds TEXTMAP and ENDMAP, not ten lumps): the kinds and
+    // names do not.
     const auto named = [](const std::string& out) {
         std::vector<std::string> kept;
         for (const auto& r : tsvRows(out)) {
