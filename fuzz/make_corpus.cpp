@@ -110,6 +110,17 @@ void saveSmallWads(const std::filesystem::path& dir) {
     save(dir, "small-flat", soundWadOf({"F_START", "FLAT1", "F_END"}));
     save(dir, "small-sounds", soundWadOf({"DSPISTOL", "DPPISTOL", "D_E1M1", "D_E1M2", "DEMO1"}));
     save(dir, "sound-wad", check_tests::builderOf(check_tests::soundLumps()).build());
+    // A UDMF map, for the checks and the graph that read its blocks.
+    save(dir, "small-textmap",
+         check_tests::builderOf(
+             check_tests::withTextmap(
+                 check_tests::soundLumps(),
+                 "namespace = \"doom\"; thing { x = 8; y = 8; type = 1; skill1 = true; }\n"
+                 "vertex { x = 0; y = 0; } vertex { x = 64; y = 0; }\n"
+                 "linedef { v1 = 0; v2 = 1; sidefront = 0; special = 23; id = 2; arg0 = 3; }\n"
+                 "sidedef { sector = 0; texturemiddle = \"TEX1\"; }\n"
+                 "sector { texturefloor = \"FLAT1\"; textureceiling = \"F_SKY1\"; id = 3; }\n"))
+             .build());
 }
 
 } // namespace

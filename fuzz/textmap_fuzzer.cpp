@@ -1,7 +1,10 @@
 // TEXTMAP text of any bytes. An error must name a place inside the text (a line it has, a
 // column no further than one past that line's end); a map that reads must give a table row
-// per block, every row as wide as its columns, and draw or count every linedef.
+// per block, every row as wide as its columns, and draw or count every linedef. The semantic
+// comparison must find a text the same as itself, and its two halves the same or not both
+// ways round.
 #include "wadlib/catalog/Udmf.h"
+#include "wadlib/compact/Semantic.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,6 +13,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     namespace cat = wadlib::catalog;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::string_view first = text.substr(0, size / 2);
+    const std::string_view second = text.substr(size / 2);
+    if (wadlib::compact::compareTextmaps(first, second).has_value() !=
+        wadlib::compact::compareTextmaps(second, first).has_value()) {
+        std::abort();
+    }
     cat::UdmfMap map;
     if (const auto error = cat::parseTextmap(text, map)) {
         std::size_t lineStart = 0;
@@ -39,6 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort();
             }
         }
+    }
+    if (wadlib::compact::compareTextmaps(text, text)) {
+        std::abort();
     }
     const cat::MapGeometry g = cat::udmfGeometry(map);
     if (g.lines.size() + g.undrawnLinedefs != map.linedefs.size() ||

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace wadkit {
@@ -115,19 +116,32 @@ void writeUnused(const std::vector<use::ResourceUse>& uses, bool reasons, Writer
     w.endTable();
 }
 
+// The graph of a WAD, or of the WAD view of an archive; the status to end with when it cannot
+// be read, having said why.
+std::optional<int> readGraphOf(const std::string& path, use::ResourceGraph& g) {
+    wadlib::catalog::WadReader reader;
+    if (!openWad(path, reader)) {
+        return openFailure(reader);
+    }
+    g = use::readGraph(reader);
+    if (g.failed) {
+        diagnose(path,
+                 reader.damage().empty() ? "cannot read the file" : reader.damage().back().reason);
+        return openFailed;
+    }
+    return std::nullopt;
+}
+
 int runUsage(const UsageOptions& o, Sink& out) {
     std::vector<use::ResourceGraph> bases(o.bases.size());
     use::ResourceGraph wad;
-    std::string failure;
     for (std::size_t i = 0; i < o.bases.size(); ++i) {
-        if (!use::readGraphFile(o.bases[i], bases[i], failure)) {
-            diagnose(o.bases[i], failure);
-            return openFailed;
+        if (const auto status = readGraphOf(o.bases[i], bases[i])) {
+            return *status;
         }
     }
-    if (!use::readGraphFile(o.wad, wad, failure)) {
-        diagnose(o.wad, failure);
-        return openFailed;
+    if (const auto status = readGraphOf(o.wad, wad)) {
+        return *status;
     }
     std::vector<const use::ResourceGraph*> basePointers;
     for (const use::ResourceGraph& b : bases) {

@@ -217,6 +217,14 @@ Lumps temptingLumps() {
     return l;
 }
 
+Lumps withTextmap(Lumps lumps, const std::string& text) {
+    const auto from = lumps.begin() + static_cast<std::ptrdiff_t>(indexOf(lumps, "E1M1")) + 1;
+    const auto to = lumps.begin() + static_cast<std::ptrdiff_t>(indexOf(lumps, "BLOCKMAP")) + 1;
+    const auto at = lumps.erase(from, to);
+    lumps.insert(at, {{"TEXTMAP", Bytes(text.begin(), text.end())}, {"ENDMAP", {}}});
+    return lumps;
+}
+
 testing_support::WadBuilder builderOf(const Lumps& lumps) {
     testing_support::WadBuilder b;
     for (const NamedLump& l : lumps) {

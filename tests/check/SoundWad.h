@@ -30,6 +30,9 @@ Bytes pnamesLump(const std::vector<std::string>& names);
 // patches P5 and P6 have lumps, and the flat FLATX nothing uses.
 Lumps temptingLumps();
 
+// The lumps with E1M1's records replaced by a UDMF map of that text (TEXTMAP and ENDMAP).
+Lumps withTextmap(Lumps lumps, const std::string& text);
+
 testing_support::WadBuilder builderOf(const Lumps& lumps);
 // The first lump called name; throws when there is none.
 Bytes& lumpNamed(Lumps& lumps, const std::string& name);

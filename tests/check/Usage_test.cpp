@@ -102,6 +102,70 @@ TEST(Usage, AWadBuiltToTemptAPruneKeepsWhatTheGameNeeds) {
     EXPECT_EQ(r.at("patch P3"), "texture BFALL2");
 }
 
+// A UDMF map's blocks give the uses its binary records would: names in any case folded, "-"
+// and names longer than a lump's none; what it names stays off the unused list. A TEXTMAP
+// that does not read is damage, and leaves its map's lumps unknown.
+TEST(Usage, ATextMapUsesWhatItsBlocksName) {
+    const std::string text = "namespace = \"doom\";\n"
+                             "thing { x = 0; y = 0; type = 1; skill3 = true; }\n"
+                             "thing { x = 8; y = 0; type = 0x7d0; ambush = true; }\n"
+                             "vertex { x = 0; y = 0; } vertex { x = 64; y = 0; }\n"
+                             "linedef { v1 = 0; v2 = 1; sidefront = 0; special = 23; id = 5; "
+                             "arg0 = 6; }\n"
+                             "linedef { v1 = 1; v2 = 0; sidefront = 1; }\n"
+                             "sidedef { sector = 0; texturetop = \"bfall2\"; "
+                             "texturemiddle = \"UNUSED\"; texturebottom = \"-\"; }\n"
+                             "sidedef { sector = 0; texturemiddle = \"a/long/texture\"; "
+                             "TextureTop = \"BFALL2\"; }\n"
+                             "sector { texturefloor = \"FLATX\"; textureceiling = \"nukage2\"; "
+                             "special = 9; id = 3; }\n";
+    const Lumps l = withTextmap(temptingLumps(), text);
+    const ResourceGraph g = graphOf(l);
+    ASSERT_EQ(g.maps.size(), 1u);
+    const MapUse& m = g.maps.front();
+    const std::uint32_t textmap = static_cast<std::uint32_t>(indexOf(l, "TEXTMAP"));
+    EXPECT_TRUE(m.udmf);
+    EXPECT_FALSE(m.hexen);
+    EXPECT_EQ(m.things, textmap);
+    EXPECT_EQ(m.sectors, textmap);
+    ASSERT_EQ(m.textures.size(), 3u); // and the sky
+    EXPECT_EQ(m.textures[0].name, "BFALL2");
+    EXPECT_EQ(m.textures[0].field, Field::Upper);
+    EXPECT_EQ(m.textures[0].lump, textmap);
+    EXPECT_EQ(m.textures[0].count, 2u);
+    EXPECT_EQ(m.textures[1].name, "UNUSED");
+    EXPECT_EQ(m.textures[1].record, 0u);
+    EXPECT_EQ(m.textures[2].field, Field::Sky);
+    ASSERT_EQ(m.flats.size(), 2u);
+    EXPECT_EQ(m.flats[1].name, "NUKAGE2");
+    EXPECT_EQ(m.flats[1].field, Field::Ceiling);
+    ASSERT_EQ(m.thingList.size(), 2u);
+    EXPECT_EQ(m.thingList[0].flags, 2 | 16 | 32 | 64); // skill 3; not in single, dm, coop
+    EXPECT_EQ(m.thingList[1].type, 2000);
+    EXPECT_EQ(m.thingList[1].flags, 8 | 16 | 32 | 64); // ambush, and no skill
+    ASSERT_EQ(m.lineSpecials.size(), 1u);
+    EXPECT_EQ(m.lineSpecials[0].special, 23);
+    EXPECT_EQ(m.lineSpecials[0].tag, 5);
+    EXPECT_EQ(m.lineSpecials[0].arg0, 6);
+    EXPECT_EQ(m.sectorSpecials, std::vector<std::uint16_t>{9});
+    EXPECT_EQ(m.sectorTags, std::vector<std::uint16_t>{3});
+    EXPECT_EQ(m.linedefCount, 2u);
+    EXPECT_EQ(m.vertexCount, 2u);
+
+    const auto r = reasons(resourceUses({{}, g}));
+    EXPECT_EQ(r.at("texture UNUSED"), "map E1M1");
+    EXPECT_EQ(r.at("patch P6"), "texture UNUSED");
+    EXPECT_EQ(r.at("flat FLATX"), "map E1M1");
+    EXPECT_EQ(r.at("texture BFALL4"), "animation BFALL1");
+
+    // Other namespaces' things and specials are not DOOM's.
+    EXPECT_TRUE(graphOf(withTextmap(temptingLumps(), "namespace = \"zdoom\";")).maps[0].hexen);
+    const ResourceGraph broken = graphOf(withTextmap(temptingLumps(), text + "thing {"));
+    EXPECT_FALSE(broken.maps[0].things);
+    ASSERT_EQ(broken.damage.size(), 1u);
+    EXPECT_EQ(broken.damage[0], "E1M1: TEXTMAP:10:8: the text ends inside a block");
+}
+
 // A WAD may number a cycle's ends the other way round (freedoom1 has FIRELAV3 before
 // FIRELAVA): the game looks both up all the same, so the range between them stays whole.
 TEST(Usage, ACycleNumberedBackwardsIsKeptWhole) {

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sstream>
+
 namespace check_tests {
 
 namespace {
@@ -170,6 +172,74 @@ TEST(WadkitUsage, TheProfileSetsThingTypesAndLimits) {
     EXPECT_EQ(r.err,
               "wadkit: " + wad + ": checked as boom, as E1M1's linedef 0 has Boom's special 242\n");
     EXPECT_EQ(r.out, "");
+}
+
+// The checks of what maps use judge a UDMF map of the doom namespace by its blocks: each
+// case a square room of the sound WAD's texture and flat with a player start, but for what
+// the case changes. A line's tag is its id, or its arg0. Other namespaces' things and
+// specials are not judged, their names are.
+TEST(WadkitUsage, TextMapsAreJudgedByWhatTheirBlocksUse) {
+    const auto room = [](const std::string& things, const std::string& line,
+                         const std::string& side, const std::string& sector,
+                         const char* space = "doom") {
+        std::string t = "namespace = \"" + std::string(space) + "\";\n" + things + "\n";
+        for (const char* v : {"0; y = 0", "64; y = 0", "64; y = 64", "0; y = 64"}) {
+            t += "vertex { x = " + std::string(v) + "; }\n";
+        }
+        for (int i = 0; i < 4; ++i) {
+            t += "linedef { v1 = " + std::to_string(i) + "; v2 = " + std::to_string((i + 1) % 4) +
+                 "; sidefront = " + std::to_string(i) + "; blocking = true; " +
+                 (i == 0 ? line : "") + " }\n";
+            t += "sidedef { sector = 0; texturemiddle = \"" + (i == 0 ? side : "TEX1") + "\"; }\n";
+        }
+        return t + "sector { heightceiling = 128; texturefloor = \"FLAT1\"; " +
+               "textureceiling = \"FLAT1\"; " + sector + " }\n";
+    };
+    const std::string player = "thing { x = 32; y = 32; type = 1; skill1 = true; }";
+    const struct {
+        std::string text;
+        const char* checks;
+    } cases[] = {
+        {room(player, "", "tex1", ""), ""},
+        {room(player, "", "NOSUCHTX", ""), "texture-missing "},
+        {room(player, "", "TEX1", "id = 0; texturefloor = \"NOFLAT\";"), "flat-missing "},
+        {room("thing { x = 32; y = 32; type = 2; skill2 = true; }", "", "TEX1", ""),
+         "player-start-missing "},
+        {room(player + "thing { x = 8; y = 8; type = 31999; skill4 = true; }", "", "TEX1", ""),
+         "thing-type-unknown "},
+        {room(player + "thing { x = 8; y = 8; type = 2014; }", "", "TEX1", ""), "thing-no-skill "},
+        {room(player, "special = 23; id = 5;", "TEX1", "id = 4;"), "tag-missing tag-unused "},
+        {room(player, "special = 23; id = 5; arg0 = 4;", "TEX1", "id = 4;"), ""},
+        {room(player, "special = 23; arg0 = 4;", "TEX1", "id = 4;"), ""},
+        {room(player, "special = 26;", "TEX1", ""), "key-missing "},
+        {room(player + "thing { x = 8; y = 8; type = 5; skill4 = true; }", "special = 26;", "TEX1",
+              ""),
+         ""},
+        {room("thing { x = 8; y = 8; type = 31999; skill4 = true; }", "special = 26; id = 5;",
+              "TEX1", "id = 4;", "zdoom"),
+         ""},
+        {room("", "", "NOSUCHTX", "", "hexen"), "texture-missing "},
+    };
+    TempDir tmp;
+    const std::string wad = tmp.file("udmf.wad");
+    for (const auto& c : cases) {
+        builderOf(withTextmap(soundLumps(), c.text)).id("IWAD").writeTo(wad);
+        const RunResult r = wadkit({"check", "-f", "tsv", wad});
+        // The fourth column of every row but the header.
+        std::string checks;
+        std::istringstream rows(r.out);
+        std::string row;
+        std::getline(rows, row);
+        while (std::getline(rows, row)) {
+            std::istringstream cells(row);
+            std::string cell;
+            for (int k = 0; k < 4; ++k) {
+                std::getline(cells, cell, '\t');
+            }
+            checks += cell + " ";
+        }
+        EXPECT_EQ(checks, c.checks) << c.text << "\n" << r.out << r.err;
+    }
 }
 
 // The properties SARIF 2.1.0 requires of a log, a run, a tool's driver and a result

@@ -170,9 +170,9 @@ TEST_F(UdmfFreedoom, RecordsAndCountsAreTheBinaryMaps) {
     EXPECT_EQ(std::vector<std::string>(rows[1].begin() + 2, rows[1].end()), want);
 }
 
-// Findings of the checks that judge both kinds of map, as ": text [check]". The checks over
-// the resource graph, which reads no TEXTMAP yet, judge only the binary map.
-std::multiset<std::string> findings(const std::string& out) {
+// Findings as ": text [check]"; without those of the checks over the resource graph when
+// graph is false.
+std::multiset<std::string> findings(const std::string& out, bool graph = true) {
     static const std::set<std::string> graphChecks = {
         "[tag-unused]",           "[tag-missing]",
         "[thing-no-skill]",       "[thing-type-unknown]",
@@ -183,7 +183,7 @@ std::multiset<std::string> findings(const std::string& out) {
     std::multiset<std::string> kept;
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);) {
-        if (graphChecks.contains(line.substr(line.rfind(" [") + 1))) {
+        if (!graph && graphChecks.contains(line.substr(line.rfind(" [") + 1))) {
             continue;
         }
         // The lump differs: TEXTMAP, where the binary map has LINEDEFS or SIDEDEFS.
@@ -207,8 +207,76 @@ TEST_F(UdmfFreedoom, CheckFindsWhatItFindsInTheBinaryMap) {
     const auto d = wadkit({"check", damagedText});
     EXPECT_EQ(c.status, 1);
     EXPECT_EQ(d.status, 1);
-    EXPECT_EQ(findings(d.out).size(), 3u) << d.out;
+    EXPECT_EQ(findings(d.out, false).size(), 3u) << d.out;
     EXPECT_TRUE(findings(c.out) == findings(d.out)) << c.out << "\n---\n" << d.out;
+}
+
+// usage lists what the binary map uses, and keeps what it keeps: prune would remove the same.
+TEST_F(UdmfFreedoom, UsageAndPruneGoByItsBlocksAsByTheRecords) {
+    const auto a = wadkit({"usage", "-f", "tsv", binary_});
+    const auto b = wadkit({"usage", "-f", "tsv", text_});
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(b.status, 0) << b.err;
+    const auto rows = tsvRows(b.out);
+    std::size_t map01 = 0;
+    for (const auto& r : rows) {
+        map01 += !r.empty() && r[0] == "MAP01" ? 1 : 0;
+    }
+    EXPECT_GT(map01, 50u);
+    EXPECT_TRUE(rows == tsvRows(a.out));
+    // The lump indexes differ (MAP01 holds TEXTMAP and ENDMAP, not ten lumps): the kinds and
+    // names do not.
+    const auto named = [](const std::string& out) {
+        std::vector<std::string> kept;
+        for (const auto& r : tsvRows(out)) {
+            kept.push_back(r.size() > 1 ? r[0] + " " + r[1] : "");
+        }
+        return kept;
+    };
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"usage", "--unused", "--reasons", "-f", "tsv"},
+          std::vector<std::string>{"prune", "--dry-run", "-f", "tsv"}}) {
+        auto withA = args;
+        auto withB = args;
+        withA.push_back(binary_);
+        withB.push_back(text_);
+        const auto x = wadkit(withA);
+        const auto y = wadkit(withB);
+        ASSERT_EQ(x.status, 0) << x.err;
+        ASSERT_EQ(y.status, 0) << y.err;
+        EXPECT_GT(named(y.out).size(), 100u) << args[0];
+        EXPECT_TRUE(named(x.out) == named(y.out)) << args[0];
+    }
+}
+
+// The same map written otherwise is the same to diff --semantic; one value changed is not,
+// and is named.
+TEST_F(UdmfFreedoom, SemanticDiffComparesBlocksNotText) {
+    const std::string other = dir_->file("other.wad");
+    ASSERT_EQ(convert({binary_, "MAP01", other, "--reformat"}).status, 0);
+    auto r = wadkit({"diff", "--semantic", text_, other});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(wadkit({"diff", text_, other}).status, 0); // the bytes differ
+    const struct {
+        const char* change;
+        const char* named;
+    } cases[] = {
+        {"sidedef:12:texturemiddle=\"ZZWOLF1\"",
+         "sidedef 12: texturemiddle \"-\" in the first, \"zzwolf1\" in the second"},
+        {"thing:3:ambush=true", "thing 3: ambush false in the first, true in the second"},
+        {"linedef:7:id=-1", "linedef 7: id 0 in the first, -1 in the second"},
+        {"vertex:5:x=1.5", "vertex 5: x 1680 in the first, 1.5 in the second"},
+        {"sector:2:user_mood=\"calm\"", "sector 2: user_mood none in the first, \"calm\" in"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(convert({binary_, "MAP01", other, "--reformat", "--change", c.change}).status, 0);
+        r = wadkit({"diff", "--semantic", "-f", "tsv", text_, other});
+        EXPECT_EQ(r.status, 1) << c.change;
+        const auto rows = tsvRows(r.out);
+        ASSERT_EQ(rows.size(), 2u) << r.out;
+        EXPECT_EQ(rows[1][1], "TEXTMAP");
+        EXPECT_EQ(rows[1][2].rfind(c.named, 0), 0u) << rows[1][2];
+    }
 }
 
 // The report draws the text map line for line as the binary one: the same SVG.

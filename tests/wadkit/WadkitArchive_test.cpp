@@ -192,6 +192,71 @@ TEST_F(WadkitArchive, CheckExportReportAndRecordsMatchTheWad) {
     EXPECT_GT(drawn.size(), 32u);
 }
 
+// usage reads the WAD the folders stand for: the same uses and the same unused resources,
+// which prune --dry-run would remove.
+TEST_F(WadkitArchive, UsageListsWhatTheWadsMapsUse) {
+    for (const char* unused : {"", "--unused", "--dry-run"}) {
+        const char* command = std::string_view(unused) == "--dry-run" ? "prune" : "usage";
+        std::vector<std::string> a = {command, "-f", "tsv", wad_};
+        std::vector<std::string> b = {command, "-f", "tsv", pk3_};
+        if (*unused != '\0') {
+            a.insert(a.begin() + 1, unused);
+            b.insert(b.begin() + 1, unused);
+        }
+        const RunResult fromWad = wadkit(a);
+        const RunResult fromPk3 = wadkit(b);
+        ASSERT_EQ(fromPk3.status, 0) << fromPk3.err;
+        // The unused ones by kind and name: their lump indexes are the view's.
+        auto named = [&](const std::string& out) {
+            std::vector<std::vector<std::string>> rows = tsvRows(out);
+            for (auto& r : rows) {
+                r.resize(std::min<std::size_t>(r.size(), *unused != '\0' ? 2 : r.size()));
+            }
+            return rows;
+        };
+        EXPECT_GT(named(fromPk3.out).size(), 800u) << unused;
+        EXPECT_TRUE(named(fromPk3.out) == named(fromWad.out)) << unused;
+    }
+}
+
+// A small PK3 of freedoom2's MAP01 alone, as UDMF and as binary records: usage gives the
+// same uses of each and of the map WAD itself; diff --semantic of two such PK3s compares the
+// TEXTMAPs by their blocks.
+TEST(WadkitArchiveMaps, UsageAndSemanticDiffReadTheMapsInside) {
+    TempDir dir;
+    const std::string wad = wadkit_test::copyInto(dir, FREEDOOM2_WAD, "freedoom2.wad");
+    const auto make = [&](const std::string& name, std::vector<std::string> options) {
+        std::vector<std::string> args = {"/usr/bin/python3",
+                                         WADKIT_TEST_DIR "/udmf_convert.py",
+                                         wad,
+                                         "MAP01",
+                                         dir.file(name + ".wad"),
+                                         "--only"};
+        args.insert(args.end(), options.begin(), options.end());
+        EXPECT_EQ(testing_support::run(args).status, 0) << name;
+        EXPECT_EQ(python({"pk3", dir.file(name + ".wad"), dir.file(name + ".pk3")}).status, 0);
+        return dir.file(name + ".pk3");
+    };
+    const std::string text = make("text", {});
+    const std::string binary = make("binary", {"--binary"});
+    const std::string other = make("other", {"--reformat"});
+    const std::string changed = make("changed", {"--reformat", "--change", "thing:3:type=9"});
+    const RunResult uses = wadkit({"usage", "-f", "tsv", text});
+    ASSERT_EQ(uses.status, 0) << uses.err;
+    EXPECT_GT(tsvRows(uses.out).size(), 50u);
+    EXPECT_EQ(wadkit({"usage", "-f", "tsv", binary}).out, uses.out);
+    EXPECT_EQ(wadkit({"usage", "-f", "tsv", dir.file("text.wad")}).out, uses.out);
+    EXPECT_EQ(wadkit({"usage", "-f", "tsv", text + ":maps/MAP01.wad"}).out, uses.out);
+
+    const RunResult same = wadkit({"diff", "--semantic", text, other});
+    EXPECT_EQ(same.status, 0) << same.out << same.err;
+    const RunResult differ = wadkit({"diff", "--semantic", "-f", "tsv", text, changed});
+    EXPECT_EQ(differ.status, 1) << differ.err;
+    const auto rows = tsvRows(differ.out);
+    ASSERT_EQ(rows.size(), 2u) << differ.out;
+    EXPECT_EQ(rows[1][2], "thing 3: type 4 in the first, 9 in the second");
+}
+
 TEST_F(WadkitArchive, ExtractAllEqualsZipfilesExtraction) {
     const std::string ours = dir_->file("extract-ours");
     const std::string theirs = dir_->file("extract-zipfile");

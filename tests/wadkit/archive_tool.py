@@ -1,6 +1,7 @@
 """Archives for wadkit's tests, made and read with Python's zipfile, apart from wadkit.
 
-    archive_tool.py pk3 WAD OUT       freedoom-style PK3 of a WAD's lumps, maps as maps/*.wad
+    archive_tool.py pk3 WAD OUT       freedoom-style PK3 of a WAD's lumps, maps (binary or
+                                      TEXTMAP to ENDMAP) as maps/*.wad
     archive_tool.py extract ZIP DIR   zipfile's extraction, every CRC checked
     archive_tool.py hostile DIR       one hostile archive per case, named after it
     archive_tool.py same WAD PK3|DIR  whether a PK3 (every CRC checked) or its extraction holds
@@ -63,8 +64,12 @@ def make_pk3(wad, out):
                 folder = None
             i += 1
             continue
-        if i + 1 < len(lumps) and lumps[i + 1][0] == b"THINGS":
+        if i + 1 < len(lumps) and lumps[i + 1][0] in (b"THINGS", b"TEXTMAP"):
             j = i + 1
+            if lumps[j][0] == b"TEXTMAP":
+                while j < len(lumps) and lumps[j][0] != b"ENDMAP":
+                    j += 1
+                j += 1
             while j < len(lumps) and lumps[j][0] in MAP_LUMPS:
                 j += 1
             files.append(("maps/" + name.decode() + ".wad", wad_bytes(lumps[i:j])))
@@ -113,8 +118,12 @@ def wad_contents(lumps):
                 space = ""
             i += 1
             continue
-        if i + 1 < len(lumps) and lumps[i + 1][0] == b"THINGS":
+        if i + 1 < len(lumps) and lumps[i + 1][0] in (b"THINGS", b"TEXTMAP"):
             j = i + 1
+            if lumps[j][0] == b"TEXTMAP":
+                while j < len(lumps) and lumps[j][0] != b"ENDMAP":
+                    j += 1
+                j += 1
             while j < len(lumps) and lumps[j][0] in MAP_LUMPS:
                 j += 1
             out[("maps", name, tuple(lumps[i:j]))] += 1

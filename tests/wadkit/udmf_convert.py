@@ -2,7 +2,13 @@
 records as TEXTMAP text, the map's lumps replaced by the marker, TEXTMAP and ENDMAP (no
 nodes). With --only, OUT.wad holds that map alone, and --binary keeps its records as they
 are; --damage first sets numbers in a few records out of range, for the checks to find.
-Usage: udmf_convert.py IN.wad MAP OUT.wad [--only] [--binary] [--damage]"""
+--reformat writes the same map otherwise: fields in reverse order and other letter case,
+integers in hex, floats that are whole as integers, texture names in lower case, fields at
+their default left out or added, comments; --change KIND:INDEX:FIELD=VALUE then sets one
+field of one block (added when the block has none).
+Usage: udmf_convert.py IN.wad MAP OUT.wad [--only] [--binary] [--damage] [--reformat]
+                       [--change KIND:INDEX:FIELD=VALUE]..."""
+import re
 import struct
 import sys
 
@@ -49,6 +55,70 @@ def textmap(lumps):
     return "".join(out).encode("latin-1")
 
 
+# Fields at their default, which reformat leaves out.
+DEFAULTS = {("thing", "angle", "0"), ("sector", "special", "0"), ("sector", "id", "0"),
+            ("sidedef", "offsetx", "0"), ("sidedef", "offsety", "0")}
+
+
+def blocks(text):
+    """The blocks of text as written by textmap(): (kind, [[field, value], ...])."""
+    out = []
+    for line in text.decode("latin-1").splitlines():
+        m = re.match(r"(\w+) \{ (.*) \}$", line)
+        if m:
+            fields = [f.split(" = ", 1) for f in m.group(2).rstrip(";").split("; ")]
+            out.append((m.group(1), fields))
+    return out
+
+
+def reformat_value(value):
+    if re.fullmatch(r"-?\d+", value):
+        n = int(value)
+        return "-0x%X" % -n if n < 0 else "0x%x" % n
+    if re.fullmatch(r"-?\d+\.0+|-?\d+e0", value):
+        return str(int(float(value)))
+    if value.startswith('"'):
+        return value.lower()
+    return value
+
+
+def reformat(text):
+    out = ["/* the same map, written otherwise */\nNAMESPACE=\"DOOM\";\n"]
+    for n, (kind, fields) in enumerate(blocks(text)):
+        kept = [(f, v) for f, v in fields if (kind, f, v) not in DEFAULTS]
+        if kind == "linedef":
+            kept.append(("dontdraw", "false"))
+            kept.append(("special", "0") if not any(f == "special" for f, _ in kept) else ("arg1", "0"))
+        if kind == "sector" and n % 2 == 0:
+            kept.append(("lightlevel", "160") if not any(f == "lightlevel" for f, _ in kept)
+                        else ("comment", '"tagged %d"' % n))
+        body = "".join("  %s =\t%s; // was %s\n" % (f.upper() if i % 2 else f.title(),
+                                                      reformat_value(v), v)
+                       for i, (f, v) in enumerate(reversed(kept)))
+        out.append("%s\n{\n%s}\n" % (kind.upper(), body))
+    return "".join(out).encode("latin-1")
+
+
+def change(text, spec):
+    where, value = spec.split("=", 1)
+    kind, index, field = where.split(":")
+    lines = text.decode("latin-1").split("\n")
+    seen = -1
+    for i, line in enumerate(lines):
+        m = re.match(r"(\w+) \{ (.*) \}$", line)
+        if not m or m.group(1) != kind:
+            continue
+        seen += 1
+        if seen == int(index):
+            fields = [f.split(" = ", 1) for f in m.group(2).rstrip(";").split("; ")]
+            fields = [[f, value if f == field else v] for f, v in fields]
+            if not any(f == field for f, _ in fields):
+                fields.append([field, value])
+            lines[i] = "%s { %s; }" % (kind, "; ".join("%s = %s" % (f, v) for f, v in fields))
+            return "\n".join(lines).encode("latin-1")
+    raise SystemExit("no %s %s" % (kind, index))
+
+
 def main():
     source, marker, target = sys.argv[1:4]
     only = "--only" in sys.argv[4:]
@@ -73,7 +143,14 @@ def main():
             entries[i] = (lump, bytes(b))
     lumps = dict(entries[at + 1:end])
     if not binary:
-        entries[at + 1:end] = [("TEXTMAP", textmap(lumps)), ("ENDMAP", b"")]
+        text = textmap(lumps)
+        args = sys.argv[4:]
+        for i, a in enumerate(args):
+            if a == "--change":
+                text = change(text, args[i + 1])
+        if "--reformat" in args:
+            text = reformat(text)
+        entries[at + 1:end] = [("TEXTMAP", text), ("ENDMAP", b"")]
         end = at + 3
     if only:
         entries = entries[at:end]

@@ -54,7 +54,7 @@ std::string lowered(std::string_view s) {
 
 class Parser {
 public:
-    explicit Parser(std::string_view text) : s(text) {}
+    Parser(std::string_view text, bool keepOthers) : s(text), keepOthers_(keepOthers) {}
 
     std::optional<UdmfError> run(UdmfMap& map);
 
@@ -83,6 +83,7 @@ private:
     bool assignmentAfterName(std::string_view name, UdmfField& f);
 
     std::string_view s;
+    bool keepOthers_ = false;
     std::size_t p = 0;
     std::uint32_t line = 1;
     std::size_t lineStart = 0;
@@ -350,6 +351,9 @@ std::optional<UdmfError> Parser::run(UdmfMap& map) {
         UdmfBlock* block = &skipped;
         if (k == kept.end()) {
             ++map.otherBlocks;
+            if (keepOthers_) {
+                block = &map.others.emplace_back(UdmfOtherBlock{lowered(name), {}}).block;
+            }
         } else {
             block = &k->second->emplace_back();
         }
@@ -439,9 +443,9 @@ std::string describe(const UdmfError& e) {
     return "TEXTMAP:" + std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + e.reason;
 }
 
-std::optional<UdmfError> parseTextmap(std::string_view text, UdmfMap& map) {
+std::optional<UdmfError> parseTextmap(std::string_view text, UdmfMap& map, bool keepOtherBlocks) {
     map = UdmfMap{};
-    return Parser(text).run(map);
+    return Parser(text, keepOtherBlocks).run(map);
 }
 
 std::optional<UdmfError> readTextmap(WadReader& reader, const MapInfo& map, UdmfMap& out) {
@@ -697,6 +701,20 @@ UdmfTable udmfTable(const UdmfMap& map, LumpKind kind) {
         }
     }
     return t;
+}
+
+UdmfCell udmfColumn(const UdmfMap& map, LumpKind kind, const UdmfBlock& block,
+                    std::string_view column) {
+    if (map.blocksOf(kind) == nullptr) {
+        return {};
+    }
+    const Shape shape = shapeOf(map, kind);
+    for (const Column& c : shape.columns) {
+        if (c.name == column) {
+            return standardCell(block, c, shape.bits);
+        }
+    }
+    return {};
 }
 
 MapGeometry udmfGeometry(const UdmfMap& map) {

@@ -39,13 +39,20 @@ struct UdmfBlock {
     std::string_view text(std::string_view name, std::string_view fallback) const;
 };
 
+// A block of a kind other than the standard ones.
+struct UdmfOtherBlock {
+    std::string kind; // lower case
+    UdmfBlock block;
+};
+
 // The map a TEXTMAP describes: its namespace and its blocks of each standard kind, in text
-// order; blocks of other kinds are counted, not kept.
+// order; blocks of other kinds are counted, and kept only when asked for.
 struct UdmfMap {
     std::string nameSpace; // lower case
     std::vector<UdmfField> globals;
     std::vector<UdmfBlock> things, vertices, linedefs, sidedefs, sectors;
     std::size_t otherBlocks = 0;
+    std::vector<UdmfOtherBlock> others; // in text order
 
     // The blocks that stand for the records of a binary map's lump of that kind; null for
     // kinds UDMF has no blocks of (SEGS, NODES and the like).
@@ -65,7 +72,8 @@ struct UdmfError {
 std::string describe(const UdmfError& e);
 
 // Reads TEXTMAP text into map; the first error, if any. Time and memory linear in the text.
-std::optional<UdmfError> parseTextmap(std::string_view text, UdmfMap& map);
+std::optional<UdmfError> parseTextmap(std::string_view text, UdmfMap& map,
+                                      bool keepOtherBlocks = false);
 
 // One cell of a records table made of blocks.
 struct UdmfCell {
@@ -91,6 +99,11 @@ class WadReader;
 std::optional<UdmfError> readTextmap(WadReader& reader, const MapInfo& map, UdmfMap& out);
 
 UdmfTable udmfTable(const UdmfMap& map, LumpKind kind);
+
+// One block's cell of a binary column of udmfTable (by the column's name), as the table gives
+// it; Empty when the kind has no such column.
+UdmfCell udmfColumn(const UdmfMap& map, LumpKind kind, const UdmfBlock& block,
+                    std::string_view column);
 
 // What the drawing reads of the map, as mapGeometry gives it for binary maps; coordinates are
 // rounded to whole map units.

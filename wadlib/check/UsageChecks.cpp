@@ -253,10 +253,18 @@ void UsageChecker::tags(const MapUse& m) {
     std::vector<std::uint16_t> sectorTags = m.sectorTags;
     std::sort(sectorTags.begin(), sectorTags.end());
     std::set<std::uint16_t> named;
+    const auto tagged = [&](std::uint16_t t) {
+        return std::binary_search(sectorTags.begin(), sectorTags.end(), t);
+    };
     for (const usage::LineSpecial& l : m.lineSpecials) {
         named.insert(l.tag);
-        if (l.tag != 0 && actsOnTag(l.special) &&
-            !std::binary_search(sectorTags.begin(), sectorTags.end(), l.tag)) {
+        // A UDMF line's tag is its id, but some engines take its arg0: a tag either names
+        // counts as named, and one that arg0 names as found.
+        const bool byArg = m.udmf && l.arg0 != 0 && tagged(l.arg0);
+        if (m.udmf) {
+            named.insert(l.arg0);
+        }
+        if (l.tag != 0 && actsOnTag(l.special) && !byArg && !tagged(l.tag)) {
             c.add(CheckId::TagMissing, *m.linedefs,
                   cat("linedef ", l.record, " has special ", l.special, " on tag ", l.tag,
                       ", and no sector has that tag"));

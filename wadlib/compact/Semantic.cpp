@@ -1,11 +1,15 @@
 #include "wadlib/compact/Semantic.h"
 
+#include "wadlib/AsciiFold.h"
 #include "wadlib/Endian.h"
+#include "wadlib/catalog/Udmf.h"
 #include "wadlib/compact/BlockLists.h"
 #include "wadlib/compact/SidedefRules.h"
 #include "wadlib/graphics/Picture.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -188,6 +192,207 @@ std::optional<std::string> compareLines(Bytes linesA, Bytes sidesA, Bytes linesB
     return std::nullopt;
 }
 
+using catalog::UdmfBlock;
+using catalog::UdmfField;
+using catalog::UdmfValue;
+
+// The standard fields' defaults that are not zero, false or absent: a field at its default
+// is the same as none. Every flag's default is false.
+struct FieldDefault {
+    std::string_view kind, field;
+    double number = 0;
+    std::string_view text; // a string's, when not empty
+};
+constexpr FieldDefault fieldDefaults[] = {
+    {"thing", "id", 0, ""},
+    {"thing", "height", 0, ""},
+    {"thing", "angle", 0, ""},
+    {"thing", "special", 0, ""},
+    {"thing", "arg0", 0, ""},
+    {"thing", "arg1", 0, ""},
+    {"thing", "arg2", 0, ""},
+    {"thing", "arg3", 0, ""},
+    {"thing", "arg4", 0, ""},
+    {"linedef", "id", -1, ""},
+    {"linedef", "special", 0, ""},
+    {"linedef", "arg0", 0, ""},
+    {"linedef", "arg1", 0, ""},
+    {"linedef", "arg2", 0, ""},
+    {"linedef", "arg3", 0, ""},
+    {"linedef", "arg4", 0, ""},
+    {"linedef", "sideback", -1, ""},
+    {"sidedef", "offsetx", 0, ""},
+    {"sidedef", "offsety", 0, ""},
+    {"sidedef", "texturetop", 0, "-"},
+    {"sidedef", "texturebottom", 0, "-"},
+    {"sidedef", "texturemiddle", 0, "-"},
+    {"sector", "heightfloor", 0, ""},
+    {"sector", "heightceiling", 0, ""},
+    {"sector", "lightlevel", 160, ""},
+    {"sector", "special", 0, ""},
+    {"sector", "id", 0, ""},
+};
+
+// The fields whose strings name textures and flats, which the engine looks up in any case;
+// and the namespace, which engines compare so too.
+bool caselessField(std::string_view f) {
+    return f == "texturetop" || f == "texturebottom" || f == "texturemiddle" ||
+           f == "texturefloor" || f == "textureceiling" || f == "namespace";
+}
+
+bool sameValue(const UdmfValue& a, const UdmfValue& b, bool caseless) {
+    if (a.isNumber() && b.isNumber()) {
+        return a.type == UdmfValue::Type::Integer && b.type == UdmfValue::Type::Integer
+                   ? a.integer == b.integer
+                   : a.real == b.real;
+    }
+    if (a.type != b.type) {
+        return false;
+    }
+    switch (a.type) {
+    case UdmfValue::Type::Boolean:
+        return a.integer == b.integer;
+    case UdmfValue::Type::String:
+        return caseless ? caselessEqual(a.text, b.text) : a.text == b.text;
+    default:
+        return a.text == b.text;
+    }
+}
+
+bool atDefault(std::string_view kind, const UdmfField& f) {
+    if (f.value.type == UdmfValue::Type::Boolean) {
+        return f.value.integer == 0;
+    }
+    for (const FieldDefault& d : fieldDefaults) {
+        if (d.kind == kind && d.field == f.name) {
+            return d.text.empty() ? f.value.isNumber() && f.value.real == d.number
+                                  : f.value.type == UdmfValue::Type::String &&
+                                        caselessEqual(f.value.text, d.text);
+        }
+    }
+    return false;
+}
+
+// A block's fields as the engine takes them: the last assignment of each name, by name,
+// without those at their default or the comment, which means nothing to an engine.
+std::vector<const UdmfField*> effective(std::string_view kind, const std::vector<UdmfField>& in) {
+    std::vector<const UdmfField*> out;
+    out.reserve(in.size());
+    for (const UdmfField& f : in) {
+        out.push_back(&f);
+    }
+    // Stable: of the assignments to one name, the last stays last.
+    std::stable_sort(out.begin(), out.end(),
+                     [](const UdmfField* x, const UdmfField* y) { return x->name < y->name; });
+    std::vector<const UdmfField*> kept;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (i + 1 < out.size() && out[i + 1]->name == out[i]->name) {
+            continue;
+        }
+        if (out[i]->name != "comment" && !atDefault(kind, *out[i])) {
+            kept.push_back(out[i]);
+        }
+    }
+    return kept;
+}
+
+// A value as the text would write it; for a field absent, its default, or "none" when it has
+// none (other, the value on the other side, tells a flag).
+std::string shownValue(std::string_view kind, std::string_view field, const UdmfValue* v,
+                       const UdmfValue* other) {
+    if (v == nullptr) {
+        for (const FieldDefault& d : fieldDefaults) {
+            if (d.kind == kind && d.field == field) {
+                if (d.text.empty()) {
+                    return std::to_string(static_cast<int>(d.number));
+                }
+                std::string quoted(1, '"');
+                quoted.append(d.text).push_back('"');
+                return quoted;
+            }
+        }
+        return other != nullptr && other->type == UdmfValue::Type::Boolean ? "false" : "none";
+    }
+    switch (v->type) {
+    case UdmfValue::Type::Integer:
+        return std::to_string(v->integer);
+    case UdmfValue::Type::Float: {
+        // The fewest digits that read back as the same double.
+        char buf[40];
+        for (int digits = 6; digits <= 17; ++digits) {
+            std::snprintf(buf, sizeof buf, "%.*g", digits, v->real);
+            if (std::strtod(buf, nullptr) == v->real) {
+                break;
+            }
+        }
+        return buf;
+    }
+    case UdmfValue::Type::Boolean:
+        return v->integer != 0 ? "true" : "false";
+    case UdmfValue::Type::String: {
+        std::string out = "\"";
+        for (const char c : v->text) {
+            if (c == '"' || c == '\\') {
+                out += '\\';
+            }
+            out += c;
+        }
+        return out + '"';
+    }
+    default:
+        return v->text;
+    }
+}
+
+// The first field in which two blocks of a kind differ, named.
+std::optional<std::string> compareFields(std::string_view kind, const std::vector<UdmfField>& a,
+                                         const std::vector<UdmfField>& b) {
+    const std::vector<const UdmfField*> x = effective(kind, a);
+    const std::vector<const UdmfField*> y = effective(kind, b);
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < x.size() || j < y.size()) {
+        const UdmfField* fx = i < x.size() ? x[i] : nullptr;
+        const UdmfField* fy = j < y.size() ? y[j] : nullptr;
+        // The lesser name first; a field only one block has is at its default in the other,
+        // or has none there.
+        const int order = fx == nullptr ? 1 : fy == nullptr ? -1 : fx->name.compare(fy->name);
+        const UdmfValue* vx = order <= 0 ? &fx->value : nullptr;
+        const UdmfValue* vy = order >= 0 ? &fy->value : nullptr;
+        const std::string& name = order <= 0 ? fx->name : fy->name;
+        i += order <= 0 ? 1 : 0;
+        j += order >= 0 ? 1 : 0;
+        if (vx != nullptr && vy != nullptr && sameValue(*vx, *vy, caselessField(name))) {
+            continue;
+        }
+        return name + " " + shownValue(kind, name, vx, vy) + " in the first, " +
+               shownValue(kind, name, vy, vx) + " in the second";
+    }
+    return std::nullopt;
+}
+
+// Blocks of one kind, in order.
+template <typename KindOf, typename FieldsOf>
+std::optional<std::string> compareBlocks(std::string_view kind, std::size_t na, std::size_t nb,
+                                         KindOf kindOf, FieldsOf fieldsOf) {
+    for (std::size_t k = 0; k < std::min(na, nb); ++k) {
+        const std::string_view ka = kindOf(true, k);
+        const std::string_view kb = kindOf(false, k);
+        if (ka != kb) {
+            return std::string(kind) + " " + std::to_string(k) + " is a " + std::string(ka) +
+                   " block in the first, a " + std::string(kb) + " block in the second";
+        }
+        if (auto what = compareFields(ka, fieldsOf(true, k), fieldsOf(false, k))) {
+            return std::string(ka) + " " + std::to_string(k) + ": " + *what;
+        }
+    }
+    if (na != nb) {
+        return std::to_string(na) + " " + std::string(kind) + " blocks in the first, " +
+               std::to_string(nb) + " in the second";
+    }
+    return std::nullopt;
+}
+
 struct MapLumps {
     std::optional<std::uint32_t> linedefs;
     std::optional<std::uint32_t> sidedefs;
@@ -195,6 +400,47 @@ struct MapLumps {
 };
 
 } // namespace
+
+std::optional<std::string> compareTextmaps(std::string_view a, std::string_view b) {
+    catalog::UdmfMap ma;
+    catalog::UdmfMap mb;
+    const auto ea = catalog::parseTextmap(a, ma, true);
+    const auto eb = catalog::parseTextmap(b, mb, true);
+    if (ea || eb) {
+        return "other bytes, and not both whole TEXTMAPs (the " +
+               std::string(ea ? "first's " : "second's ") + catalog::describe(ea ? *ea : *eb) + ")";
+    }
+    const auto fixed = [](std::string_view kind) {
+        return [kind](bool, std::size_t) { return kind; };
+    };
+    if (auto what = compareFields("global", ma.globals, mb.globals)) {
+        return "the global fields: " + *what;
+    }
+    const std::pair<std::string_view, std::vector<UdmfBlock> catalog::UdmfMap::*> kinds[] = {
+        {"thing", &catalog::UdmfMap::things},     {"vertex", &catalog::UdmfMap::vertices},
+        {"linedef", &catalog::UdmfMap::linedefs}, {"sidedef", &catalog::UdmfMap::sidedefs},
+        {"sector", &catalog::UdmfMap::sectors},
+    };
+    for (const auto& [kind, blocks] : kinds) {
+        const std::vector<UdmfBlock>& ba = ma.*blocks;
+        const std::vector<UdmfBlock>& bb = mb.*blocks;
+        if (auto what =
+                compareBlocks(kind, ba.size(), bb.size(), fixed(kind),
+                              [&](bool first, std::size_t k) -> const std::vector<UdmfField>& {
+                                  return (first ? ba : bb)[k].fields;
+                              })) {
+            return what;
+        }
+    }
+    return compareBlocks(
+        "other", ma.others.size(), mb.others.size(),
+        [&](bool first, std::size_t k) -> std::string_view {
+            return (first ? ma : mb).others[k].kind;
+        },
+        [&](bool first, std::size_t k) -> const std::vector<UdmfField>& {
+            return (first ? ma : mb).others[k].block.fields;
+        });
+}
 
 SemanticComparison compareImages(const WadImage& a, const WadImage& b, const WadShape& shape,
                                  std::size_t limit) {
@@ -260,6 +506,12 @@ SemanticComparison compareImages(const WadImage& a, const WadImage& b, const Wad
                     compareLines(a.lumps[*m.linedefs].bytes, a.lumps[*m.sidedefs].bytes,
                                  b.lumps[*m.linedefs].bytes, b.lumps[*m.sidedefs].bytes, m.format);
             }
+        } else if (mapOf[i] && kind == LumpKind::Textmap &&
+                   shape.maps[*mapOf[i]].format == catalog::MapFormat::Udmf) {
+            const auto text = [](Bytes x) {
+                return std::string_view(reinterpret_cast<const char*>(x.data()), x.size());
+            };
+            what = compareTextmaps(text(la.bytes), text(lb.bytes));
         } else if (mapOf[i] && kind == LumpKind::Blockmap) {
             what = compareBlockmaps(la.bytes, lb.bytes);
         } else if (kind == LumpKind::Picture) {

@@ -9,7 +9,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wadlib::compact {
@@ -25,6 +27,13 @@ struct SemanticComparison {
     std::uint64_t count = 0;                     // how many there are, one per entry at most
     bool same() const { return count == 0; }
 };
+
+// Whether two TEXTMAP texts describe the same map: the same blocks of each kind in the same
+// order, each with the same fields (the last assignment of a name counting, a field absent
+// the same as one at its default, a comment field no part of it) of the same values (numbers
+// by value, texture names in any letter case); the first difference named by the block's
+// kind, its index and the field, or none.
+std::optional<std::string> compareTextmaps(std::string_view a, std::string_view b);
 
 // Compares a and b, shape being a's. Time and memory are linear in the two images' sizes.
 SemanticComparison compareImages(const WadImage& a, const WadImage& b, const WadShape& shape,

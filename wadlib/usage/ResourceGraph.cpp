@@ -5,6 +5,7 @@
 #include "wadlib/catalog/Catalog.h"
 #include "wadlib/catalog/RecordReader.h"
 #include "wadlib/catalog/TextureReader.h"
+#include "wadlib/catalog/Udmf.h"
 #include "wadlib/usage/BoomLumps.h"
 
 #include <algorithm>
@@ -101,6 +102,7 @@ private:
         return true;
     }
     void readMap(const catalog::MapInfo& info);
+    void readTextmap(const catalog::MapInfo& info, MapUse& m);
     void readTextures();
     void readBoomTables();
     std::vector<unsigned char> bytesOf(const LumpEntry& e);
@@ -119,8 +121,9 @@ void GraphReader::readMap(const catalog::MapInfo& info) {
     m.marker = info.marker.index;
     m.hexen = info.format == catalog::MapFormat::Hexen;
     if (info.format == catalog::MapFormat::Udmf) {
+        readTextmap(info, m);
         graph.maps.push_back(std::move(m));
-        return; // text maps are not read here
+        return;
     }
     const auto format = info.format;
     const auto lumpOf = [&](LumpKind k) -> const LumpEntry* {
@@ -189,6 +192,86 @@ void GraphReader::readMap(const catalog::MapInfo& info) {
                             m.sectorTags.push_back(loadU16(r + 24));
                         });
     graph.maps.push_back(std::move(m));
+}
+
+// The same uses from a TEXTMAP's blocks, each field read as the binary record's column of its
+// meaning (udmfTable's): a sidedef's texturetop, texturebottom and texturemiddle, a sector's
+// texturefloor and textureceiling, special and id, a thing's type and skill flags, a line's
+// special with its id for the tag. A text that does not read leaves the map's lumps unknown,
+// as missing lumps do, so that nothing is judged of it.
+void GraphReader::readTextmap(const catalog::MapInfo& info, MapUse& m) {
+    const LumpEntry* e = info.find("TEXTMAP");
+    if (e == nullptr || spent || !spend(*e)) {
+        return;
+    }
+    catalog::UdmfMap text;
+    if (const auto error = catalog::readTextmap(reader, info, text)) {
+        graph.damage.push_back(std::string(m.name.view()) + ": " + catalog::describe(*error));
+        return;
+    }
+    m.udmf = true;
+    m.hexen = text.nameSpace != "doom";
+    m.things = m.linedefs = m.sidedefs = m.sectors = e->index;
+    const auto u16 = [](std::int64_t v) {
+        return static_cast<std::uint16_t>(std::clamp<std::int64_t>(v, 0, 0xffff));
+    };
+    // A name as an 8-byte field; none for a name no 8 bytes hold (ZDoom's long names, which
+    // no TEXTURE1 or flat namespace defines).
+    const auto field = [](std::string_view name, unsigned char(&f)[LumpName::width]) {
+        std::fill(std::begin(f), std::end(f), 0);
+        if (name.size() > LumpName::width) {
+            return false;
+        }
+        std::copy(name.begin(), name.end(), f);
+        return true;
+    };
+    unsigned char f[LumpName::width];
+    for (std::uint32_t n = 0; n < text.things.size(); ++n) {
+        const catalog::UdmfBlock& b = text.things[n];
+        const catalog::UdmfCell flags = catalog::udmfColumn(text, LumpKind::Things, b, "flags");
+        m.thingList.push_back({n, static_cast<std::uint16_t>(b.integer("type", 0)),
+                               static_cast<std::uint16_t>(flags.integer)});
+    }
+    m.linedefCount = static_cast<std::uint32_t>(text.linedefs.size());
+    for (std::uint32_t n = 0; n < text.linedefs.size(); ++n) {
+        const catalog::UdmfBlock& b = text.linedefs[n];
+        const std::uint16_t special = u16(b.integer("special", 0));
+        if (special != 0) {
+            m.lineSpecials.push_back({n, special,
+                                      m.hexen ? std::uint16_t{0} : u16(b.integer("id", 0)),
+                                      u16(b.integer("arg0", 0))});
+        }
+    }
+    NameUses textures(m.textures);
+    m.sidedefCount = static_cast<std::uint32_t>(text.sidedefs.size());
+    for (std::uint32_t n = 0; n < text.sidedefs.size(); ++n) {
+        for (const auto& [name, use] : {std::pair{"texturetop", Field::Upper},
+                                        {"texturebottom", Field::Lower},
+                                        {"texturemiddle", Field::Middle}}) {
+            const std::string_view t = text.sidedefs[n].text(name, "-");
+            if (!t.starts_with('-') && field(t, f)) {
+                textures.add(f, use, e->index, n);
+            }
+        }
+    }
+    NameUses flats(m.flats);
+    m.sectorCount = static_cast<std::uint32_t>(text.sectors.size());
+    for (std::uint32_t n = 0; n < text.sectors.size(); ++n) {
+        const catalog::UdmfBlock& b = text.sectors[n];
+        for (const auto& [name, use] :
+             {std::pair{"texturefloor", Field::Floor}, {"textureceiling", Field::Ceiling}}) {
+            // Neither has a default: a sector without one names no flat.
+            const catalog::UdmfValue* v = b.find(name);
+            if (v != nullptr && v->type == catalog::UdmfValue::Type::String && field(v->text, f)) {
+                flats.add(f, use, e->index, n);
+            }
+        }
+        if (const std::uint16_t special = u16(b.integer("special", 0)); special != 0) {
+            m.sectorSpecials.push_back(special);
+        }
+        m.sectorTags.push_back(u16(b.integer("id", 0)));
+    }
+    m.vertexCount = static_cast<std::uint32_t>(text.vertices.size());
 }
 
 std::vector<unsigned char> GraphReader::bytesOf(const LumpEntry& e) {

@@ -37,13 +37,16 @@ struct Thing {
 struct LineSpecial {
     std::uint32_t record = 0;
     std::uint16_t special = 0;
-    std::uint16_t tag = 0;
+    std::uint16_t tag = 0;  // a UDMF line's id
+    std::uint16_t arg0 = 0; // a UDMF line's first argument, which some engines take for its tag
 };
 
 struct MapUse {
     LumpName name;
     std::uint32_t marker = 0;
+    // Its things and specials are not DOOM's: Hexen's records, or a UDMF namespace but doom.
     bool hexen = false;
+    bool udmf = false; // its records are a TEXTMAP's blocks, every lump below that TEXTMAP
     std::optional<std::uint32_t> things, linedefs, sidedefs, sectors; // directory indexes
     std::vector<NameUse> textures; // in the order first met, the sky last
     std::vector<NameUse> flats;
