@@ -182,10 +182,13 @@ public:
     }
 
     py::object make(const cat::CatalogEntry& e) {
-        PyObject* o = PyStructSequence_New(entryType);
-        if (o == nullptr) {
+        // As PyStructSequence_New makes it, without its two lookups of the type's size.
+        PyTupleObject* t = PyObject_GC_NewVar(PyTupleObject, entryType, std::size(entryMembers));
+        if (t == nullptr) {
             throw py::error_already_set();
         }
+        std::fill_n(t->ob_item, std::size(entryMembers), nullptr);
+        PyObject* o = reinterpret_cast<PyObject*>(t);
         py::object entry = py::reinterpret_steal<py::object>(o);
         const auto set = [&](Py_ssize_t i, py::object v) {
             PyStructSequence_SetItem(o, i, v.release().ptr());
