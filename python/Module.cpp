@@ -19,9 +19,11 @@
 #include <CLI/CLI.hpp>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
+#include <structmember.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +31,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -147,6 +150,28 @@ PyStructSequence_Desc entryDesc = {
     "sigilwad.Entry", "One directory entry as the catalog judges it.", entryFields, 10};
 PyTypeObject* entryType = nullptr;
 
+// A struct sequence's fields may be unset, which its descriptors allow for; the interpreter
+// reads fields that may not (those of __slots__) without calling the descriptor, in a third
+// of the time. Every field of ours is set, so they are declared as such.
+PyMemberDef entryMembers[std::size(entryFields) - 1] = {};
+
+void fieldsAsSlots(PyTypeObject* type, const PyStructSequence_Field* fields,
+                   std::span<PyMemberDef> members) {
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        members[i] = {
+            fields[i].name, T_OBJECT_EX,
+            static_cast<Py_ssize_t>(offsetof(PyTupleObject, ob_item) + i * sizeof(PyObject*)),
+            READONLY, fields[i].doc};
+        PyObject* d = PyDescr_NewMember(type, &members[i]);
+        if (d == nullptr ||
+            PyObject_SetAttrString(reinterpret_cast<PyObject*>(type), fields[i].name, d) != 0) {
+            Py_XDECREF(d);
+            throw py::error_already_set();
+        }
+        Py_DECREF(d);
+    }
+}
+
 // The entries' Python objects, each text made once: kinds, namespaces, a map's name.
 class EntryMaker {
 public:
@@ -157,10 +182,13 @@ public:
     }
 
     py::object make(const cat::CatalogEntry& e) {
-        PyObject* o = PyStructSequence_New(entryType);
-        if (o == nullptr) {
+        // As PyStructSequence_New makes it, without its two lookups of the type's size.
+        PyTupleObject* t = PyObject_GC_NewVar(PyTupleObject, entryType, std::size(entryMembers));
+        if (t == nullptr) {
             throw py::error_already_set();
         }
+        std::fill_n(t->ob_item, std::size(entryMembers), nullptr);
+        PyObject* o = reinterpret_cast<PyObject*>(t);
         py::object entry = py::reinterpret_steal<py::object>(o);
         const auto set = [&](Py_ssize_t i, py::object v) {
             PyStructSequence_SetItem(o, i, v.release().ptr());
@@ -639,6 +667,7 @@ PYBIND11_MODULE(_core, m) {
     if (entryType == nullptr) {
         throw py::error_already_set();
     }
+    fieldsAsSlots(entryType, entryFields, entryMembers);
     m.attr("Entry") = py::reinterpret_steal<py::object>(reinterpret_cast<PyObject*>(entryType));
 
     py::class_<Map>(m, "MapInfo", "One map: its marker and the lumps that follow it.")

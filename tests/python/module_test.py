@@ -50,6 +50,12 @@ class Freedoom(unittest.TestCase):
                     [(r["index"], r["name"], r["kind"], r["namespace"], r["map"])
                      for r in listed["entries"]])
                 self.assertEqual(wad.damage, [])
+                # An entry is a tuple whose items its fields name, in order.
+                e = wad.entries[1]
+                self.assertEqual(list(e), [getattr(e, f) for f in sigilwad.Entry.__match_args__])
+                self.assertEqual(len(e.__match_args__), 10)
+                self.assertEqual(sigilwad.Entry(tuple(e)), e)
+                self.assertEqual(repr(e)[:43], "sigilwad.Entry(index=1, name='THINGS', raw_")
 
     def test_first_maps_things_and_linedefs_are_omgifols(self):
         for path, wad in self.wads.items():
