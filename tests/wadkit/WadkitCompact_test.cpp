@@ -312,22 +312,25 @@ TEST(WadkitCompact, PostsJoinOnlyWhereTheRowsStayTheSame) {
     }
 }
 
-// A picture of two identical columns, one post of `rows` each: sharing them saves a column.
+// A picture of two identical columns of the posts given: sharing them saves a column, joining
+// two posts four bytes a column.
 TEST(WadkitCompact, WallPatchesKeepWhatTheGameReadsOfThem) {
     struct Case {
         const char* what;
         const char* name;
-        int rows;
+        std::vector<std::pair<int, int>> posts;
         bool middle; // the texture in the middle of a two-sided line
-        bool shared;
+        std::size_t saved;
     };
     const Case cases[] = {
-        {"no texture's patch", "OTHER", 10, false, true},
+        {"no texture's patch", "OTHER", {{0, 10}}, false, 15},
+        {"no texture's patch, posts joined", "OTHER", {{0, 100}, {100, 10}}, false, 119 + 4},
         // The wall drawer reads 128 bytes on from the first column: into the second.
-        {"a texture's one patch, short columns", "WALLA", 10, false, false},
-        {"a texture's one patch, whole columns", "WALLA", 128, false, true},
+        {"a texture's one patch, short columns", "WALLA", {{0, 10}}, false, 0},
+        {"a texture's one patch, posts kept", "WALLA", {{0, 100}, {100, 10}}, false, 0},
+        {"a texture's one patch, whole columns", "WALLA", {{0, 128}}, false, 133},
         // Far away, the masked drawer reads past the first column's end.
-        {"a two-sided line's middle", "WALLA", 128, true, false},
+        {"a two-sided line's middle", "WALLA", {{0, 128}}, true, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -339,7 +342,7 @@ TEST(WadkitCompact, WallPatchesKeepWhatTheGameReadsOfThem) {
         m.lumps.emplace_back("PNAMES", Bytes{1, 0, 0, 0, 'W', 'A', 'L', 'L', 'A', 0, 0, 0});
         m.lumps.emplace_back("TEXTURE1", texture1);
         // The column's bytes, its end among them, twice.
-        const Bytes one = columnPicture(128, {{0, k.rows}});
+        const Bytes one = columnPicture(128, k.posts);
         const std::size_t column = one.size() - 12;
         Bytes two{2, 0, 128, 0, 0, 0, 0, 0, 16, 0, 0, 0, static_cast<unsigned char>(16 + column),
                   0, 0, 0};
@@ -361,7 +364,7 @@ TEST(WadkitCompact, WallPatchesKeepWhatTheGameReadsOfThem) {
         const Bytes out = readFile(dir.file("out.wad"));
         const auto* e = testing_support::findEntry(testing_support::readDirectory(out), k.name);
         ASSERT_NE(e, nullptr);
-        EXPECT_EQ(e->size, two.size() - (k.shared ? column : 0));
+        EXPECT_EQ(e->size, two.size() - k.saved);
         EXPECT_EQ(wadkit({"diff", "--semantic", dir.file("in.wad"), dir.file("out.wad")}).status,
                   0);
     }
