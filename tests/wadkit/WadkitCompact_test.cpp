@@ -362,7 +362,8 @@ TEST(WadkitCompact, WallPatchesKeepWhatTheGameReadsOfThem) {
             wadkit({"compact", "--verify", dir.file("in.wad"), "-o", dir.file("out.wad")});
         ASSERT_EQ(r.status, 0) << r.err;
         const Bytes out = readFile(dir.file("out.wad"));
-        const auto* e = testing_support::findEntry(testing_support::readDirectory(out), k.name);
+        const auto entries = testing_support::readDirectory(out);
+        const auto* e = testing_support::findEntry(entries, k.name);
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->size, two.size() - k.saved);
         EXPECT_EQ(wadkit({"diff", "--semantic", dir.file("in.wad"), dir.file("out.wad")}).status,
