@@ -1,7 +1,8 @@
 // wadkit compact against the game: the compacted Freedoom IWADs play their demos to the same
-// gametic, and show map starts and three spots of MAP01 (walls whose sidedefs are now shared)
-// pixel for pixel as the originals. Skipped without Chocolate Doom and Xvfb.
-#include "GameRun.h"
+// gametic, and show the start of every map and three spots of MAP01 (walls whose sidedefs are
+// now shared) pixel for pixel as the originals, four games at a time. Skipped without
+// Chocolate Doom and Xvfb.
+#include "GameSupport.h"
 #include "WadkitTest.h"
 
 #include <filesystem>
@@ -51,49 +52,24 @@ TEST(WadkitCompactGame, TheDemosLastAsLong) {
     }
 }
 
-struct MapStart {
-    unsigned char episode;
-    unsigned char map;
-};
-
 TEST(WadkitCompactGame, MapStartsAndSpotsShowTheSame) {
     if (!haveGame()) {
         GTEST_SKIP() << "needs " << game << " and Xvfb";
     }
-    struct Case {
-        const char* iwad;
-        std::vector<MapStart> starts;
-    };
-    const Case cases[] = {
-        {FREEDOOM1_WAD, {{1, 1}, {2, 5}, {3, 9}, {4, 2}}},
-        {FREEDOOM2_WAD, {{1, 7}, {1, 15}, {1, 24}, {1, 32}}},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.iwad);
-        const Compacted c(k.iwad);
-        for (const MapStart& s : k.starts) {
-            SCOPED_TRACE(std::to_string(s.episode) + "/" + std::to_string(s.map));
-            writeFile(c.dir.file("start.lmp"), heldStart(s.episode, s.map));
-            const auto ours = stillFrames(c.dir, c.small, "ours", c.dir.file("start.lmp"), 1);
-            const auto theirs =
-                stillFrames(c.dir, c.original, "theirs", c.dir.file("start.lmp"), 1);
-            ASSERT_EQ(ours.size(), 1u);
-            ASSERT_EQ(theirs.size(), 1u);
-            EXPECT_EQ(ours[0].size(), 640u * 480 * 4);
-            EXPECT_TRUE(ours[0] == theirs[0]) << "the start differs";
-            fs::remove(c.dir.file("ours-0.xwd"));
-            fs::remove(c.dir.file("theirs-0.xwd"));
-        }
+    PairedRuns runs("small");
+    for (const char* from : {FREEDOOM1_WAD, FREEDOOM2_WAD}) {
+        const auto [original, small] = runs.paths(from);
+        const auto r = wadkit({"compact", "--verify", original, "-o", small});
+        ASSERT_EQ(r.status, 0) << r.err;
+        runs.mapStarts(fs::path(from).filename().string());
     }
-    const Compacted c(FREEDOOM2_WAD);
-    writeFile(c.dir.file("spots.lmp"), spots());
-    const auto ours = stillFrames(c.dir, c.small, "ours", c.dir.file("spots.lmp"), 3);
-    const auto theirs = stillFrames(c.dir, c.original, "theirs", c.dir.file("spots.lmp"), 3);
-    ASSERT_EQ(ours.size(), 3u);
-    ASSERT_EQ(theirs.size(), 3u);
-    for (std::size_t n = 0; n < ours.size(); ++n) {
-        EXPECT_TRUE(ours[n] == theirs[n]) << "spot " << n << " differs";
-    }
+    runs.add("freedoom2.wad", "freedoom2.wad MAP01 spots", 3,
+             [](const TempDir& d, const std::string& wad, int server) {
+                 writeFile(d.file("spots.lmp"), spots());
+                 return gameArgs(d, wad, snapArgs(d, "start", 3, server),
+                                 {"-playdemo", d.file("spots.lmp")});
+             });
+    runs.expectSame(4, 280);
 }
 
 } // namespace

@@ -257,6 +257,120 @@ TEST(WadkitCompact, SemanticDiffTellsWhatAPlayerWouldSee) {
     EXPECT_EQ(wadkit({"diff", "--semantic", dir.file("pic.wad"), dir.file("cut.wad")}).status, 2);
 }
 
+// A one-column picture of the posts (top, count), each pixel its row.
+Bytes columnPicture(std::uint16_t height, const std::vector<std::pair<int, int>>& posts) {
+    Bytes pic{1,
+              0,
+              static_cast<unsigned char>(height),
+              static_cast<unsigned char>(height >> 8),
+              0,
+              0,
+              0,
+              0,
+              12,
+              0,
+              0,
+              0};
+    for (const auto& [top, count] : posts) {
+        pic.insert(pic.end(),
+                   {static_cast<unsigned char>(top), static_cast<unsigned char>(count), 0});
+        for (int k = 0; k < count; ++k) {
+            pic.push_back(static_cast<unsigned char>(k));
+        }
+        pic.push_back(0);
+    }
+    pic.push_back(0xff);
+    return pic;
+}
+
+TEST(WadkitCompact, PostsJoinOnlyWhereTheRowsStayTheSame) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> posts;
+        std::size_t saved;
+    };
+    const Case cases[] = {
+        // Past the first 128 rows: one post, four bytes less.
+        {"continued", {{0, 128}, {128, 10}}, 4},
+        // Within them: the wall drawer reads those bytes as they lie.
+        {"within 128 rows", {{0, 100}, {100, 10}}, 0},
+        // A tall column's third post counts from the second's top (row 133): joining the
+        // first two would move it to row 5.
+        {"tall", {{0, 128}, {128, 10}, {5, 5}}, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TempDir dir;
+        const Bytes pic = columnPicture(140, k.posts);
+        WadBuilder().id("PWAD").lump("PIC", pic).writeTo(dir.file("in.wad"));
+        const auto r =
+            wadkit({"compact", "--verify", dir.file("in.wad"), "-o", dir.file("out.wad")});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(fs::file_size(dir.file("out.wad")), 12 + pic.size() + 16 - k.saved);
+        EXPECT_EQ(wadkit({"diff", "--semantic", dir.file("in.wad"), dir.file("out.wad")}).status,
+                  0);
+    }
+}
+
+// A picture of two identical columns of the posts given: sharing them saves a column, joining
+// two posts four bytes a column.
+TEST(WadkitCompact, WallPatchesKeepWhatTheGameReadsOfThem) {
+    struct Case {
+        const char* what;
+        const char* name;
+        std::vector<std::pair<int, int>> posts;
+        bool middle; // the texture in the middle of a two-sided line
+        std::size_t saved;
+    };
+    const Case cases[] = {
+        {"no texture's patch", "OTHER", {{0, 10}}, false, 15},
+        {"no texture's patch, posts joined", "OTHER", {{0, 100}, {100, 10}}, false, 119 + 4},
+        // The wall drawer reads 128 bytes on from the first column: into the second.
+        {"a texture's one patch, short columns", "WALLA", {{0, 10}}, false, 0},
+        {"a texture's one patch, posts kept", "WALLA", {{0, 100}, {100, 10}}, false, 0},
+        {"a texture's one patch, whole columns", "WALLA", {{0, 128}}, false, 133},
+        // Far away, the masked drawer reads past the first column's end.
+        {"a two-sided line's middle", "WALLA", {{0, 128}}, true, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TempDir dir;
+        OneMap m;
+        Bytes texture1{1, 0, 0, 0, 8, 0, 0, 0, 'T', 'E', 'X', 'A', 0, 0, 0, 0, 0, 0, 0, 0};
+        texture1.insert(texture1.end(),
+                        {2, 0, 128, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0});
+        m.lumps.emplace_back("PNAMES", Bytes{1, 0, 0, 0, 'W', 'A', 'L', 'L', 'A', 0, 0, 0});
+        m.lumps.emplace_back("TEXTURE1", texture1);
+        // The column's bytes, its end among them, twice.
+        const Bytes one = columnPicture(128, k.posts);
+        const std::size_t column = one.size() - 12;
+        Bytes two{2, 0, 128, 0, 0, 0, 0, 0, 16, 0, 0, 0, static_cast<unsigned char>(16 + column),
+                  0, 0, 0};
+        for (int c = 0; c < 2; ++c) {
+            two.insert(two.end(), one.begin() + 12, one.end());
+        }
+        m.lumps.emplace_back(k.name, two);
+        if (k.middle) {
+            std::size_t l = 0;
+            while (u16(m.lines(), l * 14 + 12) == 0xffff) {
+                ++l;
+            }
+            std::copy_n("TEXA\0\0\0\0", 8, m.sides().begin() + m.front(l) * 30 + 20);
+        }
+        m.write(dir.file("in.wad"));
+        const auto r =
+            wadkit({"compact", "--verify", dir.file("in.wad"), "-o", dir.file("out.wad")});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Bytes out = readFile(dir.file("out.wad"));
+        const auto entries = testing_support::readDirectory(out);
+        const auto* e = testing_support::findEntry(entries, k.name);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->size, two.size() - k.saved);
+        EXPECT_EQ(wadkit({"diff", "--semantic", dir.file("in.wad"), dir.file("out.wad")}).status,
+                  0);
+    }
+}
+
 TEST(WadkitCompact, DamagedInputIsNotCompacted) {
     TempDir dir;
     WadBuilder()

@@ -24,9 +24,59 @@ void append(Lump& out, Bytes b) {
     out.insert(out.end(), b.begin(), b.end());
 }
 
+// The wall drawer draws a column that one patch of a texture covers from the 128 bytes after
+// the column's first post header, whatever the posts: a short column's through its end into
+// the bytes that follow. A stretch that such a read reaches is kept as it lies.
+constexpr std::uint32_t wallRead = 3 + 128;
+
+struct Segment {
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;
+    bool own = true;   // one column's bytes, which hold its read: rewritten as any column
+    bool last = false; // a read runs past the lump's end, so it stays at the end
+};
+
+// The stretches of the columns the wall drawer reads, each column and what its read reaches,
+// those that overlap joined, in order. False when walking the columns took more than the
+// budget.
+bool wallSegments(Bytes lump, std::uint16_t width, const WallRead& wall, std::uint64_t& budget,
+                  std::vector<Segment>& out) {
+    std::vector<std::uint32_t> starts;
+    for (std::size_t c = 0; c < width; ++c) {
+        if (wall.reads(c)) {
+            starts.push_back(loadU32(lump.data() + 8 + 4 * c));
+        }
+    }
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    const auto size = static_cast<std::uint32_t>(lump.size());
+    for (const std::uint32_t start : starts) {
+        std::uint32_t p = start;
+        while (lump[p] != 0xff) {
+            p += 4 + lump[p + 1];
+        }
+        if (p + 1 - start > budget) {
+            return false;
+        }
+        budget -= p + 1 - start;
+        const bool own = p + 1 - start >= wallRead;
+        const Segment g{start, own ? p + 1 : std::max(p + 1, std::min(start + wallRead, size)), own,
+                        !own && start + wallRead > size};
+        if (!out.empty() && g.begin < out.back().end) {
+            Segment& joined = out.back();
+            joined.end = std::max(joined.end, g.end);
+            joined.own = false;
+            joined.last = joined.last || g.last;
+        } else {
+            out.push_back(g);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
-std::optional<Lump> packPicture(Bytes lump) {
+std::optional<Lump> packPicture(Bytes lump, const WallRead& wall) {
     if (!pictureProblems(lump).valid()) {
         return std::nullopt;
     }
@@ -38,6 +88,7 @@ std::optional<Lump> packPicture(Bytes lump) {
         std::optional<std::size_t> host;
         std::uint32_t at = 0; // in host's bytes
         std::uint32_t placed = 0;
+        bool last = false;
     };
     // Each distinct offset's column as stored, in one buffer: where it lies, where its posts'
     // places are.
@@ -46,6 +97,7 @@ std::optional<Lump> packPicture(Bytes lump) {
         std::size_t size = 0;
         std::size_t firstPost = 0;
         std::size_t posts = 0;
+        bool last = false; // stays at the lump's end
     };
     Lump stored;
     std::vector<std::uint32_t> postsAt;
@@ -72,29 +124,62 @@ std::optional<Lump> packPicture(Bytes lump) {
     stored.reserve(lump.size());
     walked.reserve(width);
     rising.reserve(width);
-    constexpr std::size_t joinFrom = 3 + 128;
     // The columns copied, each distinct offset's once: a picture's own columns lie apart, and
     // one whose columns overlap more than this (chains into one another) is left as it is, so
     // that memory stays a few times the lump's.
     std::uint64_t budget = 4 * std::uint64_t{lump.size()} + (std::uint64_t{1} << 16);
+    std::vector<Segment> segments;
+    if (!wallSegments(lump, width, wall, budget, segments)) {
+        return std::nullopt;
+    }
+    std::vector<std::uint32_t> inside(width, 0); // where a column starts in its walk
     for (std::size_t c = 0; c < width; ++c) {
-        const std::uint32_t start = loadU32(lump.data() + 8 + 4 * c);
+        std::uint32_t start = loadU32(lump.data() + 8 + 4 * c);
+        // The stretch a read column lies in; another column's own bytes are its own, unless it
+        // starts where such a stretch does.
+        const auto after =
+            std::upper_bound(segments.begin(), segments.end(), start,
+                             [](std::uint32_t at, const Segment& g) { return at < g.begin; });
+        const Segment* segment = after == segments.begin() ? nullptr : &*std::prev(after);
+        if (segment != nullptr &&
+            (start >= segment->end || (!wall.reads(c) && start != segment->begin))) {
+            segment = nullptr;
+        }
+        if (segment != nullptr && !segment->own) {
+            inside[c] = start - segment->begin;
+            start = segment->begin;
+        }
         const auto [walk, fresh] = walkAt(start);
         walkOf[c] = walk;
         if (!fresh) {
             continue;
         }
+        if (segment != nullptr && !segment->own) {
+            // Kept as it lies, and found only whole.
+            Walked w{stored.size(), segment->end - segment->begin, postsAt.size(), 0,
+                     segment->last};
+            append(stored, lump.subspan(segment->begin, w.size));
+            walked.push_back(w);
+            continue;
+        }
+        const std::size_t joinFrom = segment != nullptr ? wallRead : 0;
         // Posts that continue one another are joined: each post costs four bytes. Not within
-        // the first 128 rows' bytes, which the game's wall drawer reads straight on from the
-        // first pixel whatever the posts (its rows wrap at 128).
-        Walked w{stored.size(), 0, postsAt.size(), 0};
+        // the bytes the wall drawer reads of a column it draws, nor in a tall column: its
+        // relative tops count from the post before, which a join would change.
+        bool tall = false;
+        for (std::uint32_t q = start, top = 0, first = 1; lump[q] != 0xff && !tall;
+             q += 4 + lump[q + 1], first = 0) {
+            tall = first == 0 && lump[q] <= top;
+            top = lump[q];
+        }
+        Walked w{stored.size(), 0, postsAt.size(), 0, false};
         std::uint32_t p = start;
         std::size_t last = 0; // the stored post that a next one may join
         while (lump[p] != 0xff) {
             const unsigned row = lump[p];
             const unsigned count = lump[p + 1];
             const std::size_t here = stored.size() - w.begin;
-            const bool joins = w.posts > 0 && stored[last] + stored[last + 1] == row &&
+            const bool joins = !tall && w.posts > 0 && stored[last] + stored[last + 1] == row &&
                                stored[last + 1] + count <= 254 && here - 1 >= joinFrom;
             if (joins) {
                 stored.pop_back(); // the earlier post's closing filler
@@ -127,12 +212,14 @@ std::optional<Lump> packPicture(Bytes lump) {
     for (std::size_t k = 0; k < walked.size(); ++k) {
         const Walked& w = walked[k];
         const Bytes bytes = std::span(stored).subspan(w.begin, w.size);
-        const auto [it, fresh] = byBytes.try_emplace(text(bytes), columns.size());
+        // The one at the end is not found by its bytes: it alone may stay there.
+        const auto [it, fresh] = w.last ? std::pair{byBytes.end(), true}
+                                        : byBytes.try_emplace(text(bytes), columns.size());
+        columnOfWalk[k] = fresh ? columns.size() : it->second;
         if (fresh) {
-            columns.push_back(
-                {bytes, std::span(postsAt).subspan(w.firstPost, w.posts), std::nullopt, 0, 0});
+            columns.push_back({bytes, std::span(postsAt).subspan(w.firstPost, w.posts),
+                               std::nullopt, 0, 0, w.last});
         }
-        columnOfWalk[k] = it->second;
     }
     // Longest first, so that every column that could hold another has offered its ends.
     std::vector<std::size_t> order(columns.size());
@@ -144,7 +231,7 @@ std::optional<Lump> packPicture(Bytes lump) {
     std::uint64_t endBudget = 4 * std::uint64_t{lump.size()} + (std::uint64_t{1} << 16);
     for (const std::size_t k : order) {
         Column& col = columns[k];
-        const auto end = ends.find(text(col.bytes));
+        const auto end = col.last ? ends.end() : ends.find(text(col.bytes));
         if (end != ends.end()) {
             col.host = end->second.first;
             col.at = end->second.second;
@@ -162,10 +249,12 @@ std::optional<Lump> packPicture(Bytes lump) {
         }
     }
     std::uint64_t size = 8 + 4 * std::uint64_t{width};
-    for (Column& col : columns) {
-        if (!col.host) {
-            col.placed = static_cast<std::uint32_t>(size);
-            size += col.bytes.size();
+    for (const bool last : {false, true}) {
+        for (Column& col : columns) {
+            if (!col.host && col.last == last) {
+                col.placed = static_cast<std::uint32_t>(size);
+                size += col.bytes.size();
+            }
         }
     }
     if (size >= lump.size()) {
@@ -177,11 +266,27 @@ std::optional<Lump> packPicture(Bytes lump) {
     for (std::size_t c = 0; c < width; ++c) {
         const Column& col = columns[columnOfWalk[walkOf[c]]];
         const std::uint32_t at = col.host ? columns[*col.host].placed + col.at : col.placed;
-        storeU32(out.data() + 8 + 4 * c, at);
+        storeU32(out.data() + 8 + 4 * c, at + inside[c]);
     }
-    for (const Column& col : columns) {
-        if (!col.host) {
-            append(out, col.bytes);
+    for (const bool last : {false, true}) {
+        for (const Column& col : columns) {
+            if (!col.host && col.last == last) {
+                append(out, col.bytes);
+            }
+        }
+    }
+    // What the wall drawer reads of each column is what it read before.
+    for (std::size_t c = 0; c < width; ++c) {
+        const auto read = [](Bytes b, std::size_t at) {
+            return at + 3 < b.size()
+                       ? b.subspan(at + 3, std::min<std::size_t>(128, b.size() - at - 3))
+                       : Bytes{};
+        };
+        const Bytes before = read(lump, loadU32(lump.data() + 8 + 4 * c));
+        const Bytes after = read(out, loadU32(out.data() + 8 + 4 * c));
+        if (wall.reads(c) &&
+            !std::equal(before.begin(), before.end(), after.begin(), after.end())) {
+            return std::nullopt;
         }
     }
     return out;
