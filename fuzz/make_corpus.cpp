@@ -110,6 +110,13 @@ void saveSmallWads(const std::filesystem::path& dir) {
     save(dir, "small-flat", soundWadOf({"F_START", "FLAT1", "F_END"}));
     save(dir, "small-sounds", soundWadOf({"DSPISTOL", "DPPISTOL", "D_E1M1", "D_E1M2", "DEMO1"}));
     save(dir, "sound-wad", check_tests::builderOf(check_tests::soundLumps()).build());
+    for (const auto& [name, wrong] :
+         {std::pair{"medusa-wad", &check_tests::withMedusa},
+          std::pair{"tutti-frutti-wad", &check_tests::withTuttiFrutti}}) {
+        check_tests::Lumps walls = check_tests::soundLumps();
+        wrong(walls);
+        save(dir, name, check_tests::builderOf(walls).build());
+    }
 }
 
 } // namespace

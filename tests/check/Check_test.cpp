@@ -52,6 +52,8 @@ const std::set<std::string> usageChecks = {
     "tag-unused",
     "map-limit",
     "key-missing",
+    "texture-medusa",
+    "texture-tutti-frutti",
 };
 
 TEST(Check, ASoundWadHasNoFinding) {
@@ -335,6 +337,8 @@ const std::vector<Damage>& damages() {
         {"tag-unused", word("SECTORS", 12, 7)},
         {"key-missing", word("LINEDEFS", 3, 26)}, // a blue door, and no blue key
         {"map-limit", resize("VERTEXES", 4 * 32768)},
+        {"texture-medusa", withMedusa},
+        {"texture-tutti-frutti", withTuttiFrutti},
         {"budget-exceeded",
          [](Lumps& l) {
              // Sprites of 12 KiB that each walk 2 MiB of posts.

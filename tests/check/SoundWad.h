@@ -30,6 +30,13 @@ Bytes pnamesLump(const std::vector<std::string>& names);
 // patches P5 and P6 have lumps, and the flat FLATX nothing uses.
 Lumps temptingLumps();
 
+// The sound WAD's lumps changed so that vanilla draws a wall wrong. Medusa: linedef 0
+// two-sided (sector 0 on both sides) with TEXTURE2's last texture in its middle, drawn from
+// PATCH1 (2 wide) at x 0 and x 1, so that its column 1 is built of both. Tutti-frutti:
+// SW1BRCOM, TEXTURE2's second texture, made 64 high on sidedef 0, the 128-high one-sided wall.
+void withMedusa(Lumps& lumps);
+void withTuttiFrutti(Lumps& lumps);
+
 testing_support::WadBuilder builderOf(const Lumps& lumps);
 // The first lump called name; throws when there is none.
 Bytes& lumpNamed(Lumps& lumps, const std::string& name);

@@ -465,7 +465,10 @@ void MapChecker::reject() {
     const std::uint32_t have = c.entries[index].length;
     if (have != want) {
         c.add(CheckId::RejectSize, index,
-              cat("REJECT has ", have, " bytes; ", sectors, " sectors need ", want));
+              cat("REJECT has ", have, " bytes; ", sectors, " sectors need ", want,
+                  have < want ? ": vanilla engines read the rest from whatever memory follows "
+                                "it, so which monsters see the player there is left to chance"
+                              : ": the rest is never read"));
     }
 }
 
