@@ -217,14 +217,9 @@ Lumps temptingLumps() {
     return l;
 }
 
-namespace {
-// TEXTURE2's entries: its 39 textures of one patch, 32 bytes each, after the offsets.
-constexpr std::size_t texture2Entries = 4 + 4 * 39;
-} // namespace
-
 void withMedusa(Lumps& l) {
     Bytes& t = lumpNamed(l, "TEXTURE2");
-    const std::size_t last = texture2Entries + 32 * 38;
+    const std::size_t last = texture2Last;
     setU16(t, last + 20, 2);
     append(t, words({1, 0, 0, 1, 0}));
     Bytes& s = lumpNamed(l, "SIDEDEFS");
