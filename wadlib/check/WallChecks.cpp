@@ -1,8 +1,8 @@
 // Walls as vanilla's renderer draws them. Its column drawer takes a wall's texture row modulo
-// 128 whatever the texture's height, so a wall texture shows other rows or bytes past its
-// column where a wall samples rows 128 does not repeat right (tutti-frutti); and a two-sided
-// line's middle texture is drawn as patch posts, which a column built from several patches
-// does not have (medusa). Boom's engines fixed both.
+// 128 whatever the texture's height, so a texture of another height shows wrong rows, or bytes
+// past its column, where a wall samples rows that this repeat gets wrong (tutti-frutti); and a
+// two-sided line's middle texture is drawn as patch posts, which a column the game builds
+// from several patches does not have (medusa). Boom's engines fixed both.
 #include "wadlib/check/CheckContext.h"
 #include "wadlib/usage/Usage.h"
 
