@@ -30,15 +30,22 @@ std::int64_t modulo(std::int64_t a, std::int64_t n) {
 }
 
 // The first of rows [a, b) that the drawer shows other than a texture h high repeating
-// shows. Past 128 rows (or h, when shorter) the rows cannot all agree, so the walk is short.
+// shows. Row r = 128q + x (x below 128) is drawn right when x mod h is r mod h: when x is
+// below h and h divides 128q. So rows are judged a block of 128 at a time; the walk ends
+// within two blocks, as h divides both 128q and 128(q + 1) only when it divides 128, and then
+// a whole block's x passes it.
 std::optional<std::int64_t> wrongRow(std::int64_t h, std::int64_t a, std::int64_t b) {
     if (h == drawnRows || b <= a) {
         return std::nullopt;
     }
-    const std::int64_t end = std::min(b, a + drawnRows + 1);
-    for (std::int64_t r = a; r < end; ++r) {
-        if (modulo(r, drawnRows) != modulo(r, h)) {
-            return r;
+    for (std::int64_t q = a >> 7; q <= (b - 1) >> 7; ++q) {
+        const std::int64_t first = std::max(a, q * drawnRows);
+        const std::int64_t last = std::min(b, (q + 1) * drawnRows) - 1;
+        if (modulo(q * drawnRows, h) != 0) {
+            return first;
+        }
+        if (last - q * drawnRows >= h) {
+            return std::max(first, q * drawnRows + h);
         }
     }
     return std::nullopt;
@@ -73,13 +80,42 @@ public:
     void map(const usage::MapUse& m, const std::array<std::uint32_t, 4>& lumps);
 
 private:
+    // Names are few and sidedefs many: each spelling as stored is folded once.
     Wall* wall(const unsigned char* field) {
         if (field[0] == '-') {
             return nullptr;
         }
-        const auto w = walls.find(usage::foldedName(field).caselessKey());
-        // Texture 0 is never drawn; a missing one is texture-missing's.
-        return w == walls.end() || w->second.number == 0 ? nullptr : &w->second;
+        std::uint64_t raw = 0;
+        for (std::size_t i = 0; i < LumpName::width; ++i) {
+            raw |= std::uint64_t{field[i]} << (8 * i);
+        }
+        std::size_t at = slotOf(raw);
+        if (!spellings[at].used) {
+            const auto w = walls.find(usage::foldedName(field).caselessKey());
+            // Texture 0 is never drawn; a missing one is texture-missing's.
+            spellings[at] = {raw, w == walls.end() || w->second.number == 0 ? nullptr : &w->second,
+                             true};
+            if (++spelt * 2 > spellings.size()) {
+                std::vector<Spelling> old(spellings.size() * 2);
+                old.swap(spellings);
+                for (const Spelling& o : old) {
+                    if (o.used) {
+                        spellings[slotOf(o.raw)] = o;
+                    }
+                }
+                at = slotOf(raw);
+            }
+        }
+        return spellings[at].wall;
+    }
+    // The slot of raw in spellings, or the free one where it goes.
+    std::size_t slotOf(std::uint64_t raw) const {
+        const std::size_t mask = spellings.size() - 1;
+        std::size_t at = (raw * 0x9e3779b97f4a7c15ull) >> 40 & mask;
+        while (spellings[at].used && spellings[at].raw != raw) {
+            at = (at + 1) & mask;
+        }
+        return at;
     }
     void columns(Wall& w);
     std::optional<std::int64_t> patchWidth(const LumpName& name);
@@ -91,6 +127,13 @@ private:
 
     Context& c;
     std::unordered_map<std::uint64_t, Wall> walls;
+    struct Spelling {
+        std::uint64_t raw = 0; // the stored 8 bytes
+        Wall* wall = nullptr;
+        bool used = false;
+    };
+    std::vector<Spelling> spellings = std::vector<Spelling>(256);
+    std::size_t spelt = 0;
     std::unordered_map<std::uint64_t, std::optional<std::int64_t>> widths;
     LumpBytes lines, sides, sectorBytes, vertexes;
 };
