@@ -121,6 +121,13 @@ void saveSmallWads(const std::filesystem::path& dir) {
                  "sidedef { sector = 0; texturemiddle = \"TEX1\"; }\n"
                  "sector { texturefloor = \"FLAT1\"; textureceiling = \"F_SKY1\"; id = 3; }\n"))
              .build());
+    for (const auto& [name, wrong] :
+         {std::pair{"medusa-wad", &check_tests::withMedusa},
+          std::pair{"tutti-frutti-wad", &check_tests::withTuttiFrutti}}) {
+        check_tests::Lumps walls = check_tests::soundLumps();
+        wrong(walls);
+        save(dir, name, check_tests::builderOf(walls).build());
+    }
 }
 
 } // namespace

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
         }
     }
-    const Finding f{"f.wad", 4, "SIDEDEFS", "texture-missing", Severity::Error, "m", "MAP01"};
+    const Finding f{"f.wad", 4, "SIDEDEFS", "texture-missing", Severity::Error, "m", "MAP01", {}};
     (void)s.suppresses(f);
     return 0;
 }

@@ -98,8 +98,7 @@ constexpr Piece findingLine[] = {{File, "", ": "},     {Lump, "", " "},
 
 // A WAD, or the WAD an archive stands for; an archive's entries that could not be read are
 // told first, status 1.
-chk::CheckResult checkOne(const std::string& wad, const chk::CheckOptions& options,
-                          int& status) {
+chk::CheckResult checkOne(const std::string& wad, const chk::CheckOptions& options, int& status) {
     // As checkWadFile, with the archive told by the header's bytes.
     wadlib::catalog::WadReader reader;
     chk::CheckResult r;
@@ -168,7 +167,8 @@ int runCheck(const CheckOptions& o, Sink& out) {
                 continue;
             }
             if (sarif) {
-                sarif->result({ruleOf(f.check), f.message, f.file, f.map, f.lump, f.index});
+                sarif->result(
+                    {ruleOf(f.check), f.message, f.file, f.map, f.lump, f.index, f.record});
                 continue;
             }
             const Cell cells[] = {

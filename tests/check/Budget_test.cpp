@@ -127,8 +127,42 @@ TEST(CheckBudget, MapsOfTheSameBytesAreJudgedOnce) {
                 EXPECT_EQ(g.check, f.check) << s.what;
                 EXPECT_EQ(g.lump, f.lump) << s.what;
                 EXPECT_EQ(g.message, f.message) << s.what;
+                EXPECT_EQ(g.record, f.record) << s.what;
             }
         }
+    }
+}
+
+// The sound WAD with a wall drawn wrong, then 300 markers naming its map's lumps: the walls
+// are judged once, and each map has the finding at its own SIDEDEFS, of the same record.
+TEST(CheckBudget, WallsOfTheSameBytesAreJudgedOnce) {
+    Lumps l = soundLumps();
+    withTuttiFrutti(l);
+    const std::size_t marker = indexOf(l, "E1M1");
+    const auto build = [&](std::uint32_t aliases) {
+        WadBuilder wad = builderOf(l);
+        for (std::uint32_t m = 0; m < aliases; ++m) {
+            wad.lump("E1M1", Bytes{});
+            for (std::size_t k = marker + 1; k <= marker + 10; ++k) {
+                const auto at = static_cast<std::uint32_t>(l.size() + 11 * m + k - marker);
+                wad.lump(l[k].name, Bytes{})
+                    .entryStart(at, wad.offsetOf(k))
+                    .entryLength(at, static_cast<std::uint32_t>(l[k].bytes.size()));
+            }
+        }
+        return checkBuilt(wad);
+    };
+    const CheckResult one = build(0);
+    const CheckResult many = build(300);
+    ASSERT_EQ(one.findings.size(), 1u);
+    EXPECT_EQ(one.findings[0].check, "texture-tutti-frutti");
+    EXPECT_EQ(many.examined, one.examined);
+    ASSERT_EQ(many.findings.size(), 301u);
+    for (std::size_t k = 0; k < many.findings.size(); ++k) {
+        const Finding& f = many.findings[k];
+        EXPECT_EQ(f.index, k == 0 ? *one.findings[0].index : l.size() + 11 * (k - 1) + 3) << k;
+        EXPECT_EQ(f.record, 0u) << k;
+        EXPECT_EQ(f.message, one.findings[0].message) << k;
     }
 }
 

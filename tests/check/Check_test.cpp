@@ -52,6 +52,8 @@ const std::set<std::string> usageChecks = {
     "tag-unused",
     "map-limit",
     "key-missing",
+    "texture-medusa",
+    "texture-tutti-frutti",
 };
 
 TEST(Check, ASoundWadHasNoFinding) {
@@ -335,6 +337,8 @@ const std::vector<Damage>& damages() {
         {"tag-unused", word("SECTORS", 12, 7)},
         {"key-missing", word("LINEDEFS", 3, 26)}, // a blue door, and no blue key
         {"map-limit", resize("VERTEXES", 4 * 32768)},
+        {"texture-medusa", withMedusa},
+        {"texture-tutti-frutti", withTuttiFrutti},
         {"budget-exceeded",
          [](Lumps& l) {
              // Sprites of 12 KiB that each walk 2 MiB of posts.
@@ -386,6 +390,89 @@ TEST(Check, EachDamageOfWhatMapsUseGivesItsCheckAlone) {
         EXPECT_EQ(r.findings.front().map,
                   std::string(d.check) == "engine-texture-missing" ? "" : "E1M1")
             << d.check;
+    }
+}
+
+// The walls as vanilla draws them: which rows a wall samples follows from its sector's
+// heights, the pegging flag and the y offset; which columns a two-sided middle shows, from
+// the x offset and the line's 64 units, repeated by the texture's width.
+TEST(Check, TheWallsAreJudgedAsVanillaDrawsThem) {
+    const auto set = [](const char* lump, std::size_t at, std::uint16_t v) {
+        return [=](Lumps& l) { setU16(lumpNamed(l, lump), at, v); };
+    };
+    const auto height = [&](std::uint16_t h) { return set("TEXTURE2", texture2Entries + 46, h); };
+    const struct {
+        const char* what;
+        std::function<void(Lumps&)> base;
+        std::vector<std::function<void(Lumps&)>> changes;
+        const char* check; // empty: none
+    } cases[] = {
+        {"64 high on 128", withTuttiFrutti, {}, "texture-tutti-frutti"},
+        {"64 high on 64", withTuttiFrutti, {set("SECTORS", 2, 64)}, ""},
+        {"64 on 64, 8 down",
+         withTuttiFrutti,
+         {set("SECTORS", 2, 64), set("SIDEDEFS", 2, 8)},
+         "texture-tutti-frutti"},
+        {"64 on 64, 8 up",
+         withTuttiFrutti,
+         {set("SECTORS", 2, 64), set("SIDEDEFS", 2, 0xfff8)},
+         "texture-tutti-frutti"},
+        {"64 on 64 from the floor",
+         withTuttiFrutti,
+         {set("SECTORS", 2, 64), set("LINEDEFS", 4, 1 | 16)},
+         ""},
+        {"64 high from the floor on -64 to 64",
+         withTuttiFrutti,
+         {set("SECTORS", 2, 64), set("LINEDEFS", 4, 1 | 16), set("SECTORS", 0, 0xffc0)},
+         "texture-tutti-frutti"},
+        {"128 high on 256", withTuttiFrutti, {height(128), set("SECTORS", 2, 256)}, ""},
+        {"256 high on 256",
+         withTuttiFrutti,
+         {height(256), set("SECTORS", 2, 256)},
+         "texture-tutti-frutti"},
+        {"column 1 of two patches", withMedusa, {}, "texture-medusa"},
+        {"both patches at column 4, after a column of none",
+         withMedusa,
+         {set("TEXTURE2", texture2Last + 22, 4), set("TEXTURE2", texture2Last + 32, 4)},
+         ""},
+        {"128 wide, columns 2 to 65 shown",
+         withMedusa,
+         {set("TEXTURE2", texture2Last + 12, 128), set("SIDEDEFS", 0, 2)},
+         ""},
+        {"128 wide, columns 65 to 127 and 0 shown",
+         withMedusa,
+         {set("TEXTURE2", texture2Last + 12, 128), set("SIDEDEFS", 0, 65)},
+         ""},
+        {"128 wide, columns 66 to 127, 0 and 1 shown",
+         withMedusa,
+         {set("TEXTURE2", texture2Last + 12, 128), set("SIDEDEFS", 0, 66)},
+         "texture-medusa"},
+    };
+    for (const auto& c : cases) {
+        Lumps l = soundLumps();
+        c.base(l);
+        for (const auto& change : c.changes) {
+            change(l);
+        }
+        const CheckResult r = checkBytes(builderOf(l).build());
+        EXPECT_EQ(listing(r).empty(), *c.check == 0) << c.what << ":\n" << listing(r);
+        for (const Finding& f : r.findings) {
+            EXPECT_EQ(f.check, c.check) << c.what;
+            EXPECT_EQ(f.record, 0u) << c.what;
+        }
+    }
+}
+
+// One sector needs one byte of REJECT: vanilla reads a shorter one's rest from what follows it.
+TEST(Check, ARejectOfTheWrongSizeSaysWhatIsRead) {
+    for (const auto& [size, says] : {std::pair{std::size_t{0}, "left to chance"},
+                                     std::pair{std::size_t{2}, "the rest is never read"}}) {
+        Lumps l = soundLumps();
+        lumpNamed(l, "REJECT").resize(size);
+        const CheckResult r = checkBytes(builderOf(l).build());
+        ASSERT_EQ(r.findings.size(), 1u) << listing(r);
+        EXPECT_EQ(r.findings[0].check, "reject-size");
+        EXPECT_NE(r.findings[0].message.find(says), std::string::npos) << listing(r);
     }
 }
 

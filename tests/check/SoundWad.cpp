@@ -225,6 +225,30 @@ Lumps withTextmap(Lumps lumps, const std::string& text) {
     return lumps;
 }
 
+void withMedusa(Lumps& l) {
+    Bytes& t = lumpNamed(l, "TEXTURE2");
+    const std::size_t last = texture2Last;
+    setU16(t, last + 20, 2);
+    append(t, words({1, 0, 0, 1, 0}));
+    Bytes& s = lumpNamed(l, "SIDEDEFS");
+    std::copy(t.begin() + static_cast<std::ptrdiff_t>(last),
+              t.begin() + static_cast<std::ptrdiff_t>(last + 8), s.begin() + 20);
+    append(s, words({0, 0}));
+    for (int k = 0; k < 3; ++k) {
+        append(s, fixedName("-", 8));
+    }
+    append(s, words({0}));
+    Bytes& lines = lumpNamed(l, "LINEDEFS");
+    setU16(lines, 4, 1 | 4); // impassable, two-sided
+    setU16(lines, 12, 4);
+}
+
+void withTuttiFrutti(Lumps& l) {
+    setU16(lumpNamed(l, "TEXTURE2"), texture2Entries + 32 + 14, 64);
+    const Bytes name = fixedName("SW1BRCOM", 8);
+    std::copy(name.begin(), name.end(), lumpNamed(l, "SIDEDEFS").begin() + 20);
+}
+
 testing_support::WadBuilder builderOf(const Lumps& lumps) {
     testing_support::WadBuilder b;
     for (const NamedLump& l : lumps) {

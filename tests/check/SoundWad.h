@@ -32,6 +32,15 @@ Lumps temptingLumps();
 
 // The lumps with E1M1's records replaced by a UDMF map of that text (TEXTMAP and ENDMAP).
 Lumps withTextmap(Lumps lumps, const std::string& text);
+// The sound WAD's lumps changed so that vanilla draws a wall wrong. Medusa: linedef 0
+// two-sided (sector 0 on both sides) with TEXTURE2's last texture in its middle, drawn from
+// PATCH1 (2 wide) at x 0 and x 1, so that its column 1 is built of both. Tutti-frutti:
+// SW1BRCOM, TEXTURE2's second texture, made 64 high on sidedef 0, the 128-high one-sided wall.
+void withMedusa(Lumps& lumps);
+// Where TEXTURE2's entries start (39 textures of one patch, 32 bytes each), and its last.
+constexpr std::size_t texture2Entries = 4 + 4 * 39;
+constexpr std::size_t texture2Last = texture2Entries + 32 * 38;
+void withTuttiFrutti(Lumps& lumps);
 
 testing_support::WadBuilder builderOf(const Lumps& lumps);
 // The first lump called name; throws when there is none.

@@ -132,7 +132,9 @@ TEST(WadkitUsage, NotesSuppressionsAndTheStatus) {
 }
 
 // The profile sets what applies: a pusher (type 5001) is Boom's, 32768 vertexes pass
-// vanilla's limit alone; a special past vanilla's makes the default boom, and says so.
+// vanilla's limit alone, a texture 64 high on a wall 128 high is drawn wrong by vanilla's
+// renderer and limit-removing engines' alone; a special past vanilla's makes the default
+// boom, and says so.
 TEST(WadkitUsage, TheProfileSetsThingTypesAndLimits) {
     TempDir tmp;
     Lumps l = soundLumps();
@@ -140,14 +142,15 @@ TEST(WadkitUsage, TheProfileSetsThingTypesAndLimits) {
         testing_support::putU16(lumpNamed(l, "THINGS"), w);
     }
     lumpNamed(l, "VERTEXES").resize(4 * 32768);
+    withTuttiFrutti(l);
     builderOf(l).writeTo(tmp.file("p.wad"));
     const std::string wad = tmp.file("p.wad");
     const struct {
         const char* profile;
         const char* checks;
     } cases[] = {
-        {"vanilla", "map-limit thing-type-unknown "},
-        {"limit-removing", "thing-type-unknown "},
+        {"vanilla", "map-limit thing-type-unknown texture-tutti-frutti "},
+        {"limit-removing", "thing-type-unknown texture-tutti-frutti "},
         {"boom", ""},
         {"mbf21", ""},
     };
@@ -245,7 +248,7 @@ TEST(WadkitUsage, TextMapsAreJudgedByWhatTheirBlocksUse) {
 // The properties SARIF 2.1.0 requires of a log, a run, a tool's driver and a result
 // (version, runs, tool.driver.name, message.text), and what GitHub's code scanning reads:
 // ruleId, level, locations[0].physicalLocation.artifactLocation.uri; the map and the lump
-// at its index as logical locations.
+// at its index and the record within it as logical locations, the indexes as properties.
 TEST(WadkitUsage, SarifCarriesWhatCiSystemsRead) {
     TempDir tmp;
     const std::string wad = threeKinds(tmp);
@@ -270,8 +273,23 @@ TEST(WadkitUsage, SarifCarriesWhatCiSystemsRead) {
         EXPECT_EQ(loc.at("logicalLocations")[0].at("name"), "E1M1");
     }
     EXPECT_EQ(levels, (std::set<std::string>{"error", "warning", "note"}));
-    EXPECT_EQ(results[0].at("locations")[0].at("logicalLocations")[1].at("fullyQualifiedName"),
-              "E1M1/THINGS#3");
+    const auto& places = results[0].at("locations")[0].at("logicalLocations");
+    ASSERT_EQ(places.size(), 3u) << places;
+    EXPECT_EQ(places[0].at("kind"), "module");
+    EXPECT_EQ(places[1].at("fullyQualifiedName"), "E1M1/THINGS#3");
+    EXPECT_EQ(places[1].at("kind"), "resource");
+    EXPECT_EQ(places[1].at("properties").at("directoryIndex"), 3);
+    // The first thing without skill bits, thing 1.
+    EXPECT_EQ(places[2].at("fullyQualifiedName"), "E1M1/THINGS#3[1]");
+    EXPECT_EQ(places[2].at("kind"), "element");
+    EXPECT_EQ(places[2].at("properties").at("record"), 1);
+    for (const auto& res : results) {
+        for (const auto& place : res.at("locations")[0].at("logicalLocations")) {
+            // SARIF's own index and parentIndex point into run.logicalLocations, absent here.
+            EXPECT_FALSE(place.contains("index") || place.contains("parentIndex")) << place;
+            EXPECT_FALSE(place.at("fullyQualifiedName").get<std::string>().empty());
+        }
+    }
 }
 
 } // namespace

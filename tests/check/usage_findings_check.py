@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """usage_findings_check.py WADKIT DEUTEX WAD...: every finding of what maps use that wadkit
 check gives on copies of the WADs is worked out again from omgifol's reading of the maps, and
-nothing it finds is missed; then a freedm copy with a sidedef's texture NOSUCHTX, a sector's
+nothing it finds is missed, the walls vanilla draws wrong (medusa, tutti-frutti) too, checked
+as vanilla; then a freedm copy with a sidedef's texture NOSUCHTX, a sector's
 floor NOFLAT and a thing of type 31999 gives those three errors at their map, lump, record and
 name, and deutex -check warns of the texture too."""
+import math
 import os
 import re
 import shutil
@@ -20,6 +22,7 @@ UNTAGGED = {1, 11, 26, 27, 28, 31, 32, 33, 34, 48, 51, 52, 78, 85, 117, 118, 124
 USAGE = {"texture-missing", "flat-missing", "names-from-base", "engine-texture-missing",
          "player-start-missing", "deathmatch-starts-few", "thing-no-skill",
          "thing-type-unknown", "tag-missing", "tag-unused", "map-limit", "key-missing"}
+WALLS = {"texture-medusa", "texture-tutti-frutti"}
 KEYS = {26: 0, 32: 0, 99: 0, 133: 0, 27: 1, 34: 1, 136: 1, 137: 1, 28: 2, 33: 2, 134: 2, 135: 2}
 KEY_THINGS = {5: 0, 40: 0, 6: 1, 39: 1, 13: 2, 38: 2}
 failures = []
@@ -51,11 +54,113 @@ def map_of_lumps(entries):
     return owner
 
 
-def wadkit_findings(path, *extra):
+def wadkit_findings(path, *extra, checks=USAGE):
     r = subprocess.run([WADKIT, "check", "--format", "tsv", *extra, path],
                        capture_output=True, text=True)
     rows = [line.split("\t") for line in r.stdout.splitlines()[1:]]
-    return r.returncode, [row for row in rows if row[3] in USAGE]
+    return r.returncode, [row for row in rows if row[3] in checks]
+
+
+def numbered_textures(wad):
+    """The textures as the game numbers them, TEXTURE1's then TEXTURE2's; a name is found at
+    its first."""
+    out, seen = [], set()
+    for lump in ("TEXTURE1", "TEXTURE2"):
+        if lump in wad.txdefs:
+            for name, t in omg.txdef.Textures(wad.txdefs[lump], wad.txdefs["PNAMES"]).items():
+                if name.upper() not in seen:
+                    seen.add(name.upper())
+                    out.append(t)
+    return out
+
+
+def lump_width(wad, name):
+    for group in (wad.patches, wad.graphics, wad.sprites):
+        for n in group.keys():
+            if n.upper() == name.upper():
+                return struct.unpack_from("<h", group[n].data)[0]
+    return None
+
+
+def wall_expected(path):
+    """(map, check, detail) of the walls vanilla draws wrong: a unit of wall whose texture row
+    r the column drawer takes as r & 127 where the texture repeats every height rows; a column
+    of a two-sided middle that two patches cover, among those the line shows."""
+    wad = omg.WAD(path)
+    textures = numbered_textures(wad)
+    number = {t.name.upper(): i for i, t in reversed(list(enumerate(textures)))}
+    out = set()
+
+    def drawn(name):
+        if name.startswith("-") or number.get(name.upper(), 0) == 0:
+            return None
+        return textures[number[name.upper()]]
+
+    def composite(t):
+        widths = [lump_width(wad, p.name) for p in t.patches]
+        if None in widths:
+            return None
+        cover = [sum(1 for p, w in zip(t.patches, widths) if p.x <= x < p.x + w)
+                 for x in range(t.width)]
+        cut = cover.index(0) if 0 in cover else len(cover)
+        return {x for x in range(cut) if cover[x] >= 2}
+
+    def tiles_wrong(t, top, low, high):
+        # The unit of wall from z to z + 1 shows row top - (z + 1).
+        return t.height > 0 and any((top - z - 1) % 128 != (top - z - 1) % t.height
+                                    for z in range(low, high))
+
+    for name in wad.maps.keys():
+        m = omg.MapEditor(wad.maps[name])
+        for i, l in enumerate(m.linedefs):
+            for side, other in ((l.front, l.back), (l.back, l.front)):
+                if side == 0xFFFF or side >= len(m.sidedefs):
+                    continue
+                s = m.sidedefs[side]
+                f = m.sectors[s.sector]
+                if l.back == 0xFFFF:
+                    t = drawn(s.tx_mid)
+                    if t and f.z_ceil > f.z_floor:
+                        top = (f.z_floor + t.height if l.lower_unpeg else f.z_ceil) + s.off_y
+                        if tiles_wrong(t, top, f.z_floor, f.z_ceil):
+                            out.add((name, "texture-tutti-frutti",
+                                     f"sidedef {side} middle {t.name.upper()}"))
+                    continue
+                b = m.sectors[m.sidedefs[other].sector]
+                sky = f.tx_ceil.upper() == "F_SKY1" and b.tx_ceil.upper() == "F_SKY1"
+                t = drawn(s.tx_up)
+                if t and f.z_ceil > b.z_ceil and not sky:
+                    top = (f.z_ceil if l.upper_unpeg else b.z_ceil + t.height) + s.off_y
+                    if tiles_wrong(t, top, max(b.z_ceil, f.z_floor), f.z_ceil):
+                        out.add((name, "texture-tutti-frutti",
+                                 f"sidedef {side} upper {t.name.upper()}"))
+                t = drawn(s.tx_low)
+                if t and b.z_floor > f.z_floor:
+                    top = (f.z_ceil if l.lower_unpeg else b.z_floor) + s.off_y
+                    if tiles_wrong(t, top, f.z_floor, min(b.z_floor, f.z_ceil)):
+                        out.add((name, "texture-tutti-frutti",
+                                 f"sidedef {side} lower {t.name.upper()}"))
+                t = drawn(s.tx_mid)
+                if t:
+                    cols = composite(t)
+                    a, z = m.vertexes[l.vx_a], m.vertexes[l.vx_b]
+                    length = math.ceil(math.hypot(z.x - a.x, z.y - a.y))
+                    repeat = 1 << (t.width.bit_length() - 1) if t.width > 0 else 1
+                    shown = {(s.off_x + k) % repeat for k in range(min(length, repeat))}
+                    if cols and cols & shown:
+                        out.add((name, "texture-medusa", f"sidedef {side} middle {t.name.upper()}"))
+    return out
+
+
+def wall_found(path):
+    _, entries = directory(path)
+    owner = map_of_lumps(entries)
+    _, rows = wadkit_findings(path, "--profile", "vanilla", checks=WALLS)
+    out = set()
+    for _, index, _, check, _, message in rows:
+        g = re.match(r"sidedef (\d+)'s (upper|lower|middle) texture (\S+)", message)
+        out.add((owner.get(int(index)), check, f"sidedef {g.group(1)} {g.group(2)} {g.group(3)}"))
+    return out
 
 
 def expected(path):
@@ -133,6 +238,13 @@ with tempfile.TemporaryDirectory() as tmp:
         for f in sorted(got - want, key=str):
             failures.append(f"{wad}: omgifol does not confirm {f}")
         print(f"{os.path.basename(wad)}: {len(got)} findings of what maps use, each confirmed")
+        want, got = wall_expected(copy), wall_found(copy)
+        for f in sorted(want - got, key=str):
+            failures.append(f"{wad}: wadkit misses {f}")
+        for f in sorted(got - want, key=str):
+            failures.append(f"{wad}: omgifol does not confirm {f}")
+        kinds = {k: sum(1 for f in got if f[1] == k) for k in sorted(WALLS)}
+        print(f"{os.path.basename(wad)}: walls checked as vanilla: {kinds}, each confirmed")
 
     # The three faults in a freedm copy, at MAP01's first sidedef, sector and skilled thing.
     freedm = "/usr/share/games/doom/freedm.wad"

@@ -52,11 +52,15 @@ void SarifWriter::result(const SarifResult& r) {
     appendUriEscaped(o, r.file);
     o += "\"}}";
     if (r.index) {
-        // The map, then the lump at its directory index within it.
+        // The map, the lump at its directory index within it, then the record within that.
+        // SARIF's own index of a logical location points into the run's table, which this log
+        // has not: the directory index and the record are properties.
         o += ", \"logicalLocations\": [";
         std::string qualified;
         if (!r.map.empty()) {
             o += "{\"name\": ";
+            quoted(o, r.map);
+            o += ", \"fullyQualifiedName\": ";
             quoted(o, r.map);
             o += ", \"kind\": \"module\"}, ";
             qualified = std::string(r.map) + "/";
@@ -66,7 +70,15 @@ void SarifWriter::result(const SarifResult& r) {
         quoted(o, r.lump);
         o += ", \"fullyQualifiedName\": ";
         quoted(o, qualified);
-        o += ", \"index\": " + std::to_string(*r.index) + ", \"kind\": \"resource\"}]";
+        o += ", \"kind\": \"resource\", \"properties\": {\"directoryIndex\": " +
+             std::to_string(*r.index) + "}}";
+        if (r.record) {
+            const std::string n = std::to_string(*r.record);
+            o += ", {\"name\": \"" + n + "\", \"fullyQualifiedName\": ";
+            quoted(o, qualified + "[" + n + "]");
+            o += ", \"kind\": \"element\", \"properties\": {\"record\": " + n + "}}";
+        }
+        o += "]";
     }
     o += "}]}";
 }

@@ -26,6 +26,7 @@ struct SarifResult {
     std::string_view map;  // empty for a lump of no map
     std::string_view lump; // empty for the header and the directory
     std::optional<std::uint32_t> index;
+    std::optional<std::uint32_t> record; // the lump's record, from 0, when one is named
 };
 
 // Writes the whole log at finish(): results are kept until then, as the rules come first.

@@ -55,6 +55,7 @@ struct Judged {
     struct Kept {
         std::uint32_t order; // among the judgement's findings
         std::uint32_t index; // the entry it was found at
+        std::optional<std::uint32_t> record;
         std::string message;
     };
     struct PerCheck {
@@ -80,7 +81,12 @@ public:
 
     // Keeps the first findingsPerCheck findings of each check; past them, one more finding
     // counts the rest (see finish).
-    void add(CheckId id, std::optional<std::uint32_t> index, std::string message);
+    void add(CheckId id, std::optional<std::uint32_t> index, std::string message) {
+        add(id, index, std::nullopt, std::move(message));
+    }
+    // The same for a finding of one record of the lump.
+    void add(CheckId id, std::optional<std::uint32_t> index, std::optional<std::uint32_t> record,
+             std::string message);
     void note(std::uint32_t index, std::string message) {
         notes.push_back({index, std::string(entries[index].name()), std::move(message)});
     }
@@ -136,7 +142,8 @@ public:
 
 private:
     static constexpr std::uint32_t none = 0xffffffff; // no index: the header's or directory's
-    void listRepeated(CheckId id, std::uint32_t index, std::string message);
+    void listRepeated(CheckId id, std::uint32_t index, std::optional<std::uint32_t> record,
+                      std::string message);
 
     Judged* keeping = nullptr;
     std::uint64_t workLeft;
@@ -169,7 +176,7 @@ template <typename IndexFor> void Context::repeat(const Judged& j, IndexFor inde
     std::sort(listed.begin(), listed.end(),
               [](const auto& a, const auto& b) { return a.first->order < b.first->order; });
     for (const auto& [kept, id] : listed) {
-        listRepeated(id, indexFor(kept->index), kept->message);
+        listRepeated(id, indexFor(kept->index), kept->record, kept->message);
     }
     for (const Judged::PerCheck& p : j.checks) {
         const auto listedOf = static_cast<std::uint64_t>(std::count_if(
@@ -211,6 +218,10 @@ bool checkLumps(Context& c); // pictures, flats, palettes, sounds, music, demos
 // The profile is the given one, or chosen from what the WAD holds (reason set then).
 bool checkUsage(Context& c, std::span<const usage::ResourceGraph* const> bases,
                 std::optional<usage::Profile> given, usage::Profile& profile, std::string& reason);
+// Walls vanilla's renderer draws wrong: composite two-sided middles, textures it tiles wrong.
+// Run by checkUsage, for the vanilla and limit-removing profiles.
+void checkWalls(Context& c, const usage::ResourceGraph& graph,
+                std::span<const usage::ResourceGraph* const> bases, usage::Profile profile);
 // Sets firstSame and lastSame from the entries with bytes in order of start (directory order
 // among equal starts); an entry without bytes costs nothing to judge and stands alone.
 void findAliases(Context& c, std::span<const std::uint32_t> byStart);

@@ -101,6 +101,12 @@ constexpr CheckInfo registry[] = {
     {MapLimit, "map-limit", E,
      "a map holds more than 32767 of its records, or a BLOCKMAP of more than 65535 words, "
      "past the 16-bit numbers of vanilla engines"},
+    {TextureMedusa, "texture-medusa", W,
+     "a two-sided line's middle texture shows a column built from several patches, which "
+     "vanilla engines draw as garbage"},
+    {TextureTuttiFrutti, "texture-tutti-frutti", W,
+     "a wall samples rows of a texture that vanilla's 128-row repeat draws wrong: past a "
+     "shorter texture's rows, or off a height other than 128"},
     {BudgetExceeded, "budget-exceeded", E,
      "the checks would examine more than 16 times the file's size and 64 MiB, so the rest is "
      "not checked"},

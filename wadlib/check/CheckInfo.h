@@ -72,6 +72,8 @@ enum class CheckId : std::uint8_t {
     TagUnused,
     KeyMissing,
     MapLimit,
+    TextureMedusa,
+    TextureTuttiFrutti,
     BudgetExceeded,
 };
 

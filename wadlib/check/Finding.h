@@ -21,8 +21,9 @@ struct Finding {
     std::string lump;                   // the entry's name as stored; writers escape it
     std::string_view check;             // a name of the registry, stable for users
     Severity severity;
-    std::string message; // values in decimal
-    std::string map;     // the map whose lump it is; empty for a lump of no map
+    std::string message;                 // values in decimal
+    std::string map;                     // the map whose lump it is; empty for a lump of no map
+    std::optional<std::uint32_t> record; // the lump's record it names, from 0, when one
 };
 
 // What the validator could not judge (not a problem of the WAD): compressed nodes, when

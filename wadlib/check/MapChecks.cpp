@@ -188,22 +188,22 @@ void MapChecker::linedefs(std::span<const unsigned char> b) {
         for (const RecordField* f : {&lineStart, &lineEnd}) {
             const auto v = word(r, *f);
             if (v >= vertexes) {
-                c.add(CheckId::LinedefVertexRange, index,
+                c.add(CheckId::LinedefVertexRange, index, n,
                       cat("linedef ", n, " names vertex ", v, " as its ",
                           f == &lineStart ? "start" : "end", "; the map has ", vertexes,
                           " vertexes"));
             }
         }
         if (right == noSidedef) {
-            c.add(CheckId::LinedefSidedefRange, index,
+            c.add(CheckId::LinedefSidedefRange, index, n,
                   cat("linedef ", n, " has no right sidedef (65535)"));
         } else if (right >= sidedefs) {
-            c.add(CheckId::LinedefSidedefRange, index,
+            c.add(CheckId::LinedefSidedefRange, index, n,
                   cat("linedef ", n, " names sidedef ", right, " on its right; the map has ",
                       sidedefs, " sidedefs"));
         }
         if (left != noSidedef && left >= sidedefs) {
-            c.add(CheckId::LinedefSidedefRange, index,
+            c.add(CheckId::LinedefSidedefRange, index, n,
                   cat("linedef ", n, " names sidedef ", left, " on its left; the map has ",
                       sidedefs, " sidedefs"));
         }
@@ -216,7 +216,7 @@ void MapChecker::sidedefs(std::span<const unsigned char> b) {
     for (std::uint32_t n = 0; n < b.size() / sidedefLayout.size; ++n) {
         const auto v = word(b.data() + n * sidedefLayout.size, sideSector);
         if (v >= sectors) {
-            c.add(CheckId::SidedefSectorRange, index,
+            c.add(CheckId::SidedefSectorRange, index, n,
                   cat("sidedef ", n, " names sector ", v, "; the map has ", sectors, " sectors"));
         }
     }
@@ -239,21 +239,21 @@ void MapChecker::seg(std::uint32_t index, std::uint32_t n, std::uint64_t start, 
     for (const bool isStart : {true, false}) {
         const std::uint64_t v = isStart ? start : end;
         if (v >= vertexes) {
-            c.add(CheckId::SegVertexRange, index,
+            c.add(CheckId::SegVertexRange, index, n,
                   cat("seg ", n, " names vertex ", v, " as its ", isStart ? "start" : "end",
                       "; the map has ", vertexes, " vertexes"));
         }
     }
     if (line >= linedefs) {
-        c.add(CheckId::SegLinedefRange, index,
+        c.add(CheckId::SegLinedefRange, index, n,
               cat("seg ", n, " names linedef ", line, "; the map has ", linedefs, " linedefs"));
     } else if (direction > 1) {
-        c.add(CheckId::SegSide, index,
+        c.add(CheckId::SegSide, index, n,
               cat("seg ", n, " has direction ", direction, "; only 0 and 1 name a side"));
     } else if (lines.size() >= (line + 1) * lineSize) {
         const unsigned char* l = lines.data() + line * lineSize;
         if (loadU16(l + (direction == 0 ? rightAt : leftAt)) == noSidedef) {
-            c.add(CheckId::SegSide, index,
+            c.add(CheckId::SegSide, index, n,
                   cat("seg ", n, " runs along the ", direction == 0 ? "right" : "left",
                       " side of linedef ", line, ", which has no sidedef there"));
         }
@@ -288,9 +288,9 @@ void MapChecker::subsectors(std::span<const unsigned char> b) {
         const auto first = word(r, subFirst);
         const auto segCount = word(r, subCount);
         if (segCount == 0) {
-            c.add(CheckId::SubsectorSegRange, index, cat("subsector ", n, " has no segs"));
+            c.add(CheckId::SubsectorSegRange, index, n, cat("subsector ", n, " has no segs"));
         } else if (first + segCount > segs) {
-            c.add(CheckId::SubsectorSegRange, index,
+            c.add(CheckId::SubsectorSegRange, index, n,
                   cat("subsector ", n, " names segs ", first, " to ", first + segCount - 1,
                       "; the map has ", segs, " segs"));
         }
@@ -315,11 +315,11 @@ template <typename Child> void MapChecker::tree(const Tree& t, Child child) {
             const std::uint32_t v = child(n, s);
             const char* side = s == 0 ? "right" : "left";
             if ((v & leaf) != 0 && (v & ~leaf) >= subsectors) {
-                c.add(CheckId::NodeChildRange, index,
+                c.add(CheckId::NodeChildRange, index, n,
                       cat("node ", n, " names subsector ", v & ~leaf, " as its ", side,
                           " child; the map has ", subsectors, " subsectors"));
             } else if ((v & leaf) == 0 && v >= nodes) {
-                c.add(CheckId::NodeChildRange, index,
+                c.add(CheckId::NodeChildRange, index, n,
                       cat("node ", n, " names node ", v, " as its ", side, " child; the map has ",
                           nodes, " nodes"));
             }
@@ -465,7 +465,10 @@ void MapChecker::reject() {
     const std::uint32_t have = c.entries[index].length;
     if (have != want) {
         c.add(CheckId::RejectSize, index,
-              cat("REJECT has ", have, " bytes; ", sectors, " sectors need ", want));
+              cat("REJECT has ", have, " bytes; ", sectors, " sectors need ", want,
+                  have < want ? ": vanilla engines read the rest from whatever memory follows "
+                                "it, so which monsters see the player there is left to chance"
+                              : ": the rest is never read"));
     }
 }
 

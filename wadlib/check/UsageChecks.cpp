@@ -81,6 +81,7 @@ void UsageChecker::names() {
             return;
         }
         c.add(texture ? CheckId::TextureMissing : CheckId::FlatMissing, u.lump,
+              u.field == Field::Sky ? std::nullopt : std::optional(u.record),
               cat(useOf(u), " is a ", texture ? "texture" : "flat", " that ",
                   bases.empty() ? "the WAD" : "no WAD loaded",
                   " does not define: an engine quits loading ", m.name.view()));
@@ -174,7 +175,7 @@ void UsageChecker::things(const MapUse& m) {
             continue;
         }
         if (!usage::isKnownThingType(t.type, profile)) {
-            c.add(CheckId::ThingTypeUnknown, at,
+            c.add(CheckId::ThingTypeUnknown, at, t.record,
                   cat("thing ", t.record, " has type ", t.type,
                       ", which the game does not know: an engine quits loading ", m.name.view()));
         }
@@ -189,7 +190,7 @@ void UsageChecker::things(const MapUse& m) {
                   " deathmatch starts (type 11); a deathmatch game needs 4"));
     }
     if (firstUnspawned != nullptr) {
-        c.add(CheckId::ThingNoSkill, at,
+        c.add(CheckId::ThingNoSkill, at, firstUnspawned->record,
               cat(unspawned,
                   " things have no skill bits, so no skill level spawns them (the first: "
                   "thing ",
@@ -238,7 +239,7 @@ void UsageChecker::keys(const MapUse& m) {
         const std::optional<int> k = keyOf(l.special);
         if (k && !have[*k] && !told[*k]) {
             told[*k] = true;
-            c.add(CheckId::KeyMissing, *m.linedefs,
+            c.add(CheckId::KeyMissing, *m.linedefs, l.record,
                   cat("linedef ", l.record, " is a door locked by special ", l.special,
                       " that needs a ", names[*k], " key, and no thing of ", m.name.view(),
                       " gives one"));
@@ -265,7 +266,7 @@ void UsageChecker::tags(const MapUse& m) {
             named.insert(l.arg0);
         }
         if (l.tag != 0 && actsOnTag(l.special) && !byArg && !tagged(l.tag)) {
-            c.add(CheckId::TagMissing, *m.linedefs,
+            c.add(CheckId::TagMissing, *m.linedefs, l.record,
                   cat("linedef ", l.record, " has special ", l.special, " on tag ", l.tag,
                       ", and no sector has that tag"));
         }
@@ -357,6 +358,7 @@ bool checkUsage(Context& c, std::span<const usage::ResourceGraph* const> bases,
         checker.keys(m);
         checker.limits(m);
     }
+    checkWalls(c, graph, bases, profile);
     return true;
 }
 

@@ -8,7 +8,8 @@
 
 namespace wadlib::check {
 
-void Context::add(CheckId id, std::optional<std::uint32_t> index, std::string message) {
+void Context::add(CheckId id, std::optional<std::uint32_t> index,
+                  std::optional<std::uint32_t> record, std::string message) {
     if (keeping != nullptr && index) {
         auto p = std::find_if(keeping->checks.begin(), keeping->checks.end(),
                               [&](const Judged::PerCheck& q) { return q.id == id; });
@@ -18,14 +19,15 @@ void Context::add(CheckId id, std::optional<std::uint32_t> index, std::string me
         ++p->count;
         // One not listed now is listed for no later entry either.
         if (perCheck[static_cast<std::size_t>(id)] <= findingsPerCheck) {
-            p->kept.push_back({keeping->found, *index, message});
+            p->kept.push_back({keeping->found, *index, record, message});
         }
         ++keeping->found;
     }
-    listRepeated(id, index.value_or(none), std::move(message));
+    listRepeated(id, index.value_or(none), record, std::move(message));
 }
 
-void Context::listRepeated(CheckId id, std::uint32_t index, std::string message) {
+void Context::listRepeated(CheckId id, std::uint32_t index, std::optional<std::uint32_t> record,
+                           std::string message) {
     const auto k = static_cast<std::size_t>(id);
     const std::uint64_t n = ++perCheck[k];
     if (n > findingsPerCheck + 1) {
@@ -42,7 +44,8 @@ void Context::listRepeated(CheckId id, std::uint32_t index, std::string message)
                    info.name,
                    info.severity,
                    std::move(message),
-                   {}});
+                   {},
+                   at ? record : std::nullopt});
 }
 
 bool Context::spend(std::uint64_t work, std::uint32_t index) {

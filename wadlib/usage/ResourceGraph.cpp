@@ -301,10 +301,12 @@ void GraphReader::readTextures() {
         catalog::TextureReader tr(reader, *lump, names);
         catalog::Texture t;
         while (tr.next(t)) {
-            TextureDef d{folded(t.name), lump->index, t.index, t.width, t.height, {}};
+            TextureDef d{folded(t.name), lump->index, t.index, t.width, t.height, {}, {}};
             d.patches.reserve(t.patches.size());
+            d.patchX.reserve(t.patches.size());
             for (const catalog::TexturePatch& p : t.patches) {
                 d.patches.push_back(p.named ? folded(p.name) : LumpName());
+                d.patchX.push_back(p.x);
             }
             graph.textures.push_back(std::move(d));
         }

@@ -65,7 +65,8 @@ struct TextureDef {
     std::uint32_t lump = 0;
     std::uint32_t entry = 0;
     std::uint16_t width = 0, height = 0;
-    std::vector<LumpName> patches; // upper case, in its records' order; empty when unnamed
+    std::vector<LumpName> patches;    // upper case, in its records' order; empty when unnamed
+    std::vector<std::int16_t> patchX; // where each one's left column goes
 };
 
 // A lump the WAD defines by name: a flat, or a patch of PNAMES.
