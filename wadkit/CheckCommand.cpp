@@ -98,8 +98,7 @@ constexpr Piece findingLine[] = {{File, "", ": "},     {Lump, "", " "},
 
 // A WAD, or the WAD an archive stands for; an archive's entries that could not be read are
 // told first, status 1.
-chk::CheckResult checkOne(const std::string& wad, const chk::CheckOptions& options,
-                          int& status) {
+chk::CheckResult checkOne(const std::string& wad, const chk::CheckOptions& options, int& status) {
     // As checkWadFile, with the archive told by the header's bytes.
     wadlib::catalog::WadReader reader;
     chk::CheckResult r;
@@ -116,7 +115,7 @@ chk::CheckResult checkOne(const std::string& wad, const chk::CheckOptions& optio
         return r;
     }
     // The archive is there: what fails is reading it.
-    if (!openArchiveWad(wad, reader)) {
+    if (!openArchiveWad(wad, reader, true)) {
         status = std::max(status, 1);
         return r;
     }
