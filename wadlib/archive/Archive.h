@@ -63,7 +63,7 @@ class WholeReader {
 public:
     // The largest entry, packed or inflated, read whole; Archive::read streams larger ones.
     static constexpr std::uint64_t wholeLimit = std::uint64_t{16} << 20;
-    static constexpr std::size_t keptSize = std::size_t{1} << 20;
+    static constexpr std::size_t keptSize = std::size_t{256} << 10;
 
     explicit WholeReader(const Archive& archive);
     ~WholeReader();

@@ -40,6 +40,11 @@ std::string lower(std::string_view s) {
     return out;
 }
 
+// Left uninitialised, as make_unique_for_overwrite would: emscripten's libc++ lacks it.
+std::unique_ptr<unsigned char[]> unfilled(std::size_t n) {
+    return std::unique_ptr<unsigned char[]>(new unsigned char[n]);
+}
+
 bool writeAll(int fd, std::uint64_t offset, const unsigned char* p, std::size_t n,
               std::string& reason) {
     while (n > 0) {
@@ -248,7 +253,7 @@ bool inflateSlots(Archive& archive, const Target& to, std::vector<Slot>& slots,
         const auto size = static_cast<std::size_t>(r.size);
         if (to.bytes == nullptr && size > w.held) {
             w.buffer.reset();
-            w.buffer = std::make_unique_for_overwrite<unsigned char[]>(size);
+            w.buffer = unfilled(size);
             w.held = size;
         }
         for (std::size_t k = r.first; k < r.first + r.count; ++k) {
@@ -479,7 +484,7 @@ bool holdWadView(Archive& archive, std::unique_ptr<unsigned char[]>& bytes, std:
         return true;
     }
     // Not zero-filled: each worker first touches the pages it inflates into.
-    auto held = std::make_unique_for_overwrite<unsigned char[]>(static_cast<std::size_t>(most));
+    std::unique_ptr<unsigned char[]> held = unfilled(static_cast<std::size_t>(most));
     preferHugePages(held.get(), static_cast<std::size_t>(most));
     std::uint64_t made = 0;
     if (!buildView(archive, {-1, held.get(), most}, slots, end, problems, made, reason)) {

@@ -47,7 +47,7 @@ bool writeWadView(Archive& archive, int fd, std::vector<ViewProblem>& problems,
                   std::string& reason);
 
 // The most memory a view is held in; a larger one is written to a file.
-constexpr std::uint64_t heldViewLimit = std::uint64_t{64} << 20;
+constexpr std::uint64_t heldViewLimit = std::uint64_t{48} << 20;
 
 // The same view built in memory, read without a file, when it takes at most heldViewLimit:
 // true with bytes and size set; true with bytes empty when it would take more; false with the
