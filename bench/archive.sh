@@ -17,3 +17,9 @@ for command in list check; do
   /usr/bin/python3 bench/alternate.py "${ROUNDS:-4}" "${RUNS:-10}" \
     "$wadkit $command $scratch/f2.pk3" "$wadkit $command $scratch/f2.wad"
 done
+# check holds the archive's view in memory when it is small enough: its peak beside the WAD's.
+for f in f2.pk3 f2.wad; do
+  /usr/bin/time -f "peak resident memory of check $f: %M KiB" "$wadkit" check "$scratch/$f" \
+    >/dev/null 2>"$scratch/time.txt" || true
+  tail -n 1 "$scratch/time.txt"
+done

@@ -1,6 +1,7 @@
 // The archive reader on an arbitrary file: the central directory judged, every entry not
-// refused inflated through the bounded buffer, and the WAD view written, under a small entry
-// limit so that each input costs little. No entry may give more bytes than it states.
+// refused inflated through the bounded buffer, and the WAD view written and held, under a
+// small entry limit so that each input costs little. No entry may give more bytes than it
+// states.
 #include "FuzzSupport.h"
 
 #include "wadlib/archive/Archive.h"
@@ -9,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<arc::ViewProblem> problems;
         arc::writeWadView(archive, fd, problems, reason);
         ::close(fd);
+    }
+    // The same view held in memory: its directory within the bytes it claims.
+    std::unique_ptr<unsigned char[]> held;
+    std::size_t heldSize = 0;
+    std::vector<arc::ViewProblem> problems;
+    if (arc::holdWadView(archive, held, heldSize, problems, reason) && held != nullptr &&
+        heldSize < 12) {
+        __builtin_trap();
     }
     return 0;
 }

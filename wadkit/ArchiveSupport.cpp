@@ -114,6 +114,13 @@ bool knownFolder(std::string_view folder) {
     return folders.count(folder) != 0;
 }
 
+void addProblems(cat::WadReader& reader, const std::vector<arc::ViewProblem>& problems) {
+    for (const arc::ViewProblem& p : problems) {
+        reader.addDamage(
+            {cat::Damage::wholeFile, fmt::format("entry {} ({}): {}", p.index, p.path, p.reason)});
+    }
+}
+
 } // namespace
 
 arc::ZipLimits archiveLimits() {
@@ -190,7 +197,7 @@ std::string archiveEntryText(const arc::ZipEntry& e) {
     return fmt::format("entry {} ({})", e.index, shownName(e.path));
 }
 
-bool openArchiveWad(const std::string& path, cat::WadReader& reader) {
+bool openArchiveWad(const std::string& path, cat::WadReader& reader, bool inMemory) {
     std::string archivePath;
     std::string inner;
     splitSource(path, archivePath, inner);
@@ -198,13 +205,26 @@ bool openArchiveWad(const std::string& path, cat::WadReader& reader) {
     if (!openArchive(archivePath, archive)) {
         return false;
     }
-    ScratchFile scratch;
     std::string reason;
+    std::vector<arc::ViewProblem> problems;
+    if (inMemory && inner.empty()) {
+        std::unique_ptr<unsigned char[]> bytes;
+        std::size_t size = 0;
+        if (!arc::holdWadView(archive, bytes, size, problems, reason)) {
+            diagnose(path, reason);
+            return false;
+        }
+        if (bytes != nullptr) {
+            reader.openBlock(std::move(bytes), size, path);
+            addProblems(reader, problems);
+            return true;
+        }
+    }
+    ScratchFile scratch;
     if (!scratch.make(reason)) {
         diagnose(path, reason);
         return false;
     }
-    std::vector<arc::ViewProblem> problems;
     if (inner.empty()) {
         if (!arc::writeWadView(archive, scratch.fd(), problems, reason)) {
             diagnose(path, reason);
@@ -232,10 +252,7 @@ bool openArchiveWad(const std::string& path, cat::WadReader& reader) {
         return false;
     }
     reader.showAs(path);
-    for (const arc::ViewProblem& p : problems) {
-        reader.addDamage(
-            {cat::Damage::wholeFile, fmt::format("entry {} ({}): {}", p.index, p.path, p.reason)});
-    }
+    addProblems(reader, problems);
     return true;
 }
 

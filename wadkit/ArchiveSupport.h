@@ -32,8 +32,10 @@ bool startsAsZip(const wadlib::catalog::WadReader& reader);
 bool isArchiveFile(const std::string& path);
 
 // Opens the WAD path stands for into reader, named by path in its diagnostics; false with
-// the reason told. An entry that could not be read is the reader's damage.
-bool openArchiveWad(const std::string& path, wadlib::catalog::WadReader& reader);
+// the reason told. An entry that could not be read is the reader's damage. inMemory: the
+// archive's view held in memory when small enough (no file then, so no source to read again).
+bool openArchiveWad(const std::string& path, wadlib::catalog::WadReader& reader,
+                    bool inMemory = false);
 
 // Whether an output of build or edit is a PK3: its name ends in .pk3 or .zip, in any case.
 bool writesPk3(const std::string& path);

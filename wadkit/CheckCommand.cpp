@@ -115,7 +115,7 @@ chk::CheckResult checkOne(const std::string& wad, const chk::CheckOptions& optio
         return r;
     }
     // The archive is there: what fails is reading it.
-    if (!openArchiveWad(wad, reader)) {
+    if (!openArchiveWad(wad, reader, true)) {
         status = std::max(status, 1);
         return r;
     }

@@ -60,10 +60,6 @@ bool Archive::open(std::span<const unsigned char> bytes, const ZipLimits& limits
     return readZipDirectoryOf(bytes, limits, entries_, reason);
 }
 
-bool Archive::openAgain(Archive&) const {
-    return false;
-}
-
 bool Archive::read(const ZipEntry& e, const Put&, std::string& reason) {
     reason = e.refusal.empty() ? unread : e.refusal;
     return false;
@@ -72,6 +68,31 @@ bool Archive::read(const ZipEntry& e, const Put&, std::string& reason) {
 bool writePk3(const writer::WadPlan&, writer::AtomicFile&, writer::WriteFailure& failure) {
     failure = {writer::WriteFailure::Where::Output, 0,
                "this build writes no PK3; wadkit on the command line does"};
+    return false;
+}
+
+WholeReader::WholeReader(const Archive& archive) : archive_(archive) {}
+
+WholeReader::~WholeReader() = default;
+
+bool WholeReader::takes(const ZipEntry& e) {
+    return e.refusal.empty();
+}
+
+std::uint64_t WholeReader::need(const ZipEntry&) {
+    return 0;
+}
+
+void WholeReader::release() {}
+
+bool WholeReader::readInto(const ZipEntry& e, std::span<unsigned char>, std::string& reason) {
+    std::span<const unsigned char> bytes;
+    return read(e, bytes, reason);
+}
+
+bool WholeReader::read(const ZipEntry& e, std::span<const unsigned char>&, std::string& reason) {
+    static_cast<void>(archive_);
+    reason = e.refusal.empty() ? unread : e.refusal;
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <regex>
 
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
@@ -512,6 +513,25 @@ TEST(WadkitArchiveSafety, HostileArchivesAreRefusedAndNothingLeavesTheFolder) {
     EXPECT_NE(raised.err.find("entry 1 (big.lmp): ends after 1000 of its stated 2147483648 bytes"),
               std::string::npos)
         << raised.err;
+}
+
+TEST(WadkitArchiveSafety, AFaultAmongManyEntriesReadAtOnceIsToldAsAlone) {
+    TempDir dir;
+    ASSERT_EQ(python({"hostile", dir.path()}).status, 0);
+    const std::string archive = dir.file("many.zip");
+    // check holds the view in memory, maps reads it from a file: both tell the same.
+    for (const char* command : {"check", "maps"}) {
+        SCOPED_TRACE(command);
+        const RunResult r = wadkit({command, archive});
+        EXPECT_EQ(r.status, 1);
+        for (const char* line :
+             {"entry 78 (lump077.lmp): expands past its stated size of 584 bytes",
+              "entry 151 (lump150.lmp): CRC mismatch"}) {
+            EXPECT_NE(r.err.find("wadkit: " + archive + ": " + line + "\n"), std::string::npos)
+                << r.err;
+        }
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+    }
 }
 
 TEST(WadkitArchiveSafety, AnArchiveInsideIsListedNotOpened) {

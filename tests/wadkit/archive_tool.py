@@ -246,6 +246,24 @@ def hostile(folder):
     data = data.replace(real, struct.pack("<I", zlib.crc32(b"w" * 5000) ^ 1))
     with open(p, "wb") as f:
         f.write(data)
+    # Among many entries, which every core reads at once, one CRC wrong and one stream that
+    # inflates past its stated size; a third entry too large to be read whole streams.
+    many = [("lump%03d.lmp" % k, b"%05d" % k * (40 + k), {}) for k in range(400)]
+    many.append(("huge.lmp", bytes(17 << 20), {}))
+    p = make("many", *many)
+    with open(p, "rb") as f:
+        data = bytearray(f.read())
+    real = struct.pack("<I", zlib.crc32(many[150][1]))
+    assert data.count(real) == 2
+    data = data.replace(real, struct.pack("<I", zlib.crc32(many[150][1]) ^ 1))
+    # The stated size of lump077.lmp, in its central directory entry, cut by one.
+    name = b"lump077.lmp"
+    pos = data.find(b"PK\x01\x02")
+    while data[pos + 46:pos + 46 + len(name)] != name:
+        pos = data.find(b"PK\x01\x02", pos + 1)
+    struct.pack_into("<I", data, pos + 24, struct.unpack_from("<I", data, pos + 24)[0] - 1)
+    with open(p, "wb") as f:
+        f.write(data)
     # A central directory cut short: the end record kept, half the directory gone.
     p = make("truncated_directory", ("more.lmp", b"m" * 100, {}))
     with open(p, "rb") as f:

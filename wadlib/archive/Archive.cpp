@@ -1,8 +1,12 @@
 #include "wadlib/archive/Archive.h"
 #include "wadlib/archive/LibZip.h"
 
+#include "wadlib/Endian.h"
+
+#include <libdeflate.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -28,7 +32,6 @@ void Archive::close() {
     }
     entries_.clear();
     path_.clear();
-    source_.clear();
     bytes_ = {};
     laterFailure_.clear();
 }
@@ -60,36 +63,7 @@ bool Archive::open(const std::string& path, const ZipLimits& limits, std::string
     // libzip reads the directory again on its own: only once an entry is read, so that a
     // listing costs one reading of it.
     path_ = path;
-    source_ = path;
     return true;
-}
-
-bool Archive::openAgain(Archive& other) const {
-    other.close();
-    if (!source_.empty()) {
-        other.entries_ = entries_;
-        other.path_ = source_;
-        other.source_ = source_;
-        return true;
-    }
-    if (zip_ == nullptr) {
-        return false;
-    }
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bytes_.data(), bytes_.size(), 0, &error);
-    struct zip* z = source == nullptr ? nullptr : zip_open_from_source(source, ZIP_RDONLY, &error);
-    zip_error_fini(&error);
-    if (z == nullptr) {
-        if (source != nullptr) {
-            zip_source_free(source);
-        }
-        return false;
-    }
-    other.entries_ = entries_;
-    other.bytes_ = bytes_;
-    std::string reason;
-    return other.checkZip(z, reason);
 }
 
 // Once: a failure stands for every entry after it.
@@ -185,6 +159,113 @@ bool Archive::read(const ZipEntry& e, const Put& put, std::string& reason) {
     if (total != e.size) {
         reason = "ends after " + std::to_string(total) + " of its stated " +
                  std::to_string(e.size) + " bytes";
+        return false;
+    }
+    return true;
+}
+
+unsigned char* WholeReader::Buffer::hold(std::size_t n) {
+    n = std::max<std::size_t>(n, 1);
+    if (n > size) {
+        bytes.reset();
+        bytes = std::make_unique_for_overwrite<unsigned char[]>(n);
+        size = n;
+    }
+    return bytes.get();
+}
+
+WholeReader::WholeReader(const Archive& archive)
+    : archive_(archive), inflater_(libdeflate_alloc_decompressor()) {}
+
+WholeReader::~WholeReader() {
+    if (inflater_ != nullptr) {
+        libdeflate_free_decompressor(inflater_);
+    }
+}
+
+bool WholeReader::takes(const ZipEntry& e) {
+    return e.refusal.empty() && e.size <= wholeLimit && e.packedSize <= wholeLimit;
+}
+
+std::uint64_t WholeReader::need(const ZipEntry& e) {
+    return e.size + (e.method == 0 ? 0 : e.packedSize);
+}
+
+void WholeReader::release() {
+    for (Buffer* b : {&packed_, &out_}) {
+        if (b->size > keptSize) {
+            b->bytes.reset();
+            b->size = 0;
+        }
+    }
+}
+
+bool WholeReader::read(const ZipEntry& e, std::span<const unsigned char>& bytes,
+                       std::string& reason) {
+    if (!takes(e)) {
+        return readInto(e, {}, reason); // its refusal
+    }
+    const std::span<unsigned char> out(out_.hold(static_cast<std::size_t>(e.size)),
+                                       static_cast<std::size_t>(e.size));
+    if (!readInto(e, out, reason)) {
+        return false;
+    }
+    bytes = out;
+    return true;
+}
+
+bool WholeReader::readInto(const ZipEntry& e, std::span<unsigned char> into, std::string& reason) {
+    constexpr std::uint32_t localSignature = 0x04034b50;
+    constexpr std::size_t localFixed = 30;
+    if (!e.refusal.empty()) {
+        reason = e.refusal;
+        return false;
+    }
+    if (!takes(e) || inflater_ == nullptr || into.size() != e.size) {
+        reason = "cannot be read whole";
+        return false;
+    }
+    unsigned char local[localFixed];
+    if (archive_.readAt(e.localOffset, local) != sizeof local || loadU32(local) != localSignature) {
+        reason = "no local header at its offset";
+        return false;
+    }
+    const std::uint64_t dataAt =
+        e.localOffset + localFixed + loadU16(local + 26) + loadU16(local + 28);
+    const auto size = static_cast<std::size_t>(e.size);
+    const auto packedSize = static_cast<std::size_t>(e.packedSize);
+    unsigned char* out = into.data();
+    const std::string past = "its data run past the end of the archive";
+    if (e.method == 0) {
+        if (archive_.readAt(dataAt, {out, size}) != size) {
+            reason = past;
+            return false;
+        }
+    } else {
+        unsigned char* packed = packed_.hold(packedSize);
+        if (archive_.readAt(dataAt, {packed, packedSize}) != packedSize) {
+            reason = past;
+            return false;
+        }
+        std::size_t made = 0;
+        const libdeflate_result r =
+            libdeflate_deflate_decompress(inflater_, packed, packedSize, out, size, &made);
+        if (r == LIBDEFLATE_INSUFFICIENT_SPACE) {
+            reason = "expands past its stated size of " + std::to_string(e.size) + " bytes";
+            return false;
+        }
+        if (r != LIBDEFLATE_SUCCESS) {
+            reason = "cannot inflate: its deflated data are damaged";
+            return false;
+        }
+        if (made != size) {
+            reason = "ends after " + std::to_string(made) + " of its stated " +
+                     std::to_string(e.size) + " bytes";
+            return false;
+        }
+    }
+    if (libdeflate_crc32(0, out, size) != e.crc) {
+        reason = "CRC mismatch";
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "wadlib/Endian.h"
 #include "wadlib/LumpName.h"
+#include "wadlib/export/ParallelFor.h"
 
 #include <algorithm>
 #include <array>
@@ -11,8 +12,10 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace wadlib::archive {
@@ -21,8 +24,11 @@ namespace {
 
 namespace cat = wadlib::catalog;
 
-// Inflating is most of an archive's reading: a few workers, as export's, share it.
-constexpr std::size_t maxWorkers = 4;
+// Inflating is most of an archive's reading, shared by every core; a worker is worth starting
+// for this many entries.
+constexpr std::size_t entriesPerWorker = 16;
+// The bytes a worker gathers for one write.
+constexpr std::uint64_t runSize = std::uint64_t{256} << 10;
 
 std::string lower(std::string_view s) {
     std::string out(s);
@@ -32,6 +38,11 @@ std::string lower(std::string_view s) {
         }
     }
     return out;
+}
+
+// Left uninitialised, as make_unique_for_overwrite would: emscripten's libc++ lacks it.
+std::unique_ptr<unsigned char[]> unfilled(std::size_t n) {
+    return std::unique_ptr<unsigned char[]>(new unsigned char[n]);
 }
 
 bool writeAll(int fd, std::uint64_t offset, const unsigned char* p, std::size_t n,
@@ -51,6 +62,36 @@ bool writeAll(int fd, std::uint64_t offset, const unsigned char* p, std::size_t 
     }
     return true;
 }
+
+// Where a view goes: a file, or memory held whole (of size bytes).
+struct Target {
+    int fd = -1;
+    unsigned char* bytes = nullptr;
+    std::uint64_t size = 0;
+
+    bool write(std::uint64_t offset, const unsigned char* p, std::size_t n,
+               std::string& reason) const {
+        if (bytes == nullptr) {
+            return writeAll(fd, offset, p, n, reason);
+        }
+        if (offset > size || n > size - offset) {
+            reason = "past the view's bytes";
+            return false;
+        }
+        std::memcpy(bytes + offset, p, n);
+        return true;
+    }
+    bool readBack(std::uint64_t offset, unsigned char* p, std::size_t n) const {
+        if (bytes == nullptr) {
+            return ::pread(fd, p, n, static_cast<off_t>(offset)) == static_cast<ssize_t>(n);
+        }
+        if (offset > size || n > size - offset) {
+            return false;
+        }
+        std::memcpy(p, bytes + offset, n);
+        return true;
+    }
+};
 
 struct ViewLump {
     std::uint64_t offset;
@@ -73,9 +114,15 @@ struct Slot {
 std::vector<Slot> planView(const std::vector<ZipEntry>& entries, std::uint64_t& end) {
     std::vector<Slot> slots;
     end = 12;
+    std::vector<EntryRole> roles;
+    roles.reserve(entries.size());
+    for (const ZipEntry& e : entries) {
+        roles.push_back(roleOf(e));
+    }
     auto pass = [&](auto&& wanted) {
-        for (const ZipEntry& e : entries) {
-            const EntryRole r = roleOf(e);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const ZipEntry& e = entries[i];
+            const EntryRole& r = roles[i];
             if (wanted(r)) {
                 const bool mapWad = r.kind == EntryRole::Kind::MapWad;
                 slots.push_back({&e, end, LumpName::fromText(mapWad ? "" : r.lump), mapWad, {}});
@@ -108,72 +155,152 @@ std::vector<Slot> planView(const std::vector<ZipEntry>& entries, std::uint64_t& 
     return slots;
 }
 
-// Inflates the slots' entries into fd, several at once, each worker on an archive of its own
-// (libzip's are not shared between threads). False with the reason when fd cannot be written.
-bool inflateSlots(Archive& archive, int fd, std::vector<Slot>& slots, std::string& reason) {
-    std::size_t work = 0;
-    for (const Slot& s : slots) {
-        work += s.entry != nullptr ? 1 : 0;
+// Writes the entry's bytes to fd from offset: read whole by reader when it can be, else
+// streamed through the archive's libzip, which only one thread may use. False with the
+// reason; writeFailed tells whether it is fd's.
+bool copyEntry(Archive& archive, WholeReader& reader, const ZipEntry& e, const Target& to,
+               std::uint64_t offset, std::string& reason, bool& writeFailed) {
+    writeFailed = false;
+    if (WholeReader::takes(e)) {
+        std::span<const unsigned char> bytes;
+        const bool read = reader.read(e, bytes, reason);
+        writeFailed = read && !to.write(offset, bytes.data(), bytes.size(), reason);
+        reader.release();
+        return read && !writeFailed;
     }
-    const std::size_t workers = std::max<std::size_t>(
-        1, std::min<std::size_t>({maxWorkers, work / 64, std::thread::hardware_concurrency()}));
-    std::atomic<std::size_t> next{0};
+    std::string written;
+    const bool ok = archive.read(
+        e,
+        [&](std::span<const unsigned char> bytes) {
+            if (!to.write(offset, bytes.data(), bytes.size(), written)) {
+                return false;
+            }
+            offset += bytes.size();
+            return true;
+        },
+        reason);
+    if (!ok && reason.empty()) {
+        reason = written;
+        writeFailed = true;
+    }
+    return ok;
+}
+
+// Slots read whole that follow one another in the view, written together: a write to one
+// file is one at a time, so that few large writes keep the workers inflating.
+struct Run {
+    std::size_t first = 0; // in the slots read whole
+    std::size_t count = 0;
+    std::uint64_t offset = 0;
+    std::uint64_t size = 0;
+    std::uint64_t packed = 0; // the largest packed entry's, held while it inflates
+};
+
+std::vector<Run> runsOf(const std::vector<Slot*>& whole) {
+    std::vector<Run> runs;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        const Slot& s = *whole[i];
+        const ZipEntry& e = *s.entry;
+        if (runs.empty() || runs.back().offset + runs.back().size != s.offset ||
+            runs.back().size + e.size > runSize) {
+            runs.push_back({i, 0, s.offset, 0, 0});
+        }
+        Run& r = runs.back();
+        ++r.count;
+        r.size += e.size;
+        r.packed = std::max(r.packed, WholeReader::need(e) - e.size);
+    }
+    return runs;
+}
+
+// Inflates the slots' entries into fd: those read whole on every core, each worker with its
+// own inflater and buffers, then the larger ones streamed one after another. False with the
+// reason when fd cannot be written.
+bool inflateSlots(Archive& archive, const Target& to, std::vector<Slot>& slots,
+                  std::string& reason) {
+    std::vector<Slot*> whole;
+    std::vector<Slot*> streamed;
+    for (Slot& s : slots) {
+        if (s.entry != nullptr) {
+            (WholeReader::takes(*s.entry) ? whole : streamed).push_back(&s);
+        }
+    }
+    const std::vector<Run> runs = runsOf(whole);
+    const auto workers = static_cast<unsigned>(
+        std::max<std::size_t>(1, std::min<std::size_t>(whole.size() / entriesPerWorker,
+                                                       std::thread::hardware_concurrency())));
     std::atomic<bool> stop{false};
     std::mutex failing;
-    auto run = [&](Archive& a) {
-        std::string why;
-        std::string written;
-        for (std::size_t i = next++; i < slots.size() && !stop; i = next++) {
-            Slot& s = slots[i];
-            if (s.entry == nullptr) {
-                continue;
-            }
-            std::uint64_t at = s.offset;
-            const bool ok = a.read(
-                *s.entry,
-                [&](std::span<const unsigned char> bytes) {
-                    if (!writeAll(fd, at, bytes.data(), bytes.size(), written)) {
-                        return false;
-                    }
-                    at += bytes.size();
-                    return true;
-                },
-                why);
-            if (!ok && why.empty()) {
-                const std::lock_guard<std::mutex> hold(failing);
-                reason = written;
-                stop = true;
-            } else if (!ok) {
-                s.failure = why;
-            }
-        }
+    // What the runs being read hold together, however many workers read them; one alone may
+    // take more, up to WholeReader's two buffers of its largest.
+    exporting::MemoryGate gate(std::uint64_t{32} << 20);
+    struct Worker {
+        std::optional<WholeReader> reader;
+        std::unique_ptr<unsigned char[]> buffer;
+        std::size_t held = 0;
     };
-    std::vector<std::unique_ptr<Archive>> copies;
-    std::vector<std::thread> threads;
-    for (std::size_t k = 1; k < workers; ++k) {
-        auto copy = std::make_unique<Archive>();
-        if (!archive.openAgain(*copy)) {
-            break;
+    exporting::parallelFor<Worker>(runs.size(), workers, [&](std::size_t i, Worker& w) {
+        if (stop) {
+            return;
         }
-        copies.push_back(std::move(copy));
-    }
-    for (auto& copy : copies) {
-        threads.emplace_back(run, std::ref(*copy));
-    }
-    run(archive);
-    for (std::thread& t : threads) {
-        t.join();
+        if (!w.reader) {
+            w.reader.emplace(archive);
+        }
+        const Run& r = runs[i];
+        // A view held whole takes its bytes in place.
+        const std::uint64_t need = (to.bytes == nullptr ? r.size : 0) + r.packed;
+        gate.acquire(need);
+        const auto size = static_cast<std::size_t>(r.size);
+        if (to.bytes == nullptr && size > w.held) {
+            w.buffer.reset();
+            w.buffer = unfilled(size);
+            w.held = size;
+        }
+        for (std::size_t k = r.first; k < r.first + r.count; ++k) {
+            Slot& s = *whole[k];
+            unsigned char* base = to.bytes != nullptr ? to.bytes + r.offset : w.buffer.get();
+            const std::span<unsigned char> into(base + (s.offset - r.offset),
+                                                static_cast<std::size_t>(s.entry->size));
+            if (!w.reader->readInto(*s.entry, into, s.failure)) {
+                std::fill(into.begin(), into.end(), 0);
+            }
+        }
+        w.reader->release();
+        std::string written;
+        if (to.bytes == nullptr && !writeAll(to.fd, r.offset, w.buffer.get(), size, written)) {
+            const std::lock_guard<std::mutex> hold(failing);
+            reason = written;
+            stop = true;
+        }
+        if (w.held > WholeReader::keptSize) {
+            w.buffer.reset();
+            w.held = 0;
+        }
+        gate.release(need);
+    });
+    WholeReader reader(archive);
+    for (std::size_t i = 0; i < streamed.size() && !stop; ++i) {
+        Slot& s = *streamed[i];
+        bool writeFailed = false;
+        if (!copyEntry(archive, reader, *s.entry, to, s.offset, s.failure, writeFailed) &&
+            writeFailed) {
+            reason = s.failure;
+            return false;
+        }
+        if (!s.failure.empty() && s.entry->refusal.empty() && to.bytes != nullptr) {
+            // Its place held no lump, and no byte left unwritten.
+            std::memset(to.bytes + s.offset, 0, static_cast<std::size_t>(s.entry->size));
+        }
     }
     return !stop;
 }
 
 // A map WAD's directory, read back from the view: its entries, each moved by where the WAD
 // lies; one that runs past the WAD's bytes leaves the whole WAD out.
-std::string readMapWad(int fd, const Slot& s, std::vector<ViewLump>& lumps) {
+std::string readMapWad(const Target& from, const Slot& s, std::vector<ViewLump>& lumps) {
     const std::uint64_t size = s.entry->size;
     unsigned char header[12];
-    if (size < sizeof header || ::pread(fd, header, sizeof header, static_cast<off_t>(s.offset)) !=
-                                    static_cast<ssize_t>(sizeof header)) {
+    if (size < sizeof header || !from.readBack(s.offset, header, sizeof header)) {
         return "a map WAD shorter than its header";
     }
     const std::uint64_t count = loadU32(header + 4);
@@ -185,8 +312,7 @@ std::string readMapWad(int fd, const Slot& s, std::vector<ViewLump>& lumps) {
     std::array<unsigned char, 16 * 256> block{};
     for (std::uint64_t i = 0; i < count; i += 256) {
         const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(256, count - i));
-        if (::pread(fd, block.data(), n * 16, static_cast<off_t>(s.offset + directory + i * 16)) !=
-            static_cast<ssize_t>(n * 16)) {
+        if (!from.readBack(s.offset + directory + i * 16, block.data(), n * 16)) {
             lumps.resize(first);
             return "cannot read its directory back";
         }
@@ -204,12 +330,12 @@ std::string readMapWad(int fd, const Slot& s, std::vector<ViewLump>& lumps) {
     return {};
 }
 
-bool writeDirectory(int fd, const std::vector<ViewLump>& lumps, std::uint64_t end,
+bool writeDirectory(const Target& to, const std::vector<ViewLump>& lumps, std::uint64_t end,
                     std::string& reason) {
     unsigned char header[12] = {'P', 'W', 'A', 'D'};
     storeU32(header + 4, static_cast<std::uint32_t>(lumps.size()));
     storeU32(header + 8, static_cast<std::uint32_t>(end));
-    if (!writeAll(fd, 0, header, sizeof header, reason)) {
+    if (!to.write(0, header, sizeof header, reason)) {
         return false;
     }
     std::vector<unsigned char> block;
@@ -222,7 +348,7 @@ bool writeDirectory(int fd, const std::vector<ViewLump>& lumps, std::uint64_t en
         std::memcpy(field + 8, l.name.view().data(), l.name.length());
         block.insert(block.end(), field, field + sizeof field);
         if (block.size() >= Archive::bufferSize || i + 1 == lumps.size()) {
-            if (!writeAll(fd, at, block.data(), block.size(), reason)) {
+            if (!to.write(at, block.data(), block.size(), reason)) {
                 return false;
             }
             at += block.size();
@@ -230,6 +356,54 @@ bool writeDirectory(int fd, const std::vector<ViewLump>& lumps, std::uint64_t en
         }
     }
     return true;
+}
+
+// Asks for the block's pages in huge pages where the system gives them on request: faulting
+// in a view page by page costs more than inflating it.
+void preferHugePages(unsigned char* p, std::size_t n) {
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t huge = std::uintptr_t{2} << 20;
+    const auto start = (reinterpret_cast<std::uintptr_t>(p) + huge - 1) & ~(huge - 1);
+    const auto stop = (reinterpret_cast<std::uintptr_t>(p) + n) & ~(huge - 1);
+    if (stop > start) {
+        // Only advice: refused, the pages come one by one.
+        static_cast<void>(::madvise(reinterpret_cast<void*>(start), stop - start, MADV_HUGEPAGE));
+    }
+#else
+    static_cast<void>(p);
+    static_cast<void>(n);
+#endif
+}
+
+// The view into to, its size told; false with the reason when to cannot take it.
+bool buildView(Archive& archive, const Target& to, std::vector<Slot>& slots, std::uint64_t end,
+               std::vector<ViewProblem>& problems, std::uint64_t& size, std::string& reason) {
+    // The directory follows the lumps; its entries are at most the slots and the map WADs'.
+    if (end > std::numeric_limits<std::uint32_t>::max()) {
+        reason = "its lumps pass the 4 GiB a WAD can address";
+        return false;
+    }
+    if (!inflateSlots(archive, to, slots, reason)) {
+        return false;
+    }
+    std::vector<ViewLump> lumps;
+    for (const Slot& s : slots) {
+        std::string failure = s.failure;
+        if (failure.empty() && s.mapWad) {
+            failure = readMapWad(to, s, lumps);
+        } else if (failure.empty()) {
+            lumps.push_back({s.offset, s.entry != nullptr ? s.entry->size : 0, s.name});
+        }
+        if (!failure.empty()) {
+            problems.push_back({s.entry->index, s.entry->path, failure});
+        }
+    }
+    if (lumps.size() > std::numeric_limits<std::uint32_t>::max() / 16) {
+        reason = "its lumps pass the 4 GiB a WAD can address";
+        return false;
+    }
+    size = end + 16 * std::uint64_t{lumps.size()};
+    return writeDirectory(to, lumps, end, reason);
 }
 
 } // namespace
@@ -291,50 +465,40 @@ bool writeWadView(Archive& archive, int fd, std::vector<ViewProblem>& problems,
                   std::string& reason) {
     std::uint64_t end = 0;
     std::vector<Slot> slots = planView(archive.entries(), end);
-    // The directory follows the lumps; its entries are at most the slots and the map WADs'.
-    if (end > std::numeric_limits<std::uint32_t>::max()) {
-        reason = "its lumps pass the 4 GiB a WAD can address";
-        return false;
-    }
-    if (!inflateSlots(archive, fd, slots, reason)) {
-        return false;
-    }
-    std::vector<ViewLump> lumps;
+    std::uint64_t size = 0;
+    return buildView(archive, {fd, nullptr, 0}, slots, end, problems, size, reason);
+}
+
+bool holdWadView(Archive& archive, std::unique_ptr<unsigned char[]>& bytes, std::size_t& size,
+                 std::vector<ViewProblem>& problems, std::string& reason) {
+    bytes.reset();
+    size = 0;
+    std::uint64_t end = 0;
+    std::vector<Slot> slots = planView(archive.entries(), end);
+    // The most it may take: each map WAD's directory entries are at most its bytes.
+    std::uint64_t most = end + 16 * std::uint64_t{slots.size()};
     for (const Slot& s : slots) {
-        std::string failure = s.failure;
-        if (failure.empty() && s.mapWad) {
-            failure = readMapWad(fd, s, lumps);
-        } else if (failure.empty()) {
-            lumps.push_back({s.offset, s.entry != nullptr ? s.entry->size : 0, s.name});
-        }
-        if (!failure.empty()) {
-            problems.push_back({s.entry->index, s.entry->path, failure});
-        }
+        most += s.mapWad && s.entry->refusal.empty() ? s.entry->size : 0;
     }
-    if (lumps.size() > std::numeric_limits<std::uint32_t>::max() / 16) {
-        reason = "its lumps pass the 4 GiB a WAD can address";
+    if (most > heldViewLimit) {
+        return true;
+    }
+    // Not zero-filled: each worker first touches the pages it inflates into.
+    std::unique_ptr<unsigned char[]> held = unfilled(static_cast<std::size_t>(most));
+    preferHugePages(held.get(), static_cast<std::size_t>(most));
+    std::uint64_t made = 0;
+    if (!buildView(archive, {-1, held.get(), most}, slots, end, problems, made, reason)) {
         return false;
     }
-    return writeDirectory(fd, lumps, end, reason);
+    bytes = std::move(held);
+    size = static_cast<std::size_t>(made);
+    return true;
 }
 
 bool writeEntry(Archive& archive, const ZipEntry& e, int fd, std::string& reason) {
-    std::uint64_t at = 0;
-    std::string written;
-    const bool ok = archive.read(
-        e,
-        [&](std::span<const unsigned char> bytes) {
-            if (!writeAll(fd, at, bytes.data(), bytes.size(), written)) {
-                return false;
-            }
-            at += bytes.size();
-            return true;
-        },
-        reason);
-    if (!ok && reason.empty()) {
-        reason = written;
-    }
-    return ok;
+    WholeReader reader(archive);
+    bool writeFailed = false;
+    return copyEntry(archive, reader, e, {fd, nullptr, 0}, 0, reason, writeFailed);
 }
 
 } // namespace wadlib::archive

@@ -4,6 +4,7 @@
 #include "wadlib/catalog/Namespace.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,15 @@ struct ViewProblem {
 // problems. False, with the reason, when fd cannot be written or the lumps pass 4 GiB.
 bool writeWadView(Archive& archive, int fd, std::vector<ViewProblem>& problems,
                   std::string& reason);
+
+// The most memory a view is held in; a larger one is written to a file.
+constexpr std::uint64_t heldViewLimit = std::uint64_t{48} << 20;
+
+// The same view built in memory, read without a file, when it takes at most heldViewLimit:
+// true with bytes and size set; true with bytes empty when it would take more; false with the
+// reason when the lumps pass 4 GiB.
+bool holdWadView(Archive& archive, std::unique_ptr<unsigned char[]>& bytes, std::size_t& size,
+                 std::vector<ViewProblem>& problems, std::string& reason);
 
 // Writes one entry's bytes to fd from its start; false with the reason.
 bool writeEntry(Archive& archive, const ZipEntry& e, int fd, std::string& reason);

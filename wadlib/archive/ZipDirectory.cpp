@@ -3,9 +3,9 @@
 #include "wadlib/Endian.h"
 
 #include <algorithm>
-#include <map>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 
 namespace wadlib::archive {
 
@@ -149,13 +149,21 @@ std::string normalised(std::string_view path) {
 
 // Refuses an entry that would write where another did, or through a file another wrote.
 void judgeCollisions(std::vector<ZipEntry>& entries) {
-    std::map<std::string, std::uint32_t> files;
-    std::map<std::string, std::uint32_t> folders;
-    for (ZipEntry& e : entries) {
+    // The keys view the normalised paths, which stay put: one allocation per path at most.
+    std::vector<std::string> paths;
+    paths.reserve(entries.size());
+    for (const ZipEntry& e : entries) {
+        paths.push_back(e.refusal.empty() ? normalised(e.path) : std::string());
+    }
+    std::unordered_map<std::string_view, std::uint32_t> files;
+    std::unordered_map<std::string_view, std::uint32_t> folders;
+    files.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        ZipEntry& e = entries[i];
         if (!e.refusal.empty()) {
             continue;
         }
-        const std::string path = normalised(e.path);
+        const std::string_view path = paths[i];
         if (const auto f = files.find(path); f != files.end()) {
             e.refusal = "writes the same file as entry " + std::to_string(f->second);
             continue;

@@ -46,6 +46,8 @@ WadReader& WadReader::operator=(WadReader&& other) noexcept {
         damage_ = std::move(other.damage_);
         readFailed_ = std::exchange(other.readFailed_, false);
         held_ = std::move(other.held_);
+        block_ = std::move(other.block_);
+        heldBytes_ = std::exchange(other.heldBytes_, {});
         holding_ = std::exchange(other.holding_, false);
         window_ = std::move(other.window_);
         windowStart_ = std::exchange(other.windowStart_, 0);
@@ -110,9 +112,23 @@ void WadReader::openBytes(std::vector<unsigned char> bytes, const std::string& n
     path_ = name;
     fileSize_ = bytes.size();
     held_ = std::move(bytes);
+    heldBytes_ = held_;
     holding_ = true;
     window_ = std::make_unique<unsigned char[]>(windowSize);
-    judgeHeader(std::span(held_).first(std::min<std::size_t>(held_.size(), headerSize)));
+    judgeHeader(heldBytes_.first(std::min<std::size_t>(heldBytes_.size(), headerSize)));
+}
+
+void WadReader::openBlock(std::unique_ptr<unsigned char[]> bytes, std::size_t size,
+                          const std::string& name) {
+    close();
+    *this = WadReader();
+    path_ = name;
+    fileSize_ = size;
+    block_ = std::move(bytes);
+    heldBytes_ = {block_.get(), size};
+    holding_ = true;
+    window_ = std::make_unique<unsigned char[]>(windowSize);
+    judgeHeader(heldBytes_.first(std::min<std::size_t>(size, headerSize)));
 }
 
 void WadReader::judgeHeader(std::span<const unsigned char> header) {
@@ -136,11 +152,11 @@ std::size_t WadReader::readDirect(std::uint64_t offset, unsigned char* out, std:
     n = static_cast<std::size_t>(std::min<std::uint64_t>(n, fileSize_ - offset));
     if (holding_) {
         // Fewer bytes held than the size told on open: the file shrank before it was read.
-        if (offset >= held_.size()) {
+        if (offset >= heldBytes_.size()) {
             return 0;
         }
-        const std::size_t in = std::min<std::size_t>(n, held_.size() - offset);
-        std::memcpy(out, held_.data() + offset, in);
+        const std::size_t in = std::min<std::size_t>(n, heldBytes_.size() - offset);
+        std::memcpy(out, heldBytes_.data() + offset, in);
         return in;
     }
     std::size_t got = 0;
@@ -173,6 +189,7 @@ bool WadReader::holdWhole() {
         return false;
     }
     held_ = std::move(bytes);
+    heldBytes_ = held_;
     holding_ = true;
     // The window's bytes are in held_ too; reads no longer need it.
     windowLength_ = 0;

@@ -38,6 +38,9 @@ public:
     // Reads a WAD already in memory, held as holdWhole holds a file's bytes; name stands for
     // the path in what is reported.
     void openBytes(std::vector<unsigned char> bytes, const std::string& name);
+    // The same over size bytes built in place (an archive's view), never zero-filled first.
+    void openBlock(std::unique_ptr<unsigned char[]> bytes, std::size_t size,
+                   const std::string& name);
 
     const std::string& path() const { return path_; }
     // A reader of a WAD that stands for another file (an archive's view, a WAD inside an
@@ -85,7 +88,7 @@ public:
     // when that read fails (the failure is damage, as any read's).
     bool holdWhole();
     // The file's bytes when they are held; empty otherwise.
-    std::span<const unsigned char> held() const { return held_; }
+    std::span<const unsigned char> held() const { return heldBytes_; }
 
     // How many of the entry's bytes lie inside the file: a directory may claim any length.
     std::uint32_t bytesInFile(const LumpEntry& e) const;
@@ -112,6 +115,8 @@ private:
     bool readFailed_ = false;
 
     std::vector<unsigned char> held_;
+    std::unique_ptr<unsigned char[]> block_;
+    std::span<const unsigned char> heldBytes_; // held_'s or block_'s
     bool holding_ = false;
     std::unique_ptr<unsigned char[]> window_;
     std::uint64_t windowStart_ = 0;

@@ -130,30 +130,8 @@ private:
     std::size_t pixels_ = 0;
 };
 
-// Bytes of images being made, shared by the workers: one waits while the others hold too
-// much, and an image larger than the whole bound is made alone.
-class MemoryGate {
-public:
-    static constexpr std::uint64_t bound = std::uint64_t{96} << 20;
-
-    void acquire(std::uint64_t bytes) {
-        std::unique_lock<std::mutex> hold(lock_);
-        freed_.wait(hold, [&] { return held_ == 0 || held_ + bytes <= bound; });
-        held_ += bytes;
-    }
-    void release(std::uint64_t bytes) {
-        {
-            const std::lock_guard<std::mutex> hold(lock_);
-            held_ -= bytes;
-        }
-        freed_.notify_all();
-    }
-
-private:
-    std::mutex lock_;
-    std::condition_variable freed_;
-    std::uint64_t held_ = 0;
-};
+// Bytes of images being made at once.
+constexpr std::uint64_t imageBound = std::uint64_t{96} << 20;
 
 // The memory an image takes while it is made: its lump, the picture's two planes, an RGBA
 // copy when it is written so, and the PNG.
@@ -352,7 +330,7 @@ bool ExportRun::run(outdir::OutputFolder& out, const std::string& sub, unsigned 
         std::max<std::size_t>(1, std::min<std::size_t>(cores, groups.size()));
     const std::size_t cachePixels =
         std::max(PatchCache::leastPixels, PatchCache::allPixels / workers);
-    MemoryGate gate;
+    MemoryGate gate(imageBound);
 
     // A worker's buffers serve all its images: the lump's bytes, a patch's and the PNG file.
     struct Buffers {

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
+#include <cstdint>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -34,5 +37,31 @@ template <class State, class F> void parallelFor(std::size_t n, unsigned threads
         t.join();
     }
 }
+
+// Bytes held by work under way, shared by the workers: one waits while the others hold too
+// much, and work larger than the whole bound runs alone.
+class MemoryGate {
+public:
+    explicit MemoryGate(std::uint64_t bound) : bound_(bound) {}
+
+    void acquire(std::uint64_t bytes) {
+        std::unique_lock<std::mutex> hold(lock_);
+        freed_.wait(hold, [&] { return held_ == 0 || held_ + bytes <= bound_; });
+        held_ += bytes;
+    }
+    void release(std::uint64_t bytes) {
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            held_ -= bytes;
+        }
+        freed_.notify_all();
+    }
+
+private:
+    const std::uint64_t bound_;
+    std::mutex lock_;
+    std::condition_variable freed_;
+    std::uint64_t held_ = 0;
+};
 
 } // namespace wadlib::exporting
