@@ -9,6 +9,7 @@
 #include "wadlib/check/CheckInfo.h"
 #include "wadlib/check/Suppressions.h"
 #include "wadlib/check/WadCheck.h"
+#include "wadlib/usage/ResourceGraph.h"
 
 #include <CLI/CLI.hpp>
 #include <fmt/core.h>
@@ -22,6 +23,7 @@ namespace wadkit {
 namespace {
 
 namespace chk = wadlib::check;
+namespace use = wadlib::usage;
 
 struct CheckOptions {
     std::vector<std::string> wads;
@@ -96,19 +98,56 @@ constexpr Piece findingLine[] = {{File, "", ": "},     {Lump, "", " "},
                                  {Index, "(#", "): "}, {SeverityName, "", ": "},
                                  {Message, "", ""},    {CheckName, " [", "]"}};
 
+// The bases as every file is read here: a WAD, or the WAD an archive's folders stand for
+// (whose reasons openArchiveWad tells); false with the failure as the library words it.
+bool readBases(const std::vector<std::string>& paths, std::vector<use::ResourceGraph>& graphs,
+               std::string& failure) {
+    graphs.resize(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        wadlib::catalog::WadReader reader;
+        std::string why;
+        const bool opened = reader.open(paths[i], why);
+        if ((opened && startsAsZip(reader)) || (!opened && isArchiveSource(paths[i]))) {
+            if (!openArchiveWad(paths[i], reader, true)) {
+                failure = "cannot read the base " + paths[i];
+                return false;
+            }
+        } else if (!opened) {
+            failure = "cannot read the base " + paths[i] + ": " + why;
+            return false;
+        }
+        graphs[i] = use::readGraph(reader);
+        if (graphs[i].failed) {
+            failure =
+                "cannot read the base " + paths[i] + ": " +
+                (reader.damage().empty() ? "cannot read the file" : reader.damage().back().reason);
+            return false;
+        }
+    }
+    return true;
+}
+
 // A WAD, or the WAD an archive stands for; an archive's entries that could not be read are
 // told first, status 1.
 chk::CheckResult checkOne(const std::string& wad, const chk::CheckOptions& options, int& status) {
+    chk::CheckResult r;
+    std::vector<use::ResourceGraph> graphs;
+    if (!readBases(options.bases, graphs, r.failure)) {
+        return r;
+    }
+    std::vector<const use::ResourceGraph*> bases;
+    for (const use::ResourceGraph& g : graphs) {
+        bases.push_back(&g);
+    }
     // As checkWadFile, with the archive told by the header's bytes.
     wadlib::catalog::WadReader reader;
-    chk::CheckResult r;
     if (!reader.open(wad, r.failure)) {
         if (!isArchiveSource(wad)) {
             return r;
         }
         r.failure.clear();
     } else if (!startsAsZip(reader)) {
-        r = chk::checkWad(reader, wad, options);
+        r = chk::checkWad(reader, wad, bases, options.profile);
         if (!r.failure.empty() && reader.readFailed() && !reader.damage().empty()) {
             r.failure += ": " + reader.damage().back().reason;
         }
@@ -120,7 +159,7 @@ chk::CheckResult checkOne(const std::string& wad, const chk::CheckOptions& optio
         return r;
     }
     status = std::max(status, reportDamage(reader, reader.damage()));
-    return chk::checkWad(reader, wad, options);
+    return chk::checkWad(reader, wad, bases, options.profile);
 }
 
 int runCheck(const CheckOptions& o, Sink& out) {

@@ -92,6 +92,14 @@ TEST(WadkitUsage, APwadOverItsBaseNamesNoMissingPatch) {
     r = wadkit({"check", "--base", tmp.file("nobase.wad"), tmp.file("p.wad")});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("nobase.wad"), std::string::npos) << r.err;
+    // The base may be a PK3 of the IWAD's lumps, as every file a command reads.
+    const RunResult made = testing_support::run(
+        {"/usr/bin/python3", std::string(SOURCE_DIR) + "/tests/wadkit/archive_tool.py", "pk3", base,
+         tmp.file("freedoom2.pk3")});
+    ASSERT_EQ(made.status, 0) << made.err;
+    r = wadkit({"check", "--base", tmp.file("freedoom2.pk3"), tmp.file("p.wad")});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, "");
 }
 
 // A note alone leaves the status 0; --no-notes hides it; a suppression file leaves out what
