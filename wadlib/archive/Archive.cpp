@@ -17,6 +17,21 @@
 
 namespace wadlib::archive {
 
+namespace {
+
+// What a stream that disagrees with its stated size is told, by libzip's reading and by the
+// whole one alike.
+std::string expandsPast(const ZipEntry& e) {
+    return "expands past its stated size of " + std::to_string(e.size) + " bytes";
+}
+
+std::string endsAfter(std::uint64_t made, const ZipEntry& e) {
+    return "ends after " + std::to_string(made) + " of its stated " + std::to_string(e.size) +
+           " bytes";
+}
+
+} // namespace
+
 Archive::~Archive() {
     close();
 }
@@ -148,7 +163,7 @@ bool Archive::read(const ZipEntry& e, const Put& put, std::string& reason) {
         }
         total += static_cast<std::uint64_t>(n);
         if (total > e.size) {
-            reason = "expands past its stated size of " + std::to_string(e.size) + " bytes";
+            reason = expandsPast(e);
             return false;
         }
         if (!put(std::span(buffer.get(), static_cast<std::size_t>(n)))) {
@@ -157,8 +172,7 @@ bool Archive::read(const ZipEntry& e, const Put& put, std::string& reason) {
         }
     }
     if (total != e.size) {
-        reason = "ends after " + std::to_string(total) + " of its stated " +
-                 std::to_string(e.size) + " bytes";
+        reason = endsAfter(total, e);
         return false;
     }
     return true;
@@ -251,7 +265,7 @@ bool WholeReader::readInto(const ZipEntry& e, std::span<unsigned char> into, std
         const libdeflate_result r =
             libdeflate_deflate_decompress(inflater_, packed, packedSize, out, size, &made);
         if (r == LIBDEFLATE_INSUFFICIENT_SPACE) {
-            reason = "expands past its stated size of " + std::to_string(e.size) + " bytes";
+            reason = expandsPast(e);
             return false;
         }
         if (r != LIBDEFLATE_SUCCESS) {
@@ -259,8 +273,7 @@ bool WholeReader::readInto(const ZipEntry& e, std::span<unsigned char> into, std
             return false;
         }
         if (made != size) {
-            reason = "ends after " + std::to_string(made) + " of its stated " +
-                     std::to_string(e.size) + " bytes";
+            reason = endsAfter(made, e);
             return false;
         }
     }
