@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 
 namespace wadkit {
 
@@ -98,8 +99,15 @@ constexpr Piece findingLine[] = {{File, "", ": "},     {Lump, "", " "},
                                  {Index, "(#", "): "}, {SeverityName, "", ": "},
                                  {Message, "", ""},    {CheckName, " [", "]"}};
 
+// The WADs the checked ones are loaded over, read once for all of them.
+struct Bases {
+    std::vector<use::ResourceGraph> graphs;
+    std::vector<const use::ResourceGraph*> each;
+    std::string failure; // as the library words it; every checked WAD is told it
+};
+
 // The bases as every file is read here: a WAD, or the WAD an archive's folders stand for
-// (whose reasons openArchiveWad tells); false with the failure as the library words it.
+// (whose reasons openArchiveWad tells).
 bool readBases(const std::vector<std::string>& paths, std::vector<use::ResourceGraph>& graphs,
                std::string& failure) {
     graphs.resize(paths.size());
@@ -129,15 +137,12 @@ bool readBases(const std::vector<std::string>& paths, std::vector<use::ResourceG
 
 // A WAD, or the WAD an archive stands for; an archive's entries that could not be read are
 // told first, status 1.
-chk::CheckResult checkOne(const std::string& wad, const chk::CheckOptions& options, int& status) {
+chk::CheckResult checkOne(const std::string& wad, const Bases& bases,
+                          std::optional<use::Profile> profile, int& status) {
     chk::CheckResult r;
-    std::vector<use::ResourceGraph> graphs;
-    if (!readBases(options.bases, graphs, r.failure)) {
+    if (!bases.failure.empty()) {
+        r.failure = bases.failure;
         return r;
-    }
-    std::vector<const use::ResourceGraph*> bases;
-    for (const use::ResourceGraph& g : graphs) {
-        bases.push_back(&g);
     }
     // As checkWadFile, with the archive told by the header's bytes.
     wadlib::catalog::WadReader reader;
@@ -147,7 +152,7 @@ chk::CheckResult checkOne(const std::string& wad, const chk::CheckOptions& optio
         }
         r.failure.clear();
     } else if (!startsAsZip(reader)) {
-        r = chk::checkWad(reader, wad, bases, options.profile);
+        r = chk::checkWad(reader, wad, bases.each, profile);
         if (!r.failure.empty() && reader.readFailed() && !reader.damage().empty()) {
             r.failure += ": " + reader.damage().back().reason;
         }
@@ -159,7 +164,7 @@ chk::CheckResult checkOne(const std::string& wad, const chk::CheckOptions& optio
         return r;
     }
     status = std::max(status, reportDamage(reader, reader.damage()));
-    return chk::checkWad(reader, wad, bases, options.profile);
+    return chk::checkWad(reader, wad, bases.each, profile);
 }
 
 int runCheck(const CheckOptions& o, Sink& out) {
@@ -181,9 +186,15 @@ int runCheck(const CheckOptions& o, Sink& out) {
         writer = makeWriter(o.format, out);
         writer->beginLines("findings", columns, findingLine);
     }
+    Bases bases;
+    if (readBases(o.check.bases, bases.graphs, bases.failure)) {
+        for (const use::ResourceGraph& g : bases.graphs) {
+            bases.each.push_back(&g);
+        }
+    }
     int status = 0;
     for (const std::string& wad : o.wads) {
-        chk::CheckResult r = checkOne(wad, o.check, status);
+        chk::CheckResult r = checkOne(wad, bases, o.check.profile, status);
         if (!r.profileReason.empty() && !o.quiet) {
             diagnose(wad, fmt::format("checked as {}, as {}", wadlib::usage::profileName(r.profile),
                                       r.profileReason));
