@@ -141,6 +141,19 @@ inline testing_support::Bytes pixelsOf(const testing_support::Bytes& xwd) {
                : testing_support::Bytes{};
 }
 
+// The still frames NAME-0.xwd... that the snapping script left, as many as there are.
+inline std::vector<testing_support::Bytes> framesOf(const testing_support::TempDir& dir,
+                                                    const std::string& name, int count) {
+    std::vector<testing_support::Bytes> frames;
+    for (int n = 0; n < count; ++n) {
+        const std::string shot = dir.file(name + "-" + std::to_string(n) + ".xwd");
+        if (std::filesystem::exists(shot)) {
+            frames.push_back(pixelsOf(testing_support::readFile(shot)));
+        }
+    }
+    return frames;
+}
+
 // The still frames (count of them) of the game playing the demo file, as the X server held
 // them; fewer when the game held fewer.
 inline std::vector<testing_support::Bytes>
@@ -159,14 +172,7 @@ stillFrames(const testing_support::TempDir& dir, const std::string& iwad, const 
                                   std::to_string(count)};
     extra.insert(extra.end(), {"-playdemo", demo});
     runGame(gameArgs(dir, iwad, xvfb, extra, binary));
-    std::vector<testing_support::Bytes> frames;
-    for (int n = 0; n < count; ++n) {
-        const std::string shot = dir.file(name + "-" + std::to_string(n) + ".xwd");
-        if (std::filesystem::exists(shot)) {
-            frames.push_back(pixelsOf(testing_support::readFile(shot)));
-        }
-    }
-    return frames;
+    return framesOf(dir, name, count);
 }
 
 } // namespace wadkit_test

@@ -53,19 +53,6 @@ inline std::string play(const testing_support::TempDir& dir, const std::string& 
     return timed(r.out + r.err + " status " + std::to_string(r.status));
 }
 
-// The still frames NAME-0.xwd... that a run of snapArgs left, as many as there are.
-inline std::vector<testing_support::Bytes> framesOf(const testing_support::TempDir& dir,
-                                                    const std::string& name, int count) {
-    std::vector<testing_support::Bytes> frames;
-    for (int n = 0; n < count; ++n) {
-        const std::string shot = dir.file(name + "-" + std::to_string(n) + ".xwd");
-        if (std::filesystem::exists(shot)) {
-            frames.push_back(pixelsOf(testing_support::readFile(shot)));
-        }
-    }
-    return frames;
-}
-
 // Runs the commands, at most `parallel` at once, through one shell; each command's output
 // goes to log-N in the folder, whatever its status. Threads of the test would each fork a game, and
 // a fork while another thread allocates is not safe.
