@@ -48,6 +48,21 @@ def file_name(name):
     return name.decode("latin-1").replace("\\", "^").lower() + ".lmp"
 
 
+def map_end(lumps, i):
+    """The index past the map whose marker is lumps[i] (its records, or TEXTMAP to ENDMAP),
+    or None when lumps[i] is no map's marker."""
+    if i + 1 >= len(lumps) or lumps[i + 1][0] not in (b"THINGS", b"TEXTMAP"):
+        return None
+    j = i + 1
+    if lumps[j][0] == b"TEXTMAP":
+        while j < len(lumps) and lumps[j][0] != b"ENDMAP":
+            j += 1
+        j += 1
+    while j < len(lumps) and lumps[j][0] in MAP_LUMPS:
+        j += 1
+    return j
+
+
 def make_pk3(wad, out):
     lumps = read_wad(wad)
     folder = None
@@ -64,14 +79,8 @@ def make_pk3(wad, out):
                 folder = None
             i += 1
             continue
-        if i + 1 < len(lumps) and lumps[i + 1][0] in (b"THINGS", b"TEXTMAP"):
-            j = i + 1
-            if lumps[j][0] == b"TEXTMAP":
-                while j < len(lumps) and lumps[j][0] != b"ENDMAP":
-                    j += 1
-                j += 1
-            while j < len(lumps) and lumps[j][0] in MAP_LUMPS:
-                j += 1
+        j = map_end(lumps, i)
+        if j is not None:
             files.append(("maps/" + name.decode() + ".wad", wad_bytes(lumps[i:j])))
             i = j
             continue
@@ -118,14 +127,8 @@ def wad_contents(lumps):
                 space = ""
             i += 1
             continue
-        if i + 1 < len(lumps) and lumps[i + 1][0] in (b"THINGS", b"TEXTMAP"):
-            j = i + 1
-            if lumps[j][0] == b"TEXTMAP":
-                while j < len(lumps) and lumps[j][0] != b"ENDMAP":
-                    j += 1
-                j += 1
-            while j < len(lumps) and lumps[j][0] in MAP_LUMPS:
-                j += 1
+        j = map_end(lumps, i)
+        if j is not None:
             out[("maps", name, tuple(lumps[i:j]))] += 1
             i = j
             continue
