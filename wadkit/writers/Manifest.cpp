@@ -59,8 +59,12 @@ template <typename T> bool number(std::string_view s, T& value) {
     return ec == std::errc() && end == s.data() + s.size();
 }
 
-// The namespace a marker opens or closes ("F" for F_START and FF_END), or empty.
+// The namespace a marker opens or closes ("F" for F_START and FF_END), or empty. Judged as
+// the directory holds the name: trailing NULs are its field's padding.
 std::string markerKey(std::string_view name, std::string_view suffix) {
+    while (!name.empty() && name.back() == '\0') {
+        name.remove_suffix(1);
+    }
     if (!name.ends_with(suffix)) {
         return {};
     }
